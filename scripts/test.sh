@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test: a Release build, then a Debug
+# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh" || exit 1
+status=0
+jobs=$(nproc)
+
+echo "== Release =="
+if bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release; then
+  (cd "$root/build-release" && ctest --output-on-failure -j "$jobs") || status=1
+else
+  status=1
+fi
+
+echo "== Debug with AddressSanitizer and UndefinedBehaviorSanitizer =="
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DROTOPIX_SANITIZE=ON -DROTOPIX_BENCH=OFF; then
+  (cd "$root/build-asan" && ctest --output-on-failure -j "$jobs") || status=1
+else
+  status=1
+fi
+
+if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
+exit $status

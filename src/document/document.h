@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "platform/image.h"
+
+struct Panel;
+
+// Canvas tools, by the number stored in Document::tool.
+enum Tool : int32_t {
+  Pencil = 0, Fill = 1, Eraser = 2, Picker = 3, Line = 4, Circle = 5,
+  Select = 6, Recolor = 7, Brush = 8, Move = 9, Ellipse = 10,
+};
+enum SelectMode : int32_t { SelectRectangle = 0, SelectDisc = 1, SelectRegion = 2, SelectSameColor = 3 };
+
+// The animation being edited: a grid of equally sized cells (frames x layers)
+// and the editing state the canvas, timeline, colour panel, files and history share.
+struct Document {
+  int32_t width = 0;
+  int32_t height = 0;
+  Image* clipboard = nullptr;
+  // Frame-major: cells[f][l].
+  std::vector<std::vector<Image*>> cells;
+  int32_t currentLayer = 0;
+  int32_t currentFrame = 0;
+  float zoom = 1.0f;
+  int32_t panX = 0;
+  int32_t panY = 0;
+  int32_t drawingAlpha = 255;
+  uint32_t primaryColor = 0;
+  uint32_t secondaryColor = 0;
+  int32_t tool = Pencil;
+  int32_t anchorX = -1;
+  int32_t anchorY = -1;
+  Image* viewImage = nullptr;
+  Image* strokeLayer = nullptr;
+  Image* selectionPreview = nullptr;
+  Image* selectionMask = nullptr;
+  Image* selectionOutline = nullptr;
+  Image* movePiece = nullptr;
+  int32_t selectMode = SelectRectangle;
+  int32_t historyPosition = 0;
+  int32_t historyTop = 0;
+  Panel* canvasPanel = nullptr;  // not owned
+  bool externalCells = false;    // cells are lent by the skeleton module, never freed here
+};
+
+// Largest grid accepted from any source (a file, the user): beyond it a load is refused.
+constexpr int kMaxFrames = 10000;
+constexpr int kMaxLayers = 256;
+// Total cell pixels a document may hold (frames x layers x width x height).
+constexpr int64_t kMaxDocumentPixels = int64_t(1) << 30;
+
+inline int frameCount(const Document& d) { return static_cast<int>(d.cells.size()); }
+inline int layerCount(const Document& d) { return d.cells.empty() ? 0 : static_cast<int>(d.cells[0].size()); }
+inline int lastFrameIndex(const Document& d) { return frameCount(d) - 1; }
+inline int lastLayerIndex(const Document& d) { return layerCount(d) - 1; }
+inline Image* currentCell(Document& d) { return d.cells[d.currentFrame][d.currentLayer]; }
+
+void initDocument(Document& document);
+// Creates the seven working Images at the document's size, replacing any before.
+void createWorkingImages(Document& document);
+// Releases the cells the Document owns (never lent ones) and empties the grid.
+void releaseCells(Document& document);
+void destroyDocument(Document& document);
+// A new cell of the document's size filled with the blank pixel.
+Image* newBlankCell(const Document& document);

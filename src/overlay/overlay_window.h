@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/desktop.h"
+#include "platform/image.h"
+#include "platform/input_state.h"
+
+// The reference video's window and the rectangle of it that is copied.
+struct OverlayWindow {
+  WindowId videoWindow = kNoWindow;  // none when no window was found
+  int32_t sourceX = 0, sourceY = 0;  // rectangle inside the window's client area
+  int32_t width = 1280, height = 760;
+  Image* captureImage = nullptr;     // rowWidth x height
+  Image* displayImage = nullptr;     // width x height: the latest capture
+};
+
+// The width rounded up to the next multiple of 32, plus 32 when it already is one.
+int32_t rowWidth(int32_t width);
+
+void initOverlay(OverlayWindow& overlay);
+// Finds the window whose title holds `title` (case-blind) and runs the setup screen until Enter.
+void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference);
+void capture(OverlayWindow& overlay);
+void releaseOverlay(OverlayWindow& overlay);
+
+enum class StepDirection { Back, Forward };
+// Steps the player three of its frames; sends nothing when no video window was found.
+void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection direction);

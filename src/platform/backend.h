@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/image.h"
+
+enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
+
+// One window event: mouse move (a = x, b = y), button press or release
+// (a = button: 1 left, 2 right, 4 middle), window close.
+struct Event {
+  EventKind kind = EventKind::None;
+  int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+// The one small interface to the window system. SdlBackend is the real one;
+// ScriptedBackend plays a script for tests.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens (or re-opens) the window: borderless, shaped on the key colour, always on top.
+  virtual bool openWindow(int width, int height, bool shaped, bool onTop) = 0;
+  virtual void moveWindow(int x, int y) = 0;
+  // Shows the framebuffer; the see-through area is the set of key-colour pixels.
+  // keyAreaMayHaveChanged is false when nothing was drawn that could change it.
+  virtual void present(const Image& framebuffer, bool keyAreaMayHaveChanged) = 0;
+
+  // Key texts: one character for an ordinary key, 255 and the set-1 scan code for an extended one.
+  virtual bool nextKeyText(std::string& text) = 0;
+  virtual bool nextEvent(Event& event) = 0;
+  virtual bool keyHeld(int scancode) = 0;  // PC set-1 scan code
+
+  virtual void sleep(int milliseconds) = 0;
+  // Waits until a key is pressed or the time is up; leaves the key in the buffer.
+  virtual void sleepUntilKey(int milliseconds) = 0;
+
+  virtual uintptr_t nativeHandle() = 0;
+  // Brings our window back to the front with the keyboard focus.
+  virtual void takeFocus() = 0;
+
+  // Ends the process at once (the window-close event, the end button).
+  [[noreturn]] virtual void terminate(int status) = 0;
+};

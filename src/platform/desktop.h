@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/image.h"
+
+struct MonitorInfo {
+  int left = 0, top = 0, right = 0, bottom = 0;              // monitor rectangle
+  int workLeft = 0, workTop = 0, workRight = 0, workBottom = 0;  // work area
+  uint32_t flags = 0;                                        // bit 0: primary
+  std::string deviceName;                                    // up to 32 characters
+};
+
+using WindowId = uint64_t;
+constexpr WindowId kNoWindow = 0;
+
+struct TopWindow {
+  WindowId id = kNoWindow;
+  std::string title;  // at most 254 characters
+};
+
+// Virtual keys typed into the video player.
+constexpr int kVirtualKeyComma = 188;
+constexpr int kVirtualKeyPeriod = 190;
+
+// The one small interface to the rest of the desktop. X11Desktop is the real one
+// on Linux; FakeDesktop serves tests.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  virtual std::vector<MonitorInfo> monitors() = 0;
+  // Top-level windows in the platform's order, with their titles.
+  virtual std::vector<TopWindow> topLevelWindows() = 0;
+  virtual WindowId desktopWindow() = 0;
+  // Called once when a window is chosen for capture (lets the back-end prepare, e.g. redirect it).
+  virtual void prepareCapture(WindowId window) = 0;
+  // Copies the rectangle at (sourceX, sourceY) of the window's client area into the
+  // first `width` x `height` pixels of `into`, alpha 255; parts outside the window are opaque black.
+  virtual bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) = 0;
+  virtual void bringToFront(WindowId window) = 0;
+  virtual void sendKey(int virtualKey, bool up) = 0;
+  // Names the capture path in use ("composite", "plain copy", ...), printed at start-up.
+  virtual std::string captureMethod() = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/backend.h"
+
+// Pointer position and button flags; panels keep copies in their own coordinates.
+struct MouseState {
+  int32_t x = 0, y = 0;
+  int32_t previousX = 0, previousY = 0;  // position at the start of the pass
+  int32_t fromX = 0, fromY = 0;          // before the latest move, or where a button went down
+  uint8_t leftPressed = 0, leftDown = 0, leftReleased = 0, leftHeld = 0;
+  uint8_t rightPressed = 0, rightDown = 0, rightReleased = 0, rightHeld = 0;
+  uint8_t middlePressed = 0, middleDown = 0, middleReleased = 0, middleHeld = 0;
+};
+
+// The program's one view of keyboard, mouse and window.
+struct InputState {
+  int32_t windowX = 0, windowY = 0;
+  int32_t screenCentreX = 0, screenCentreY = 0;
+  std::string lastKey;
+  MouseState mouse;
+  Event event;
+  int32_t monitorIndex = 0;
+  int32_t screenWidth = 0, screenHeight = 0;
+  uintptr_t windowHandle = 0;
+};
+
+void initInputState(InputState& input);
+void releaseInputState(InputState& input);
+// Once at the start of a pass: takes the first waiting key text and drops the rest.
+void pollKeys(InputState& input);
+// Applies at most one window event; false when the queue was empty.
+bool pollEvent(InputState& input);
+// Applies one event to a MouseState (what pollEvent does for the input's mouse).
+void applyMouseEvent(MouseState& mouse, const Event& event);
+// The centred message box of every prompt; drawn straight onto the screen.
+void showPrompt(const InputState& input, const std::string& message);
+
+// Key texts of the extended keys: character 255 and the set-1 scan code.
+inline std::string extendedKey(char scan) { return std::string(1, char(0xFF)) + scan; }
+inline const std::string kKeyDelete = extendedKey('S');
+inline const std::string kKeyLeft = extendedKey('K');
+inline const std::string kKeyRight = extendedKey('M');
+inline const std::string kKeyUp = extendedKey('H');
+inline const std::string kKeyDown = extendedKey('P');
+
+// Held-key scan codes (PC set 1).
+constexpr int kScanEscape = 1, kScanKey1 = 2, kScanKey3 = 4, kScanCtrl = 29;
+constexpr int kScanT = 20, kScanI = 23, kScanF = 33, kScanG = 34, kScanH = 35;
+constexpr int kScanJ = 36, kScanK = 37, kScanL = 38;
+constexpr int kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80;

@@ -1,0 +1,177 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/draw.h"
+
+namespace {
+Screen gScreen;
+
+void presentNow() {
+  Screen& s = gScreen;
+  if (s.backend && s.image) s.backend->present(*s.image, s.keyAreaChanged);
+  s.dirty = false;
+  s.keyAreaChanged = false;
+}
+
+// Takes a close event while a prompt waits; other events mean nothing to a prompt.
+void watchForClose() {
+  if (!gScreen.backend) return;
+  Event e;
+  while (gScreen.backend->nextEvent(e)) {
+    if (e.kind == EventKind::Close) terminateProgram(0);
+  }
+}
+}  // namespace
+
+Screen& screen() { return gScreen; }
+Image* screenImage() { return gScreen.image; }
+
+void attachPlatform(Backend* backend, Desktop* desktop) {
+  gScreen.backend = backend;
+  gScreen.desktop = desktop;
+}
+
+void detachPlatform() {
+  destroyImage(gScreen.image);
+  gScreen = Screen{};
+}
+
+bool setScreenMode(int width, int height, bool shaped, bool onTop) {
+  Screen& s = gScreen;
+  if (!s.backend || !imageSizeAcceptable(width, height)) return false;
+  if (!s.backend->openWindow(width, height, shaped, onTop)) return false;
+  destroyImage(s.image);
+  s.image = createImage(width, height, 0xFF000000);
+  s.lockDepth = 0;
+  s.dirty = true;
+  s.keyAreaChanged = true;
+  s.textX = s.textY = 0;
+  return s.image != nullptr;
+}
+
+void setWindowPosition(int x, int y) {
+  if (gScreen.backend) gScreen.backend->moveWindow(x, y);
+}
+
+uintptr_t nativeWindowHandle() { return gScreen.backend ? gScreen.backend->nativeHandle() : 0; }
+
+void setForegroundColour(uint32_t colour) { gScreen.foreground = colour; }
+void setBackgroundColour(uint32_t colour) { gScreen.background = colour; }
+
+void clearScreen() {
+  if (!gScreen.image) return;
+  fillImage(gScreen.image, gScreen.background);
+  touchScreen();
+}
+
+void lockScreen() { ++gScreen.lockDepth; }
+
+void unlockScreen() {
+  if (gScreen.lockDepth > 0 && --gScreen.lockDepth == 0 && gScreen.dirty) presentNow();
+}
+
+void touchScreen() {
+  gScreen.dirty = true;
+  gScreen.keyAreaChanged = true;
+}
+
+void flushScreen() {
+  if (gScreen.lockDepth == 0 && gScreen.dirty) presentNow();
+}
+
+std::string nextKeyText() {
+  flushScreen();
+  std::string text;
+  if (gScreen.backend && gScreen.backend->nextKeyText(text)) return text;
+  return {};
+}
+
+bool nextEvent(Event& event) {
+  flushScreen();
+  return gScreen.backend && gScreen.backend->nextEvent(event);
+}
+
+bool keyHeld(int scancode) { return gScreen.backend && gScreen.backend->keyHeld(scancode); }
+
+int waitKey() {
+  for (;;) {
+    std::string text = nextKeyText();
+    if (!text.empty()) return static_cast<unsigned char>(text[0]);
+    watchForClose();
+    if (!gScreen.backend) return 0;
+    gScreen.backend->sleepUntilKey(20);
+  }
+}
+
+void waitForKeyPress() {
+  // The key that ends the wait is taken, so it does not act again in the next pass.
+  waitKey();
+}
+
+std::string readLine() {
+  Screen& s = gScreen;
+  std::string line;
+  const int x = s.textX, y = s.textY;
+  const int maxShown = s.image ? std::max(1, (s.image->width - x) / 8 - 1) : 1;
+  auto echo = [&] {
+    if (!s.image) return;
+    std::string shown = line.size() > size_t(std::min(maxShown, 48)) ? line.substr(line.size() - std::min(maxShown, 48)) : line;
+    fillBox(s.image, x, y, x + 8 * 49, y + 8, 0xFF1E1E1E);
+    drawText(s.image, x, y, shown + "_", s.foreground);
+  };
+  echo();
+  for (;;) {
+    std::string text = nextKeyText();
+    if (text.empty()) {
+      watchForClose();
+      if (!s.backend) return line;
+      s.backend->sleepUntilKey(20);
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    if (c == 13) break;
+    if (c == 8) {
+      if (!line.empty()) line.pop_back();
+    } else if (c >= 32 && c < 127 && text.size() == 1) {
+      line += static_cast<char>(c);
+    }
+    echo();
+  }
+  if (s.image) fillBox(s.image, x, y, x + 8 * 49, y + 8, 0xFF1E1E1E);
+  return line;
+}
+
+void printLine(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  Screen& s = gScreen;
+  if (!s.image) return;
+  if (s.textY + 8 > s.image->height) s.textY = 0;
+  drawText(s.image, s.textX, s.textY, text, s.foreground);
+  s.textY += 10;
+}
+
+void setTextCursor(int x, int y) {
+  gScreen.textX = x;
+  gScreen.textY = y;
+}
+
+void sleepMs(int milliseconds) {
+  flushScreen();
+  if (gScreen.backend) gScreen.backend->sleep(milliseconds);
+}
+
+void sleepOrKey(int milliseconds) {
+  flushScreen();
+  if (gScreen.backend) gScreen.backend->sleepUntilKey(milliseconds);
+}
+
+void terminateProgram(int status) {
+  if (gScreen.backend) gScreen.backend->terminate(status);
+  std::fflush(stdout);
+  std::exit(status);
+}

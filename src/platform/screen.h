@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/backend.h"
+#include "platform/desktop.h"
+#include "platform/image.h"
+
+// The graphics layer's one screen: the framebuffer Image plus the back-ends that show it.
+// Drawing between lockScreen and unlockScreen becomes visible at the unlock; drawing
+// outside a lock marks the screen dirty and shows at the next wait, sleep, key read or poll.
+struct Screen {
+  Image* image = nullptr;  // the framebuffer; none before the window opens
+  int lockDepth = 0;
+  bool dirty = false;
+  bool keyAreaChanged = true;
+  uint32_t foreground = 0xFFFFFFFF;
+  uint32_t background = 0xFF000000;
+  int textX = 0, textY = 0;  // text cursor for printLine and readLine
+  Backend* backend = nullptr;
+  Desktop* desktop = nullptr;
+};
+
+Screen& screen();
+Image* screenImage();  // nullptr before the window opens
+
+void attachPlatform(Backend* backend, Desktop* desktop);
+void detachPlatform();
+
+// Opens the window at width x height (always on top; shaped: see-through on the key colour).
+bool setScreenMode(int width, int height, bool shaped, bool onTop);
+void setWindowPosition(int x, int y);
+uintptr_t nativeWindowHandle();
+
+void setForegroundColour(uint32_t colour);
+void setBackgroundColour(uint32_t colour);
+void clearScreen();  // fills with the background colour
+
+void lockScreen();
+void unlockScreen();
+// Marks the screen as drawn on; called by the primitives when their target is the screen.
+void touchScreen();
+// Presents now if drawing happened outside a lock.
+void flushScreen();
+
+// Keys and events (the screen is flushed first so prompts show while the program waits).
+std::string nextKeyText();  // empty when none
+bool nextEvent(Event& event);
+bool keyHeld(int scancode);
+int waitKey();            // blocks until a key, takes it and gives its character code
+void waitForKeyPress();   // blocks until a key is pressed, without taking it
+std::string readLine();   // typed in the window, echoed at the text cursor, ended by Enter
+void printLine(const std::string& text);  // to the window's text output and standard output
+void setTextCursor(int x, int y);
+
+void sleepMs(int milliseconds);         // plain
+void sleepOrKey(int milliseconds);      // ended early by a key press
+[[noreturn]] void terminateProgram(int status);

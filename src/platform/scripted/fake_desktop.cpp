@@ -1,0 +1,54 @@
+#include "platform/scripted/fake_desktop.h"
+
+FakeDesktop::FakeDesktop() {
+  MonitorInfo m;
+  m.right = 1920;
+  m.bottom = 1080;
+  m.workRight = 1920;
+  m.workBottom = 1040;
+  m.flags = 1;
+  m.deviceName = "FAKE-0";
+  monitorList.push_back(m);
+}
+
+FakeDesktop::~FakeDesktop() {
+  for (auto& w : windows) destroyImage(w.content);
+}
+
+WindowId FakeDesktop::addWindow(const std::string& title, Image* content) {
+  WindowId id = 100 + windows.size();
+  windows.push_back({id, title, content});
+  return id;
+}
+
+Image* FakeDesktop::windowContent(WindowId id) {
+  for (auto& w : windows)
+    if (w.id == id) return w.content;
+  return nullptr;
+}
+
+std::vector<TopWindow> FakeDesktop::topLevelWindows() {
+  std::vector<TopWindow> list;
+  for (auto& w : windows) list.push_back({w.id, w.title.substr(0, 254)});
+  return list;
+}
+
+bool FakeDesktop::captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) {
+  ++captures;
+  const Image* src = windowContent(window);
+  if (!src) return false;
+  for (int y = 0; y < height && y < into.height; ++y) {
+    uint32_t* out = into.row(y);
+    for (int x = 0; x < width && x < into.width; ++x) {
+      int sx = sourceX + x, sy = sourceY + y;
+      bool inside = sx >= 0 && sy >= 0 && sx < src->width && sy < src->height;
+      out[x] = inside ? (src->row(sy)[sx] | 0xFF000000u) : 0xFF000000u;
+    }
+  }
+  return true;
+}
+
+void FakeDesktop::sendKey(int virtualKey, bool up) {
+  sentKeys.push_back({virtualKey, up});
+  if (onKey) onKey(*this, virtualKey, up);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+#include "platform/desktop.h"
+
+// A desktop for in-process tests: monitors, windows with known pixels, recorded keys.
+class FakeDesktop : public Desktop {
+ public:
+  struct FakeWindow {
+    WindowId id;
+    std::string title;
+    Image* content;  // owned; what a capture copies
+  };
+  struct SentKey {
+    int virtualKey;
+    bool up;
+  };
+
+  FakeDesktop();
+  ~FakeDesktop() override;
+
+  // Adds a window whose client area is `content` (taken over); gives its id.
+  WindowId addWindow(const std::string& title, Image* content);
+  Image* windowContent(WindowId id);
+
+  std::vector<MonitorInfo> monitors() override { return monitorList; }
+  std::vector<TopWindow> topLevelWindows() override;
+  WindowId desktopWindow() override { return kDesktopId; }
+  void prepareCapture(WindowId window) override { prepared.push_back(window); }
+  bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
+  void bringToFront(WindowId window) override { broughtToFront.push_back(window); }
+  void sendKey(int virtualKey, bool up) override;
+  std::string captureMethod() override { return "fake"; }
+
+  static constexpr WindowId kDesktopId = 1;
+  std::vector<MonitorInfo> monitorList;
+  std::vector<FakeWindow> windows;
+  std::vector<WindowId> prepared;
+  std::vector<WindowId> broughtToFront;
+  std::vector<SentKey> sentKeys;
+  int captures = 0;
+  // Called after each key sent (a test can change a window's pixels like a player would).
+  void (*onKey)(FakeDesktop&, int virtualKey, bool up) = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "platform/scripted/scripted_backend.h"
+
+#include <cstring>
+
+ScriptedBackend::ScriptedBackend() = default;
+
+ScriptedBackend::~ScriptedBackend() { destroyImage(lastFrame); }
+
+ScriptedPass& ScriptedBackend::addPass() {
+  script_.emplace_back();
+  return script_.back();
+}
+
+void ScriptedBackend::addKeys(const std::vector<std::string>& keys) { addPass().keys = keys; }
+
+void ScriptedBackend::typeLine(const std::string& line) {
+  ScriptedPass& p = addPass();
+  for (char c : line) p.keys.emplace_back(1, c);
+  p.keys.emplace_back(1, '\r');
+}
+
+void ScriptedBackend::addIdlePasses(int count) {
+  for (int i = 0; i < count; ++i) addPass();
+}
+
+bool ScriptedBackend::openWindow(int width, int height, bool, bool) {
+  windowWidth = width;
+  windowHeight = height;
+  ++windowsOpened;
+  return true;
+}
+
+void ScriptedBackend::moveWindow(int x, int y) {
+  windowX = x;
+  windowY = y;
+}
+
+void ScriptedBackend::present(const Image& framebuffer, bool) {
+  ++presentCount;
+  if (!lastFrame || lastFrame->width != framebuffer.width || lastFrame->height != framebuffer.height) {
+    destroyImage(lastFrame);
+    lastFrame = createImage(framebuffer.width, framebuffer.height, 0);
+  }
+  if (lastFrame) {
+    for (int y = 0; y < framebuffer.height; ++y)
+      std::memcpy(lastFrame->row(y), framebuffer.row(y), size_t(framebuffer.width) * 4);
+  }
+  if (onPresent) onPresent(framebuffer);
+}
+
+bool ScriptedBackend::nextKeyText(std::string& text) {
+  if (keys_.empty()) return false;
+  text = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+bool ScriptedBackend::nextEvent(Event& event) {
+  if (events_.empty()) return false;
+  event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+bool ScriptedBackend::keyHeld(int scancode) { return held_.count(scancode) != 0; }
+
+void ScriptedBackend::beginPass() {
+  if (onPass) onPass(passNumber);
+  ++passNumber;
+  held_.clear();
+  if (script_.empty()) return;
+  ScriptedPass p = std::move(script_.front());
+  script_.pop_front();
+  for (auto& k : p.keys) keys_.push_back(k);
+  for (auto& e : p.events) events_.push_back(e);
+  held_ = std::move(p.held);
+}
+
+void ScriptedBackend::sleep(int milliseconds) {
+  sleptMilliseconds += milliseconds;
+  beginPass();
+}
+
+void ScriptedBackend::sleepUntilKey(int milliseconds) {
+  // A wait for a key with nothing left to give would never end.
+  if (keys_.empty() && script_.empty() && !onPass) throw ScriptExhausted{};
+  sleptMilliseconds += milliseconds;
+  beginPass();
+}
+
+void ScriptedBackend::terminate(int status) { throw ScriptedExit{status}; }

@@ -1,0 +1,68 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+#include "platform/backend.h"
+
+// What the user does during one pass: keys typed, window events, keys held.
+struct ScriptedPass {
+  std::vector<std::string> keys;
+  std::vector<Event> events;
+  std::set<int> held;  // PC set-1 scan codes held during the pass
+};
+
+// Thrown by terminate() so an in-process run ends where the real one would exit.
+struct ScriptedExit {
+  int status;
+};
+// Thrown when the program waits for input after the script has run out.
+struct ScriptExhausted {};
+
+// Plays a script of passes for in-process tests. A pass begins at every sleep
+// (the programs sleep once per pass); keys and events not taken stay queued.
+class ScriptedBackend : public Backend {
+ public:
+  ScriptedBackend();
+  ~ScriptedBackend() override;
+
+  // Script building.
+  ScriptedPass& addPass();
+  void addKeys(const std::vector<std::string>& keys);  // one pass holding these key texts
+  void typeLine(const std::string& line);              // one pass: the characters, then Enter
+  void addIdlePasses(int count);
+
+  bool openWindow(int width, int height, bool shaped, bool onTop) override;
+  void moveWindow(int x, int y) override;
+  void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
+  bool nextKeyText(std::string& text) override;
+  bool nextEvent(Event& event) override;
+  bool keyHeld(int scancode) override;
+  void sleep(int milliseconds) override;
+  void sleepUntilKey(int milliseconds) override;
+  uintptr_t nativeHandle() override { return 0x5C41; }
+  void takeFocus() override { ++focusTaken; }
+  [[noreturn]] void terminate(int status) override;
+
+  // Observations.
+  int windowWidth = 0, windowHeight = 0, windowX = 0, windowY = 0;
+  int windowsOpened = 0;
+  int presentCount = 0;
+  int focusTaken = 0;
+  long sleptMilliseconds = 0;
+  int passNumber = 0;  // passes begun so far
+  Image* lastFrame = nullptr;  // copy of the latest presented framebuffer
+  std::function<void(const Image&)> onPresent;
+  // Called at the start of every pass, before it is loaded (tests may add passes there).
+  std::function<void(int passNumber)> onPass;
+
+  bool scriptDone() const { return script_.empty(); }
+
+ private:
+  void beginPass();
+  std::deque<ScriptedPass> script_;
+  std::deque<std::string> keys_;
+  std::deque<Event> events_;
+  std::set<int> held_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+#include "platform/backend.h"
+
+// The real window: SDL2 for the window, events and keys; the see-through area is set
+// with the X Shape extension on the window SDL made.
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  bool ok() const;
+  std::string error() const;
+
+  bool openWindow(int width, int height, bool shaped, bool onTop) override;
+  void moveWindow(int x, int y) override;
+  void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
+  bool nextKeyText(std::string& text) override;
+  bool nextEvent(Event& event) override;
+  bool keyHeld(int scancode) override;
+  void sleep(int milliseconds) override;
+  void sleepUntilKey(int milliseconds) override;
+  uintptr_t nativeHandle() override;
+  void takeFocus() override;
+  [[noreturn]] void terminate(int status) override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};

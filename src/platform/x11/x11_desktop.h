@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/desktop.h"
+
+// Desktop services on X11: monitors (RandR and the work area), top-level windows and
+// their titles (with or without a window manager), capture (Composite and MIT-SHM,
+// or a plain copy), bringing a window to the front and typing keys (XTest).
+class X11Desktop : public Desktop {
+ public:
+  X11Desktop();
+  ~X11Desktop() override;
+
+  std::vector<MonitorInfo> monitors() override;
+  std::vector<TopWindow> topLevelWindows() override;
+  WindowId desktopWindow() override;
+  void prepareCapture(WindowId window) override;
+  bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
+  void bringToFront(WindowId window) override;
+  void sendKey(int virtualKey, bool up) override;
+  std::string captureMethod() override;
+
+  struct State;  // the X connection and capture resources, kept out of this header
+
+ private:
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/image.h"
+#include "platform/input_state.h"
+
+// One screen panel with its backing Image and a 20-pixel title strip above it.
+struct Panel {
+  int32_t x = 0, y = 0;           // screen position of the content's top-left pixel
+  int32_t width = 0, height = 0;  // content size
+  Image* image = nullptr;         // owned
+  int32_t state = 0;              // 0 idle, 1 being moved, 2 being resized
+  int32_t grabX = 0, grabY = 0;
+  MouseState input;               // panel-local copy of the mouse
+  std::string lastKey;            // this pass's key text when in front, else empty
+  uint8_t mouseInside = 0;
+};
+
+struct PanelSet {
+  std::vector<int32_t> zOrder;  // front to back
+  std::vector<Panel> panels;    // by fixed index
+};
+
+void createPanels(PanelSet& set, int lastIndex);
+void releasePanels(PanelSet& set);
+bool panelHitTest(const Panel& panel, const InputState& input);
+bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
+void routePanelInput(PanelSet& set, const InputState& input);
+void givePanelInput(Panel& panel, const InputState& input);
+void clearPanelImage(Panel& panel);
+void drawPanels(PanelSet& set);
+void drawPanel(Panel& panel);
