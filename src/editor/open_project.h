@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include "document/document.h"
+
+// Opens saves/<name> at start-up: loads it, makes the working Images and records the
+// first snapshot. On failure the Document is unchanged and `why` says what was wrong.
+bool openProject(Document& document, const std::string& name, std::string* why = nullptr);
