@@ -1,0 +1,234 @@
+#include <X11/extensions/Xcomposite.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/x11_state.h"
+
+namespace {
+
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Area intersect(const Area& a, const Area& b) {
+  int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+// The top-level window that holds `window`: the child of the root on its way up.
+Window topLevelOf(Display* display, Window root, Window window) {
+  Window w = window;
+  for (int depth = 0; depth < 64; ++depth) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+  return 0;
+}
+
+void releaseShm(Display* display, ShmBuffer& shm) {
+  if (shm.attached) {
+    XShmDetach(display, &shm.info);
+    XSync(display, False);
+  }
+  if (shm.info.shmaddr && shm.info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.info.shmaddr);
+  shm = ShmBuffer{};
+}
+
+bool ensureShm(Display* display, ShmBuffer& shm, size_t bytes) {
+  if (shm.attached && shm.bytes >= bytes) return true;
+  releaseShm(display, shm);
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* address = shmat(id, nullptr, 0);
+  // Marked for removal at once: the segment goes when both sides detach, even after a crash.
+  shmctl(id, IPC_RMID, nullptr);
+  if (address == reinterpret_cast<void*>(-1)) return false;
+  shm.info.shmid = id;
+  shm.info.shmaddr = static_cast<char*>(address);
+  shm.info.readOnly = False;
+  shm.bytes = bytes;
+  if (!XShmAttach(display, &shm.info)) {
+    releaseShm(display, shm);
+    return false;
+  }
+  XSync(display, False);
+  shm.attached = true;
+  return true;
+}
+
+// Copies an XImage into `into` at (atX, atY) with alpha 255.
+void storeImage(XImage* image, Visual* visual, Image& into, int atX, int atY) {
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && visual &&
+                      visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  for (int y = 0; y < image->height; ++y) {
+    uint32_t* out = into.row(atY + y) + atX;
+    if (direct) {
+      const uint32_t* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<intptr_t>(y) * image->bytes_per_line);
+      for (int x = 0; x < image->width; ++x) out[x] = in[x] | 0xFF000000u;
+    } else {
+      // Uncommon layouts: the general per-pixel read and the visual's channel masks.
+      auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        unsigned long v = (pixel & mask) >> shift, top = mask >> shift;
+        return uint32_t(v * 255 / top);
+      };
+      for (int x = 0; x < image->width; ++x) {
+        unsigned long p = XGetPixel(image, x, y);
+        uint32_t r = visual ? channel(p, visual->red_mask) : (p >> 16) & 0xFF;
+        uint32_t g = visual ? channel(p, visual->green_mask) : (p >> 8) & 0xFF;
+        uint32_t b = visual ? channel(p, visual->blue_mask) : p & 0xFF;
+        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+      }
+    }
+  }
+}
+
+// Paints the parts of the first width x height pixels of `into` that lie outside `copied` black.
+void fillOutside(Image& into, int width, int height, const Area& copied) {
+  for (int y = 0; y < height; ++y) {
+    uint32_t* out = into.row(y);
+    if (copied.width == 0 || y < copied.y || y >= copied.y + copied.height) {
+      std::fill(out, out + width, 0xFF000000u);
+    } else {
+      std::fill(out, out + copied.x, 0xFF000000u);
+      std::fill(out + copied.x + copied.width, out + width, 0xFF000000u);
+    }
+  }
+}
+
+}  // namespace
+
+void releaseCaptureResources(X11Desktop::State& s) {
+  if (!s.display) return;
+  X11ErrorTrap trap(s.display);
+  if (s.pixmap) XFreePixmap(s.display, s.pixmap);
+  if (s.redirected) XCompositeUnredirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
+  releaseShm(s.display, s.shm);
+  s.pixmap = 0;
+  s.pixmapWidth = s.pixmapHeight = 0;
+  s.redirected = false;
+  s.captureClient = s.captureTop = 0;
+}
+
+void X11Desktop::prepareCapture(WindowId window) {
+  State& s = *state_;
+  if (!s.display) return;
+  // Only the window's own pixmap and redirect change; the shared memory stays for reuse.
+  {
+    X11ErrorTrap trap(s.display);
+    if (s.pixmap) XFreePixmap(s.display, s.pixmap);
+    if (s.redirected) XCompositeUnredirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
+  }
+  s.pixmap = 0;
+  s.pixmapWidth = s.pixmapHeight = 0;
+  s.redirected = false;
+  s.captureClient = s.captureTop = 0;
+  if (window == kNoWindow || Window(window) == s.root) return;
+
+  X11ErrorTrap trap(s.display);
+  s.captureClient = Window(window);
+  s.captureTop = topLevelOf(s.display, s.root, s.captureClient);
+  if (!s.captureTop || !s.haveComposite) return;
+  // Redirected once and kept so: just after a redirect, covered parts still show what
+  // covered them until the client repaints.
+  XCompositeRedirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
+  s.redirected = true;
+  XSync(s.display, False);
+}
+
+// Names the top-level window's pixmap again when the window was resized or re-mapped.
+static bool ensurePixmap(X11Desktop::State& s, XWindowAttributes& top) {
+  if (!XGetWindowAttributes(s.display, s.captureTop, &top)) return false;
+  const int width = top.width + 2 * top.border_width, height = top.height + 2 * top.border_width;
+  if (top.map_state != IsViewable) {
+    // An unmapped window has no pixmap; the next map gives a new one.
+    if (s.pixmap) XFreePixmap(s.display, s.pixmap);
+    s.pixmap = 0;
+    return false;
+  }
+  if (s.pixmap && width == s.pixmapWidth && height == s.pixmapHeight) return true;
+  if (s.pixmap) XFreePixmap(s.display, s.pixmap);
+  s.pixmap = XCompositeNameWindowPixmap(s.display, s.captureTop);
+  s.pixmapWidth = width;
+  s.pixmapHeight = height;
+  return s.pixmap != 0;
+}
+
+// Reads `area` of the drawable into `into` at (atX, atY); MIT-SHM when it works, else a plain copy.
+static bool readArea(X11Desktop::State& s, Drawable drawable, Visual* visual, int depth, const Area& area, Image& into,
+                     int atX, int atY) {
+  if (s.haveShm && ensureShm(s.display, s.shm, size_t(area.width) * size_t(area.height) * 4)) {
+    XImage* image =
+        XShmCreateImage(s.display, visual, unsigned(depth), ZPixmap, s.shm.info.shmaddr, &s.shm.info, unsigned(area.width),
+                        unsigned(area.height));
+    if (image) {
+      const bool ok = XShmGetImage(s.display, drawable, image, area.x, area.y, AllPlanes);
+      if (ok) storeImage(image, visual, into, atX, atY);
+      image->data = nullptr;  // the segment is ours, not the image's
+      XDestroyImage(image);
+      if (ok) return true;
+    }
+  }
+  XImage* image = XGetImage(s.display, drawable, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return false;
+  // The plain copy works where shared memory did not: the server cannot reach our segment.
+  if (s.haveShm) {
+    releaseShm(s.display, s.shm);
+    s.haveShm = false;
+  }
+  storeImage(image, visual, into, atX, atY);
+  XDestroyImage(image);
+  return true;
+}
+
+bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) {
+  State& s = *state_;
+  if (!s.display || window == kNoWindow || !into.pixels) return false;
+  width = std::min(width, into.width);
+  height = std::min(height, into.height);
+  if (width <= 0 || height <= 0) return false;
+  X11ErrorTrap trap(s.display);
+  const Window client = Window(window);
+
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(s.display, client, &attributes)) return false;
+  // The rectangle in window coordinates, clipped to the window's client area.
+  const Area wanted{sourceX, sourceY, width, height};
+  const Area inside = intersect(wanted, {0, 0, attributes.width, attributes.height});
+  const Area target{inside.x - sourceX, inside.y - sourceY, inside.width, inside.height};
+
+  bool copied = inside.width == 0;  // nothing of the window in the rectangle: all black
+  if (!copied && client == s.captureClient && s.redirected) {
+    XWindowAttributes top;
+    int offsetX = 0, offsetY = 0;
+    Window child = 0;
+    if (ensurePixmap(s, top) &&
+        XTranslateCoordinates(s.display, client, s.captureTop, 0, 0, &offsetX, &offsetY, &child)) {
+      // The pixmap includes the top-level window's border.
+      offsetX += top.border_width;
+      offsetY += top.border_width;
+      Area fromPixmap{inside.x + offsetX, inside.y + offsetY, inside.width, inside.height};
+      Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
+      if (clipped.width == fromPixmap.width && clipped.height == fromPixmap.height)
+        copied = readArea(s, s.pixmap, top.visual, top.depth, clipped, into, target.x, target.y);
+    }
+  }
+  if (!copied && attributes.map_state == IsViewable)
+    copied = readArea(s, client, attributes.visual, attributes.depth, inside, into, target.x, target.y);
+  if (!copied) return false;
+  fillOutside(into, width, height, target);
+  return true;
+}

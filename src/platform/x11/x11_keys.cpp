@@ -1,0 +1,89 @@
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/x11/x11_state.h"
+
+namespace {
+
+// Whether the focus lies on the window, inside it, or on the frame that holds it.
+bool focusOn(Display* display, Window root, Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return false;
+  for (Window w = focus; w && w != root;) {
+    if (w == window) return true;
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    w = parent;
+  }
+  // The frame of the window has the focus when the window is one of its descendants.
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  for (Window w = window; w && w != root; w = parent) {
+    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == focus) return true;
+  }
+  return false;
+}
+
+KeySym keysymOf(int virtualKey) {
+  switch (virtualKey) {
+    case kVirtualKeyComma: return XK_comma;
+    case kVirtualKeyPeriod: return XK_period;
+    default: break;
+  }
+  // Letters and digits share their codes with ASCII upper case and digits.
+  if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+    return XStringToKeysym(std::string(1, char(virtualKey | ((virtualKey >= 'A') ? 0x20 : 0))).c_str());
+  return NoSymbol;
+}
+
+}  // namespace
+
+void X11Desktop::bringToFront(WindowId window) {
+  State& s = *state_;
+  if (!s.display || window == kNoWindow) return;
+  X11ErrorTrap trap(s.display);
+  const Window target = Window(window);
+  if (target == s.root) return;  // the desktop takes no focus of its own
+  if (windowManagerRunning(s.display, s.root)) {
+    // Source 2 (a pager) asks the manager to obey rather than to flash the window.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = x11Atom(s.display, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    // Without a manager nothing would keep our window above a raised one: focus only.
+    XSetInputFocus(s.display, target, RevertToPointerRoot, CurrentTime);
+  }
+  XFlush(s.display);
+  // Keys typed before the focus has moved would land in our own window; wait for it, briefly.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  while (!focusOn(s.display, s.root, target) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void X11Desktop::sendKey(int virtualKey, bool up) {
+  State& s = *state_;
+  if (!s.display || !s.haveXTest) return;
+  const KeySym sym = keysymOf(virtualKey);
+  if (sym == NoSymbol) return;
+  X11ErrorTrap trap(s.display);
+  const KeyCode code = XKeysymToKeycode(s.display, sym);
+  if (code == 0) return;
+  XTestFakeKeyEvent(s.display, code, up ? False : True, CurrentTime);
+  XFlush(s.display);
+}
