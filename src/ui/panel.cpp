@@ -1,0 +1,135 @@
+#include "ui/panel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/draw.h"
+#include "platform/screen.h"
+
+namespace {
+constexpr int kTitleStrip = 20;
+constexpr int kHandle = 10;  // half the side of the resize handle
+constexpr int kMinSide = 10;
+constexpr uint32_t kFrameColour = 0xFF646464;
+constexpr uint32_t kResizingFill = 0xFF1E1E1E;
+constexpr uint32_t kClearColour = 0xFF191919;
+
+// Ends a resize: the image follows the new size. When the new image cannot be made the
+// panel keeps its old image and size rather than being left without one.
+void finishResize(Panel& panel) {
+  panel.width = std::max(panel.width, kMinSide);
+  panel.height = std::max(panel.height, kMinSide);
+  panel.state = 0;
+  Image* fresh = createImage(panel.width, panel.height);
+  if (!fresh) {
+    if (panel.image) {
+      panel.width = panel.image->width;
+      panel.height = panel.image->height;
+    }
+    return;
+  }
+  destroyImage(panel.image);
+  panel.image = fresh;
+}
+}  // namespace
+
+void createPanels(PanelSet& set, int lastIndex) {
+  releasePanels(set);
+  const int count = std::max(0, lastIndex + 1);
+  set.panels.assign(count, Panel{});
+  set.zOrder.resize(count);
+  for (int i = 0; i < count; ++i) set.zOrder[i] = i;
+}
+
+void releasePanels(PanelSet& set) {
+  for (Panel& p : set.panels) {
+    destroyImage(p.image);
+    p.image = nullptr;
+  }
+  set.panels.clear();
+  set.zOrder.clear();
+}
+
+bool panelHitTest(const Panel& panel, const InputState& input) {
+  const MouseState& m = input.mouse;
+  return m.leftPressed && panel.x < m.x && m.x < panel.x + panel.width && panel.y - kTitleStrip < m.y &&
+         m.y < panel.y + panel.height;
+}
+
+bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
+  mouse.x -= x;
+  mouse.previousX -= x;
+  mouse.fromX -= x;
+  mouse.y -= y;
+  mouse.previousY -= y;
+  mouse.fromY -= y;
+  return mouse.x >= 0 && mouse.x <= width && mouse.y >= 0 && mouse.y <= height;
+}
+
+void routePanelInput(PanelSet& set, const InputState& input) {
+  for (Panel& p : set.panels) {
+    p.input = MouseState{};
+    p.lastKey.clear();
+  }
+  if (set.zOrder.empty()) return;
+  for (size_t k = 0; k < set.zOrder.size(); ++k) {
+    if (panelHitTest(set.panels[set.zOrder[k]], input)) {
+      std::swap(set.zOrder[0], set.zOrder[k]);
+      break;
+    }
+  }
+  givePanelInput(set.panels[set.zOrder[0]], input);
+}
+
+void givePanelInput(Panel& panel, const InputState& input) {
+  panel.lastKey = input.lastKey;
+  panel.input = input.mouse;
+  panel.mouseInside = toPanelLocal(panel.input, panel.x, panel.y, panel.width, panel.height) ? 1 : 0;
+  const MouseState& local = panel.input;
+  const MouseState& screenMouse = input.mouse;
+
+  if (panel.state == 0 && local.leftPressed && panel.width - kHandle < local.x && local.x < panel.width + kHandle &&
+      panel.height - kHandle < local.y && local.y < panel.height + kHandle)
+    panel.state = 2;
+  if (panel.state == 2) {
+    // During the drag the size may be zero or negative; it is bounded only when it ends.
+    panel.width = screenMouse.x - panel.x;
+    panel.height = screenMouse.y - panel.y;
+    if (local.leftReleased) finishResize(panel);
+  }
+
+  if (panel.state == 0 && local.leftPressed && 0 < local.x && local.x < panel.width && -kTitleStrip < local.y &&
+      local.y < 0) {
+    panel.grabX = local.x;
+    panel.grabY = local.y;
+    panel.state = 1;
+  }
+  if (panel.state == 1) {
+    panel.x = screenMouse.x - panel.grabX;
+    panel.y = screenMouse.y - panel.grabY;
+    if (local.leftReleased) panel.state = 0;
+  }
+}
+
+void clearPanelImage(Panel& panel) {
+  if (panel.image) fillImage(panel.image, kClearColour);
+}
+
+void drawPanels(PanelSet& set) {
+  for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanel(set.panels[set.zOrder[pos]]);
+}
+
+void drawPanel(Panel& panel) {
+  Image* target = screenImage();
+  if (!target) return;
+  const int x = panel.x, y = panel.y, right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
+  if (panel.state == 2) {
+    fillBox(target, x, y, right, bottom, kResizingFill);
+    drawBox(target, x + panel.width - kHandle, y + panel.height - kHandle, x + panel.width + kHandle,
+            y + panel.height + kHandle, kFrameColour);
+  } else if (panel.image) {
+    blitKeyed(target, panel.image, x, y);
+  }
+  drawBox(target, x, y, right, bottom, kFrameColour);
+  fillBox(target, x, y - kTitleStrip, right, y, kFrameColour);
+}
