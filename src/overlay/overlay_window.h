@@ -14,10 +14,22 @@ struct OverlayWindow {
   Image* displayImage = nullptr;     // width x height: the latest capture
 };
 
+// The capture with no video window: a uniform dark grey.
+constexpr uint32_t kNoVideoColour = 0xFF1E1E1E;
+// Largest rectangle side the setup allows; beyond it two Images of the size would not fit in memory.
+constexpr int32_t kMaxOverlaySide = 8192;
+
 // The width rounded up to the next multiple of 32, plus 32 when it already is one.
 int32_t rowWidth(int32_t width);
 
 void initOverlay(OverlayWindow& overlay);
+// The first top-level window whose title holds `title` (case-blind), printing every title
+// examined; the desktop for an empty title; kNoWindow when none matches.
+WindowId findVideoWindow(const std::string& title);
+// Keeps width and height within 1 .. kMaxOverlaySide.
+void clampOverlaySize(OverlayWindow& overlay);
+// Makes displayImage (width x height) and captureImage (rowWidth x height) when their size is not the current one.
+void rebuildOverlayImages(OverlayWindow& overlay);
 // Finds the window whose title holds `title` (case-blind) and runs the setup screen until Enter.
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference);
 void capture(OverlayWindow& overlay);

@@ -1,0 +1,154 @@
+#include "overlay_fixture.h"
+
+#include "platform/draw.h"
+
+namespace {
+
+// Runs the setup on a 1000 x 800 video window with the scripted passes already added, then Enter.
+class SetupScreenTest : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    video = desktop.addWindow("Clip - YouTube", coordinatePicture(1000, 800));
+    overlay.width = 100;
+    overlay.height = 80;
+  }
+  void run(const Image* reference = nullptr) {
+    enter();
+    testing::internal::CaptureStdout();
+    setUpOverlay(overlay, "youtube", input, reference);
+    testing::internal::GetCapturedStdout();
+  }
+  WindowId video = kNoWindow;
+};
+
+}  // namespace
+
+TEST_F(SetupScreenTest, PressNearTheCornerResizesAndExactlyTenAwayPans) {
+  const struct {
+    int pressX, pressY;
+    bool resizes;
+  } cases[] = {{91, 89, true}, {109, 71, true}, {100, 80, true}, {90, 80, false}, {100, 90, false}, {110, 80, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    initOverlay(overlay);
+    overlay.width = 100;
+    overlay.height = 80;
+    const int x = cases[i].pressX, y = cases[i].pressY;
+    pass({mouseMove(x, y), leftDown()});
+    pass({mouseMove(x + 20, y + 20)});
+    pass({leftUp()});
+    run();
+    if (cases[i].resizes) {
+      EXPECT_EQ(overlay.width, x + 20) << "press at " << x << "," << y;
+      EXPECT_EQ(overlay.height, y + 20) << "press at " << x << "," << y;
+      EXPECT_EQ(overlay.sourceX, 0);
+    } else {
+      EXPECT_EQ(overlay.width, 100) << "press at " << x << "," << y;
+      EXPECT_EQ(overlay.sourceX, -20) << "press at " << x << "," << y;
+      EXPECT_EQ(overlay.sourceY, -20);
+    }
+  }
+}
+
+TEST_F(SetupScreenTest, DraggingTheCornerToTheOriginNeverGoesBelowOnePixelAndReleaseGivesTen) {
+  int smallest = 1 << 30;
+  backend.onPass = [&](int) {
+    if (overlay.width < smallest) smallest = overlay.width;
+    if (overlay.height < smallest) smallest = overlay.height;
+  };
+  pass({mouseMove(95, 75), leftDown()});
+  pass({mouseMove(-40, -7)});  // beyond the window's corner while dragging
+  pass({mouseMove(5, 3)});
+  pass({leftUp()});
+  run();
+  EXPECT_EQ(overlay.width, 10);
+  EXPECT_EQ(overlay.height, 10);
+  EXPECT_EQ(smallest, 1);
+  ASSERT_NE(overlay.displayImage, nullptr);
+  EXPECT_EQ(overlay.displayImage->width, 10);
+  EXPECT_EQ(overlay.captureImage->width, 32);
+}
+
+TEST_F(SetupScreenTest, PanningRightByThirtyShowsContentFurtherLeft) {
+  overlay.sourceX = 200;
+  overlay.sourceY = 100;
+  pass({mouseMove(50, 40), leftDown()});
+  pass({mouseMove(65, 40)});
+  pass({mouseMove(80, 40), leftUp()});
+  pass({mouseMove(10, 10)});  // moving after the release pans no more
+  run();
+  EXPECT_EQ(overlay.sourceX, 170);
+  EXPECT_EQ(overlay.sourceY, 100);
+  // The capture inside the outline shows the window's pixel at the new offset.
+  EXPECT_EQ(overlay.displayImage->row(5)[5], coordinateAt(175, 105));
+}
+
+TEST_F(SetupScreenTest, HeldKeysChangeOneStepPerPassAndStopAtOnePixel) {
+  const std::set<int> all = {kScanG, kScanH, kScanK, kScanL};
+  for (int i = 0; i < 3; ++i) pass({}, all);  // +3 on height, width, sourceY, sourceX
+  pass({}, {kScanI, kScanJ});                 // -1 on sourceY and sourceX
+  run();
+  EXPECT_EQ(overlay.width, 103);
+  EXPECT_EQ(overlay.height, 83);
+  EXPECT_EQ(overlay.sourceX, 2);
+  EXPECT_EQ(overlay.sourceY, 2);
+
+  initOverlay(overlay);
+  overlay.width = 3;
+  overlay.height = 2;
+  for (int i = 0; i < 5; ++i) pass({}, {kScanF, kScanT});
+  run();
+  EXPECT_EQ(overlay.width, 1);
+  EXPECT_EQ(overlay.height, 1);
+  EXPECT_EQ(overlay.displayImage->width, 1);
+  EXPECT_EQ(overlay.captureImage->width, 32);
+}
+
+TEST_F(SetupScreenTest, ScreenShowsTheCaptureWithRedOutlineAndTheSizeLines) {
+  overlay.width = 1280;
+  overlay.height = 400;
+  overlay.sourceX = 10;
+  overlay.sourceY = 20;
+  run();
+  EXPECT_EQ(overlay.videoWindow, video);
+  EXPECT_EQ(desktop.prepared, std::vector<WindowId>{video});
+  ASSERT_NE(overlay.captureImage, nullptr);
+  EXPECT_EQ(overlay.captureImage->width, 1312);
+  EXPECT_EQ(overlay.displayImage->width, 1280);
+
+  const Image& frame = *backend.lastFrame;
+  EXPECT_EQ(frame.row(0)[300], 0xFFFF0000u);                     // the outline's top row
+  EXPECT_EQ(frame.row(200)[0], 0xFFFF0000u);                     // its left column
+  EXPECT_EQ(frame.row(399)[300], 0xFFFF0000u);                   // its bottom row
+  EXPECT_EQ(frame.row(200)[300], coordinateAt(310, 220));        // the capture inside
+  EXPECT_EQ(frame.row(420)[300], kKeyColour);                    // see-through below it
+
+  // The three text lines, drawn in the foreground colour at x = 0 and y = 0, 10, 20.
+  Image* expected = createImage(200, 30, 0);
+  drawText(expected, 0, 0, "1312", 0xFFFFFFFF);
+  drawText(expected, 0, 10, "width:  1280px", 0xFFFFFFFF);
+  drawText(expected, 0, 20, "height: 400px", 0xFFFFFFFF);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (expected->row(y)[x] == 0xFFFFFFFF) {
+        ASSERT_EQ(frame.row(y)[x], 0xFFFFFFFFu) << x << "," << y;
+      }
+    }
+  destroyImage(expected);
+}
+
+TEST_F(SetupScreenTest, ReferenceShowsAtTwiceItsSizeCentredOnTheRectangle) {
+  overlay.width = 101;  // half of it is 50.5, which goes to the even 50
+  overlay.height = 80;
+  Image* reference = createImage(10, 6, 0xFF00FF00);
+  run(reference);
+  const Image& frame = *backend.lastFrame;
+  // A 20 x 12 green block centred on (50, 40).
+  EXPECT_EQ(frame.row(40)[50], 0xFF00FF00u);
+  EXPECT_EQ(frame.row(34)[40], 0xFF00FF00u);
+  EXPECT_EQ(frame.row(45)[59], 0xFF00FF00u);
+  EXPECT_NE(frame.row(33)[50], 0xFF00FF00u);
+  EXPECT_NE(frame.row(40)[39], 0xFF00FF00u);
+  EXPECT_NE(frame.row(40)[60], 0xFF00FF00u);
+  destroyImage(reference);
+}

@@ -1,0 +1,112 @@
+#include "overlay_fixture.h"
+
+namespace {
+
+// A player that shows its next or previous frame when the step key goes up.
+void playerSteps(FakeDesktop& desktop, int virtualKey, bool up) {
+  if (!up) return;
+  Image* picture = desktop.windows[0].content;
+  picture->row(0)[0] += virtualKey == kVirtualKeyPeriod ? 1 : -1;
+}
+
+class VideoStepTest : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    overlay.videoWindow = desktop.addWindow("Clip - YouTube", createImage(64, 48, 0xFF000000 | 100));
+    overlay.width = 64;
+    overlay.height = 48;
+  }
+  std::vector<FakeDesktop::SentKey> pairsOf(int key) {
+    std::vector<FakeDesktop::SentKey> keys;
+    for (int i = 0; i < 3; ++i) {
+      keys.push_back({key, false});
+      keys.push_back({key, true});
+    }
+    return keys;
+  }
+  uint32_t playerFrame() { return desktop.windows[0].content->row(0)[0] & 0xFFFFFF; }
+};
+
+}  // namespace
+
+static bool operator==(const FakeDesktop::SentKey& a, const FakeDesktop::SentKey& b) {
+  return a.virtualKey == b.virtualKey && a.up == b.up;
+}
+
+TEST_F(VideoStepTest, EachDirectionTypesThreeKeyPairsBetweenFocusChanges) {
+  desktop.onKey = playerSteps;
+  const struct {
+    StepDirection direction;
+    int key;
+    uint32_t frameAfter;
+  } cases[] = {{StepDirection::Forward, kVirtualKeyPeriod, 103}, {StepDirection::Back, kVirtualKeyComma, 100}};
+  for (const auto& c : cases) {
+    desktop.sentKeys.clear();
+    desktop.broughtToFront.clear();
+    backend.focusTaken = 0;
+    backend.sleptMilliseconds = 0;
+    stepVideo(overlay, input, c.direction);
+    EXPECT_EQ(desktop.sentKeys, pairsOf(c.key));
+    EXPECT_EQ(desktop.broughtToFront, std::vector<WindowId>{overlay.videoWindow});
+    EXPECT_EQ(backend.focusTaken, 1);
+    EXPECT_EQ(playerFrame(), c.frameAfter);
+    // A player that answers at once costs only the fixed waits: 50 + 3 x (10 + 50) ms.
+    EXPECT_EQ(backend.sleptMilliseconds, 230);
+  }
+}
+
+TEST_F(VideoStepTest, KeyDownIsHeldTenMillisecondsBeforeItsKeyUp) {
+  std::vector<long> sleptAtKey;
+  static ScriptedBackend* scripted = nullptr;
+  static std::vector<long>* record = nullptr;
+  scripted = &backend;
+  record = &sleptAtKey;
+  desktop.onKey = [](FakeDesktop& d, int key, bool up) {
+    record->push_back(scripted->sleptMilliseconds);
+    playerSteps(d, key, up);
+  };
+  stepVideo(overlay, input, StepDirection::Forward);
+  ASSERT_EQ(sleptAtKey.size(), 6u);
+  EXPECT_EQ(sleptAtKey[0], 50);  // after the focus wait
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sleptAtKey[2 * i + 1] - sleptAtKey[2 * i], 10) << "pair " << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(sleptAtKey[2 * i + 2] - sleptAtKey[2 * i + 1], 50) << "after pair " << i;
+}
+
+TEST_F(VideoStepTest, SlowPlayerIsAwaitedBeforeTheNextKeyUpToTheLimit) {
+  // A player that needs a few polls to show its frame: one change on the third capture after each key.
+  static int capturesAtKey = 0;
+  static FakeDesktop* fake = nullptr;
+  fake = &desktop;
+  desktop.onKey = [](FakeDesktop& d, int, bool up) {
+    if (up) capturesAtKey = d.captures;
+  };
+  backend.onPass = [&](int) {
+    if (fake->captures == capturesAtKey + 3) fake->windows[0].content->row(5)[5] ^= 0xFF;
+  };
+  stepVideo(overlay, input, StepDirection::Back);
+  // Each key: 10 held, 50 after, then polls every 10 ms until the change shows.
+  EXPECT_GT(backend.sleptMilliseconds, 230);
+  EXPECT_LT(backend.sleptMilliseconds, 50 + 3 * (10 + 300));
+
+  // A picture that never changes: every key waits out the limit of about 300 ms, then stepping goes on.
+  desktop.onKey = nullptr;
+  backend.onPass = nullptr;
+  desktop.sentKeys.clear();
+  backend.sleptMilliseconds = 0;
+  stepVideo(overlay, input, StepDirection::Back);
+  EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyComma));
+  EXPECT_GE(backend.sleptMilliseconds, 50 + 3 * (10 + 290));
+  EXPECT_LE(backend.sleptMilliseconds, 50 + 3 * (10 + 310));
+}
+
+TEST_F(VideoStepTest, NoVideoWindowOrTheDesktopSendsNothing) {
+  for (WindowId window : {kNoWindow, FakeDesktop::kDesktopId}) {
+    overlay.videoWindow = window;
+    stepVideo(overlay, input, StepDirection::Forward);
+    EXPECT_TRUE(desktop.sentKeys.empty());
+    EXPECT_TRUE(desktop.broughtToFront.empty());
+    EXPECT_EQ(backend.focusTaken, 0);
+    EXPECT_EQ(backend.sleptMilliseconds, 0);
+  }
+}
