@@ -9,9 +9,10 @@
 // The reader streams the file, so a huge file never lands in memory whole.
 struct ItemReader {
   std::FILE* file = nullptr;
-  const char* text = nullptr;  // or a string in memory
+  const char* text = nullptr;  // the string in memory, or the file's current chunk
   size_t textSize = 0, textPos = 0;
   bool atEnd = true;
+  std::string chunk;  // a file is read in chunks of this buffer
 };
 
 // False when the file cannot be opened; the reader then reads as empty.
@@ -22,7 +23,9 @@ void closeItemFile(ItemReader& reader);
 // Longest text item or raw line kept; the rest of a longer one is skipped.
 constexpr size_t kMaxItemLength = 4096;
 
-int32_t readIntItem(ItemReader& reader);      // fractions and exponents round half to even
+// A numeric item ends at a comma, line end, space or tab. Its longest leading number
+// (sign, digits, point, exponent) is taken; an item without one reads as 0.
+int32_t readIntItem(ItemReader& reader);      // fractions and exponents round half to even; clamped to int32
 double readNumberItem(ItemReader& reader);    // not a number gives 0
 float readFloatItem(ItemReader& reader);
 std::string readTextItem(ItemReader& reader);
@@ -38,6 +41,10 @@ struct ItemWriter {
   bool recordOpen = false;
 };
 void writeIntItem(ItemWriter& writer, int64_t value);
-void writeFloatItem(ItemWriter& writer, double value);
-void writeTextItem(ItemWriter& writer, const std::string& value);  // in double quotes
+void writeFloatItem(ItemWriter& writer, double value);  // as single precision
+// In double quotes. The format has no escapes, so a '"' in the value is written as '\''
+// and a line end as a space: the record then still reads back as the same items.
+void writeTextItem(ItemWriter& writer, const std::string& value);
 void endItemRecord(ItemWriter& writer);
+// Writes the records to path through a temporary file renamed over it (an open record is ended first).
+bool saveItemFile(ItemWriter& writer, const std::string& path);
