@@ -1,0 +1,97 @@
+#include "editor/canvas.h"
+
+#include <string>
+
+#include "editor/canvas_mapping.h"
+#include "editor/canvas_pass.h"
+#include "editor/canvas_view.h"
+#include "editor/copy_paste.h"
+#include "editor/drawing_tools.h"
+#include "editor/history.h"
+#include "editor/move_tool.h"
+#include "editor/selection.h"
+#include "platform/draw.h"
+#include "platform/screen.h"
+#include "ui/panel.h"
+
+namespace {
+const std::string kCtrlY(1, char(25));
+const std::string kCtrlZ(1, char(26));
+
+// Every mouse event is drawn at its own position, so a fast stroke stays joined.
+void drainMouseEvents(CanvasPass& pass, InputState& input) {
+  while (pollEvent(input)) {
+    readCanvasMouse(pass, input);
+    if (pass.toolsAct() && pass.mouse().leftHeld) applyEventStroke(pass);
+  }
+}
+
+void panCanvas(CanvasPass& pass) {
+  const MouseState& m = pass.mouse();
+  const int32_t dx = m.x - m.previousX, dy = m.y - m.previousY;
+  // Both buttons held pan twice as far.
+  if (m.middleHeld) panBy(*pass.document, dx, dy);
+  if (m.rightHeld) panBy(*pass.document, dx, dy);
+}
+
+// The tools, while the mouse is over the idle canvas panel.
+void applyActiveCanvasSteps(CanvasPass& pass) {
+  if (!pass.active || !pass.editable) return;
+  if (pass.mapped) {
+    settleMoveGesture(pass);
+    applyLeftButtonStep(pass);
+    drawGesturePreview(pass);
+    handleGesturePressAndRelease(pass);
+  }
+  nudgeSelection(pass);
+  if (pass.mapped) recordToolHistory(pass);
+  handleSelectionKeys(pass);
+  if (pass.mapped) {
+    selectPressAndRelease(pass);
+    panCanvas(pass);
+  }
+}
+
+// Previews that follow the mouse over the canvas panel and are never committed.
+void drawCursorPreviews(CanvasPass& pass) {
+  if (!pass.panel->mouseInside || !pass.mapped || !pass.editable) return;
+  drawPencilCursor(pass);
+  drawSelectionPreview(pass);
+}
+
+void handleHistoryKeys(Document& document, const std::string& key) {
+  if (key == kCtrlY) redo(document);
+  if (key == kCtrlZ) undo(document);
+}
+}  // namespace
+
+void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
+  if (!document.canvasPanel) {
+    while (pollEvent(input)) {
+    }
+    return;
+  }
+  Panel& panel = *document.canvasPanel;
+  CanvasPass pass;
+  pass.document = &document;
+  pass.panel = &panel;
+  // Both come from the panel router's last pass; the canvas never changes them.
+  pass.active = panel.mouseInside == 1 && panel.state == 0;
+  pass.editable = documentEditable(document);
+
+  clearPanelImage(panel);
+  if (pass.editable) fillImage(document.strokeLayer, kKeyColour);
+  readCanvasMouse(pass, input);
+  drainMouseEvents(pass, input);
+  applyActiveCanvasSteps(pass);
+
+  if (pass.editable) fillImage(document.selectionPreview, kBlankPixel);
+  drawReference(document, panel, overlay);
+  if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
+  drawCursorPreviews(pass);
+  if (pass.editable) {
+    composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
+    drawView(document, panel);
+  }
+  handleHistoryKeys(document, panel.lastKey);
+}

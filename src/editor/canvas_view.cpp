@@ -1,0 +1,93 @@
+#include "editor/canvas_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "editor/canvas_mapping.h"
+#include "platform/draw.h"
+#include "raster/rotate_scale_blit.h"
+
+namespace {
+// The graphics layer's per-pixel alpha blend, d + floor((s - d) * sA / 256) on all four
+// channels, written as (d * (256 - sA) + s * sA) >> 8 so two channels share one multiply.
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  const uint32_t na = 256 - a;
+  const uint32_t rb = (((d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = (((d >> 8) & 0x00FF00FFu) * na + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
+  return ag | rb;
+}
+
+bool documentSized(const Document& d, const Image* image) {
+  return image && image->pixels && image->width == d.width && image->height == d.height;
+}
+
+// The cells blended into the view, bottom first: onion skin, then the frame's layers from the
+// last index down to layer 0, which ends on top.
+std::vector<const Image*> viewLayers(const Document& d, bool onionSkin) {
+  std::vector<const Image*> layers;
+  auto addFrame = [&](int frame) {
+    if (frame < 0 || frame >= frameCount(d)) return;
+    const std::vector<Image*>& cells = d.cells[frame];
+    for (int layer = int(cells.size()) - 1; layer >= 0; --layer) layers.push_back(cells[layer]);
+  };
+  if (onionSkin && d.currentFrame > 0) addFrame(d.currentFrame - 1);
+  addFrame(d.currentFrame);
+  return layers;
+}
+
+bool usableZoom(const Document& d) { return std::isfinite(d.zoom); }
+}  // namespace
+
+void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay) {
+  if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const float scale = static_cast<float>(double(d.zoom) / 2.0);
+  rotateScaleBlit(panel.image, centre.x, centre.y, overlay.displayImage, scale, scale, 0.0f, false, false, false, 255);
+}
+
+void composeViewByBlits(Document& d, bool onionSkin) {
+  Image* view = d.viewImage;
+  if (!view) return;
+  fillImage(view, kBlankPixel);
+  for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
+  blitKeyed(view, d.strokeLayer, 0, 0);
+  blitAlpha(view, d.selectionOutline, 0, 0);
+  blitAlpha(view, d.selectionPreview, 0, 0);
+}
+
+void composeView(Document& d, bool onionSkin, bool previewDrawn) {
+  const std::vector<const Image*> layers = viewLayers(d, onionSkin);
+  const bool allSized = std::all_of(layers.begin(), layers.end(), [&](const Image* c) { return documentSized(d, c); });
+  if (!allSized) {
+    composeViewByBlits(d, onionSkin);
+    return;
+  }
+  // One sweep instead of a blit per step: each view pixel is built in a register. A preview
+  // that was only cleared this pass is blank, and blending blank changes nothing.
+  std::vector<const uint32_t*> rows(layers.size());
+  for (int y = 0; y < d.height; ++y) {
+    for (size_t k = 0; k < layers.size(); ++k) rows[k] = layers[k]->row(y);
+    const uint32_t* stroke = d.strokeLayer->row(y);
+    const uint32_t* outline = d.selectionOutline->row(y);
+    const uint32_t* preview = d.selectionPreview->row(y);
+    uint32_t* view = d.viewImage->row(y);
+    for (int x = 0; x < d.width; ++x) {
+      uint32_t v = kBlankPixel;
+      for (const uint32_t* row : rows) v = blendPixel(row[x], v);
+      if (!isKeyColour(stroke[x])) v = stroke[x];
+      v = blendPixel(outline[x], v);
+      if (previewDrawn) v = blendPixel(preview[x], v);
+      view[x] = v;
+    }
+  }
+}
+
+void drawView(const Document& d, Panel& panel) {
+  if (!panel.image || !d.viewImage || !usableZoom(d)) return;
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
+  rotateScaleBlit(panel.image, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, 0.0f, false, false, false, alpha);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "document/document.h"
+#include "overlay/overlay_window.h"
+#include "ui/panel.h"
+
+// What the canvas panel shows: the reference picture, and over it the composed view of the
+// current frame at the drawing opacity, both magnified by the zoom.
+
+// The reference is twice the document's size, so it is drawn at half the zoom.
+void drawReference(const Document& document, Panel& panel, const OverlayWindow& overlay);
+
+// Rebuilds viewImage: blank, the onion skin (the previous frame's layers) when asked, the
+// current frame's layers from the last to layer 0, the stroke layer (keyed), then the
+// selection outline and, when drawn this pass, the selection preview, blended.
+// Needs an editable document.
+void composeView(Document& document, bool onionSkin, bool previewDrawn);
+// The same, one graphics-layer blit per step; any cell size is accepted.
+void composeViewByBlits(Document& document, bool onionSkin);
+
+void drawView(const Document& document, Panel& panel);

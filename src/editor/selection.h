@@ -1,0 +1,15 @@
+#pragma once
+#include "editor/canvas_pass.h"
+
+// The select tool and the selection keys. The selection is the document-sized mask:
+// kSelected pixels may be edited, kUnselected ones not.
+
+// Press starts the drag; the release replaces the selection (adds to it with Ctrl held).
+void selectPressAndRelease(CanvasPass& pass);
+// The rectangle or disc being dragged, on selectionPreview.
+void drawSelectionPreview(CanvasPass& pass);
+void selectAll(Document& document);
+// Turns the selected pixels of the current cell blank.
+void deleteSelection(Document& document);
+// Ctrl+A and Delete.
+void handleSelectionKeys(CanvasPass& pass);
