@@ -1,0 +1,141 @@
+// Reading a widget set from gui/<set>.im, .bu, .story, .drb, .ch and .ni.
+#include <algorithm>
+#include <string>
+#include "platform/draw.h"
+#include "storage/text_items.h"
+#include "ui/gui.h"
+
+namespace {
+
+// A widget picture larger than any screen is refused rather than allocated.
+constexpr int kMaxWidgetImageSide = 4096;
+
+// Counts come from a file a user may have edited: a negative one means none.
+int32_t readCount(ItemReader& reader) { return std::max(readIntItem(reader), 0); }
+
+// Records (and the entries inside them) are added only while the file still holds
+// items, so a count far beyond the file's contents allocates no more than it fills.
+bool anotherRecord(ItemReader& reader, size_t done, int32_t count) {
+  return done < static_cast<size_t>(count) && !itemsAtEnd(reader);
+}
+
+void readBase(ItemReader& reader, Button& widget) {
+  widget.x = readIntItem(reader);
+  widget.y = readIntItem(reader);
+  widget.width = readIntItem(reader);
+  widget.height = readIntItem(reader);
+}
+
+// Pictures are looked up only inside gui/images: a name that climbs out or names a
+// folder is treated like a missing file.
+bool safePictureName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos && name.find(':') == std::string::npos;
+}
+
+void readImages(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.images.size(), count)) {
+    ImageWidget& widget = gui.images.emplace_back();
+    readBase(reader, widget);
+    widget.fileName = readTextItem(reader);
+    widget.label = readTextItem(reader);
+    if (widget.width < 1 || widget.height < 1 || widget.width > kMaxWidgetImageSide ||
+        widget.height > kMaxWidgetImageSide)
+      continue;  // no picture; the caption still shows
+    widget.image = createImage(widget.width, widget.height);
+    if (widget.image && safePictureName(widget.fileName)) loadBmp(widget.image, "gui/images/" + widget.fileName);
+  }
+}
+
+void readButtons(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.buttons.size(), count)) {
+    Button& button = gui.buttons.emplace_back();
+    readBase(reader, button);
+    button.label = readTextItem(reader);
+  }
+}
+
+void readStories(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.stories.size(), count)) {
+    Story& story = gui.stories.emplace_back();
+    readBase(reader, story);
+    const int32_t lineCount = readCount(reader);
+    // The count ends its line, so what follows are the raw text lines. Only blank lines
+    // can be left when the items run out, and those show nothing.
+    while (anotherRecord(reader, story.lines.size(), lineCount)) story.lines.push_back(readRawLine(reader));
+  }
+}
+
+void readDropBoxes(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.dropBoxes.size(), count)) {
+    DropBox& box = gui.dropBoxes.emplace_back();
+    const int32_t entries = readCount(reader);
+    readBase(reader, box);
+    std::vector<std::string> items;
+    while (anotherRecord(reader, items.size(), entries)) items.push_back(readTextItem(reader));
+    setDropBoxItems(box, items);
+  }
+}
+
+void readCheckBoxes(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.checkBoxes.size(), count)) {
+    CheckBox& box = gui.checkBoxes.emplace_back();
+    readBase(reader, box);
+    readIntItem(reader);  // two fields kept for the file layout, unused
+    readIntItem(reader);
+    box.label = readTextItem(reader);
+  }
+}
+
+void readNumberInputs(Gui& gui, ItemReader& reader) {
+  const int32_t count = readCount(reader);
+  while (anotherRecord(reader, gui.numberInputs.size(), count)) {
+    NumberInput& input = gui.numberInputs.emplace_back();
+    readBase(reader, input);
+    input.value = readFloatItem(reader);
+    // Two small buttons stacked against the right edge of the value box.
+    const int32_t sideX = static_cast<int32_t>(std::clamp<int64_t>(int64_t(input.x) + input.width, INT32_MIN, INT32_MAX));
+    const int32_t lowerY = static_cast<int32_t>(std::min<int64_t>(int64_t(input.y) + 15, INT32_MAX));
+    input.plusButton = Button{sideX, input.y, 20, 15, "+"};
+    input.minusButton = Button{sideX, lowerY, 20, 15, "-"};
+  }
+}
+
+void readFile(Gui& gui, const std::string& path, void (*read)(Gui&, ItemReader&)) {
+  ItemReader reader;
+  openItemFile(reader, path);  // a missing file reads as empty: no widgets of its kind
+  read(gui, reader);
+  closeItemFile(reader);
+}
+
+}  // namespace
+
+void loadGui(Gui& gui, const std::string& setName) {
+  releaseGui(gui);
+  const std::string base = "gui/" + setName;
+  readFile(gui, base + ".im", readImages);
+  readFile(gui, base + ".bu", readButtons);
+  readFile(gui, base + ".story", readStories);
+  readFile(gui, base + ".drb", readDropBoxes);
+  readFile(gui, base + ".ch", readCheckBoxes);
+  readFile(gui, base + ".ni", readNumberInputs);
+}
+
+void releaseGui(Gui& gui) {
+  for (ImageWidget& widget : gui.images) destroyImage(widget.image);
+  gui = Gui{};
+}
+
+void setDropBoxItems(DropBox& dropBox, const std::vector<std::string>& names) {
+  dropBox.items = names;
+  dropBox.itemCount = static_cast<int32_t>(names.size());
+  dropBox.itemHover.assign(names.size(), 0);
+  dropBox.itemPressed.assign(names.size(), 0);
+  dropBox.itemWasPressed.assign(names.size(), 0);
+  dropBox.selected = 0;
+}
