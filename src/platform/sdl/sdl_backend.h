@@ -24,6 +24,11 @@ class SdlBackend : public Backend {
   void takeFocus() override;
   [[noreturn]] void terminate(int status) override;
 
+  // Shape requests sent so far (one per change of the see-through area).
+  int shapeUpdates() const;
+  // False when the display cannot make see-through windows (an ordinary window is used).
+  bool shapeAvailable() const;
+
   struct State;
 
  private:

@@ -1,0 +1,119 @@
+#include "platform/sdl/key_mask.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool fitMask(const Image& frame, KeyMask& mask) {
+  if (mask.width == frame.width && mask.height == frame.height && !mask.bits.empty()) return false;
+  mask.width = frame.width;
+  mask.height = frame.height;
+  mask.wordsPerRow = (frame.width + 63) / 64;
+  mask.bits.assign(size_t(mask.wordsPerRow) * size_t(std::max(frame.height, 0)), 0);
+  return true;
+}
+
+// The key bits of 64 pixels, copying them on the way when asked.
+template <bool kCopy>
+inline uint64_t keyBits64(const uint32_t* in, uint32_t* out) {
+#if defined(__SSE2__)
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i key = _mm_set1_epi32(0x00FF00FF);
+  uint64_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+    if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), v);
+    const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(v, rgb), key);
+    bits |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(eq)))) << (4 * i);
+  }
+  return bits;
+#else
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) {
+    const uint32_t c = in[i];
+    if constexpr (kCopy) out[i] = c;
+    bits |= uint64_t(isKeyColour(c)) << i;
+  }
+  return bits;
+#endif
+}
+
+template <bool kCopy>
+bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& mask) {
+  bool changed = fitMask(frame, mask);
+  const int full = frame.width / 64, rest = frame.width % 64;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint32_t* in = frame.row(y);
+    uint32_t* out = nullptr;
+    if constexpr (kCopy) out = reinterpret_cast<uint32_t*>(target + intptr_t(y) * targetPitch);
+    uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
+    uint64_t diff = 0;
+    for (int w = 0; w < full; ++w) {
+      uint64_t b;
+      if constexpr (kCopy) b = keyBits64<true>(in + 64 * w, out + 64 * w);
+      else b = keyBits64<false>(in + 64 * w, nullptr);
+      diff |= b ^ words[w];
+      words[w] = b;
+    }
+    if (rest) {
+      uint64_t b = 0;
+      for (int i = 0; i < rest; ++i) {
+        const uint32_t c = in[64 * full + i];
+        if constexpr (kCopy) out[64 * full + i] = c;
+        b |= uint64_t(isKeyColour(c)) << i;
+      }
+      diff |= b ^ words[full];
+      words[full] = b;
+    }
+    if (diff) changed = true;
+  }
+  return changed;
+}
+
+// First position at or after `from` whose bit is `keyBit`; `width` when there is none.
+int findBit(const uint64_t* words, int wordCount, int from, int width, bool keyBit) {
+  if (from >= width) return width;
+  int w = from >> 6;
+  uint64_t cur = (keyBit ? words[w] : ~words[w]) & (~uint64_t(0) << (from & 63));
+  for (;;) {
+    if (cur) return std::min(w * 64 + std::countr_zero(cur), width);
+    if (++w >= wordCount) return width;
+    cur = keyBit ? words[w] : ~words[w];
+  }
+}
+
+}  // namespace
+
+bool copyFrameUpdatingMask(const Image& frame, void* target, int targetPitch, KeyMask& mask) {
+  return scanFrame<true>(frame, static_cast<uint8_t*>(target), targetPitch, mask);
+}
+
+bool updateKeyMask(const Image& frame, KeyMask& mask) { return scanFrame<false>(frame, nullptr, 0, mask); }
+
+std::vector<ShapeRect> shapeRectangles(const KeyMask& mask) {
+  std::vector<ShapeRect> rects;
+  const size_t rowBytes = size_t(mask.wordsPerRow) * sizeof(uint64_t);
+  auto rowOf = [&](int y) { return mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow); };
+  int y = 0;
+  while (y < mask.height) {
+    const uint64_t* row = rowOf(y);
+    int end = y + 1;
+    while (end < mask.height && std::memcmp(rowOf(end), row, rowBytes) == 0) ++end;
+    int x = 0;
+    for (;;) {
+      const int start = findBit(row, mask.wordsPerRow, x, mask.width, false);
+      if (start >= mask.width) break;
+      x = findBit(row, mask.wordsPerRow, start, mask.width, true);
+      rects.push_back({start, y, x - start, end - y});
+    }
+    y = end;
+  }
+  return rects;
+}

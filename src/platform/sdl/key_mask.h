@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "platform/image.h"
+
+// The see-through area of a frame, one bit per pixel (1: key colour), 64 pixels a word.
+// Bits past the right edge are 0.
+struct KeyMask {
+  int width = 0, height = 0, wordsPerRow = 0;
+  std::vector<uint64_t> bits;
+};
+
+// One opaque rectangle of the window's shape.
+struct ShapeRect {
+  int x, y, width, height;
+};
+
+// Copies the frame's rows to `target` (rows `targetPitch` bytes apart, at least as large
+// as the frame) and refreshes the mask from the same reads, so watching the see-through
+// area costs almost nothing on top of the copy. True when the mask changed.
+bool copyFrameUpdatingMask(const Image& frame, void* target, int targetPitch, KeyMask& mask);
+// The same without the copy. True when the mask changed.
+bool updateKeyMask(const Image& frame, KeyMask& mask);
+
+// The opaque pixels as rectangles: runs of each row, neighbouring rows with the same runs
+// merged into one band; sorted by y, then x, as a YX-banded shape needs.
+std::vector<ShapeRect> shapeRectangles(const KeyMask& mask);

@@ -1,0 +1,270 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/sdl/key_mask.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_shape.h"
+
+namespace {
+// Beyond these the oldest input is of no use to anyone; new input is dropped.
+constexpr size_t kMaxKeys = 256;
+constexpr size_t kMaxEvents = 8192;
+
+bool bgrxLayout(uint32_t format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+}  // namespace
+
+struct SdlBackend::State {
+  bool ok = false;
+  std::string error;
+  SDL_Window* window = nullptr;
+  bool wantShape = false;
+  bool shapeWarned = false;
+  WindowShape shape;
+  KeyMask mask;
+  bool maskSent = false;
+  int shapeUpdates = 0;
+  std::deque<std::string> keys;
+  std::deque<Event> events;
+
+  void closeWindow() {
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    shape = WindowShape{};
+    mask = KeyMask{};
+    maskSent = false;
+  }
+
+  void pushKey(std::string text) {
+    if (!text.empty() && keys.size() < kMaxKeys) keys.push_back(std::move(text));
+  }
+  void pushEvent(EventKind kind, int a, int b = 0) {
+    // A close must never be lost to a full queue.
+    if (events.size() >= kMaxEvents && kind != EventKind::Close) return;
+    Event e;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    events.push_back(e);
+  }
+
+  static int buttonCode(uint8_t sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT: return 1;
+      case SDL_BUTTON_RIGHT: return 2;
+      case SDL_BUTTON_MIDDLE: return 4;
+      default: return 0;
+    }
+  }
+
+  void take(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: pushEvent(EventKind::Close, 0); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) pushEvent(EventKind::Close, 0);
+        // The surface still holds the last frame: show it again where it was uncovered.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window) SDL_UpdateWindowSurface(window);
+        break;
+      case SDL_KEYDOWN:
+        pushKey(keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod));
+        break;
+      case SDL_TEXTINPUT:
+        for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t));
+        break;
+      case SDL_MOUSEMOTION: pushEvent(EventKind::MouseMove, e.motion.x, e.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        // Every press counts, double clicks included, so a quick second dab still draws.
+        const int code = buttonCode(e.button.button);
+        if (!code) break;
+        pushEvent(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) take(e);
+  }
+
+  void sendShape() {
+    setWindowShape(shape, shapeRectangles(mask));
+    maskSent = true;
+    ++shapeUpdates;
+  }
+};
+
+SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {
+  // Without "0" SDL swaps the window for an OpenGL one behind our back at the first surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Under a window manager the click that focuses the window would otherwise be dropped.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    state_->error = SDL_GetError();
+    return;
+  }
+  state_->ok = true;
+}
+
+SdlBackend::~SdlBackend() {
+  if (!state_->ok) return;
+  state_->closeWindow();
+  SDL_Quit();
+}
+
+bool SdlBackend::ok() const { return state_->ok; }
+std::string SdlBackend::error() const { return state_->error; }
+int SdlBackend::shapeUpdates() const { return state_->shapeUpdates; }
+bool SdlBackend::shapeAvailable() const { return state_->shape.available; }
+
+bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
+  State& s = *state_;
+  if (!s.ok || width <= 0 || height <= 0) return false;
+  s.closeWindow();
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+  if (onTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  s.window = SDL_CreateWindow("rotopix", 0, 0, width, height, flags);
+  if (!s.window) {
+    s.error = SDL_GetError();
+    return false;
+  }
+  s.wantShape = shaped;
+  if (shaped) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    bool x11 = SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (x11) initWindowShape(s.shape, info.info.x11.display, info.info.x11.window);
+    if (s.shape.available) {
+      // Nothing shows until the first frame is presented.
+      setWindowShape(s.shape, {});
+    } else if (!s.shapeWarned) {
+      std::fprintf(stderr,
+                   "rotopix: this display cannot make see-through windows (no X Shape extension); "
+                   "using an ordinary borderless window\n");
+      s.shapeWarned = true;
+    }
+  }
+  SDL_StartTextInput();
+  SDL_RaiseWindow(s.window);
+  return SDL_GetWindowSurface(s.window) != nullptr;
+}
+
+void SdlBackend::moveWindow(int x, int y) {
+  if (state_->window) SDL_SetWindowPosition(state_->window, x, y);
+}
+
+void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
+  State& s = *state_;
+  if (!s.window || !frame.pixels) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  const bool watchShape = s.shape.available && (keyAreaMayHaveChanged || !s.maskSent);
+  bool shapeChanged = false;
+
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const bool fits = surface->w >= frame.width && surface->h >= frame.height;
+  if (fits && bgrxLayout(surface->format->format)) {
+    if (watchShape) {
+      shapeChanged = copyFrameUpdatingMask(frame, surface->pixels, surface->pitch, s.mask);
+    } else {
+      for (int y = 0; y < frame.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + intptr_t(y) * surface->pitch, frame.row(y),
+                    size_t(frame.width) * 4);
+    }
+  } else {
+    const int w = std::min(surface->w, frame.width), h = std::min(surface->h, frame.height);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels, frame.pitch, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (watchShape) shapeChanged = updateKeyMask(frame, s.mask);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  if (watchShape && (shapeChanged || !s.maskSent)) s.sendShape();
+  SDL_UpdateWindowSurface(s.window);
+}
+
+bool SdlBackend::nextKeyText(std::string& text) {
+  State& s = *state_;
+  s.pump();
+  if (s.keys.empty()) return false;
+  text = std::move(s.keys.front());
+  s.keys.pop_front();
+  return true;
+}
+
+bool SdlBackend::nextEvent(Event& event) {
+  State& s = *state_;
+  s.pump();
+  if (s.events.empty()) return false;
+  event = s.events.front();
+  s.events.pop_front();
+  return true;
+}
+
+bool SdlBackend::keyHeld(int scancode) {
+  State& s = *state_;
+  if (!s.ok) return false;
+  s.pump();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (SDL_Scancode code : sdlScancodesForSet1(scancode))
+    if (code < count && keys[code]) return true;
+  return false;
+}
+
+void SdlBackend::sleep(int milliseconds) {
+  if (!state_->ok) return;
+  if (milliseconds > 0) SDL_Delay(Uint32(milliseconds));
+  state_->pump();
+}
+
+void SdlBackend::sleepUntilKey(int milliseconds) {
+  State& s = *state_;
+  if (!s.ok) return;
+  const Uint64 deadline = SDL_GetTicks64() + Uint64(std::max(milliseconds, 0));
+  for (;;) {
+    s.pump();
+    if (!s.keys.empty()) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    SDL_WaitEventTimeout(nullptr, int(deadline - now));
+  }
+}
+
+uintptr_t SdlBackend::nativeHandle() {
+  State& s = *state_;
+  if (!s.window) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(s.window, &info)) return 0;
+  if (info.subsystem == SDL_SYSWM_X11) return uintptr_t(info.info.x11.window);
+  return 0;
+}
+
+void SdlBackend::takeFocus() {
+  if (!state_->window) return;
+  SDL_RaiseWindow(state_->window);
+  SDL_SetWindowInputFocus(state_->window);
+}
+
+void SdlBackend::terminate(int status) {
+  std::fflush(stdout);
+  if (state_->ok) {
+    state_->closeWindow();
+    SDL_Quit();
+    state_->ok = false;
+  }
+  std::exit(status);
+}

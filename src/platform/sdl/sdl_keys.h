@@ -1,0 +1,18 @@
+#pragma once
+#include <SDL2/SDL.h>
+#include <string>
+#include <vector>
+
+// Key text of a key press whose text does not come as typed text: Enter 13, Escape 27,
+// Backspace 8, Tab 9, Ctrl with a letter its control code, extended keys 255 and their
+// PC set-1 scan code. Empty for keys whose character arrives as typed text, and for
+// keys that have no text at all (Shift, Ctrl alone ...).
+std::string keyTextForKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t modifiers);
+
+// Key texts of typed text (UTF-8): one per printable ASCII character; other characters
+// have no key text of ours and are dropped.
+std::vector<std::string> keyTextsForTypedText(const char* utf8);
+
+// The SDL scan codes of PC set-1 scan code `set1` (two for keys that exist twice, such
+// as Ctrl); empty when the code is not known.
+std::vector<SDL_Scancode> sdlScancodesForSet1(int set1);
