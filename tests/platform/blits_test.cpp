@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "image_fixture.h"
+
+namespace {
+// A 3 x 2 source of distinct pixels: alpha 0, key colours and translucent ones among them.
+ImagePtr sampleSource() {
+  ImagePtr s = makeImage(3, 2);
+  const uint32_t pixels[6] = {0x00000000, 0xFFFF00FF, 0x80FF0000, 0x00FF00FF, 0xFFFE00FF, 0xFF0000FF};
+  for (int i = 0; i < 6; ++i) setPixel(s.get(), i % 3, i / 3, pixels[i]);
+  return s;
+}
+
+ImagePtr sampleTarget() {
+  ImagePtr t = makeImage(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) setPixel(t.get(), x, y, 0xFF101010u * uint32_t(x + 1) + uint32_t(y));
+  return t;
+}
+}  // namespace
+
+// Clipping: each blit equals the same operation done pixel by pixel over the source pixels that
+// land inside the target, wherever the source is placed, partly or wholly outside.
+TEST(Blits, ClipAtEveryEdge) {
+  using Blit = void (*)(Image*, const Image*, int, int);
+  const struct {
+    const char* name;
+    Blit blit;
+    uint32_t (*combine)(uint32_t s, uint32_t d);
+  } blits[] = {
+      {"copy", blitCopy, [](uint32_t s, uint32_t) { return s; }},
+      {"keyed", blitKeyed, [](uint32_t s, uint32_t d) { return isKeyColour(s) ? d : s; }},
+      {"alpha", blitAlpha,
+       [](uint32_t s, uint32_t d) {
+         uint32_t out = 0;
+         for (int shift = 0; shift < 32; shift += 8) {
+           const int sc = int(s >> shift & 0xFF), dc = int(d >> shift & 0xFF);
+           out |= uint32_t(dc + int(std::floor((sc - dc) * int(s >> 24) / 256.0))) << shift;
+         }
+         return out;
+       }},
+  };
+  ImagePtr source = sampleSource();
+  for (const auto& b : blits) {
+    for (int y = -3; y <= 5; ++y)
+      for (int x = -4; x <= 6; ++x) {
+        ImagePtr target = sampleTarget();
+        ImagePtr expected = sampleTarget();
+        for (int sy = 0; sy < 2; ++sy)
+          for (int sx = 0; sx < 3; ++sx) {
+            const uint32_t d = getPixel(expected.get(), x + sx, y + sy);
+            setPixel(expected.get(), x + sx, y + sy, b.combine(getPixel(source.get(), sx, sy), d));
+          }
+        b.blit(target.get(), source.get(), x, y);
+        ASSERT_TRUE(sameImage(target.get(), expected.get())) << b.name << " at " << x << "," << y;
+      }
+    b.blit(nullptr, source.get(), 0, 0);
+    ImagePtr target = sampleTarget();
+    b.blit(target.get(), nullptr, 0, 0);
+    EXPECT_TRUE(sameImage(target.get(), sampleTarget().get()));
+  }
+}
+
+TEST(Blits, CopyReplacesAlphaTooAndKeyedCopySkipsOnlyTheKeyColour) {
+  ImagePtr source = sampleSource();
+  ImagePtr copied = makeImage(3, 2, 0xFFFFFFFF);
+  blitCopy(copied.get(), source.get(), 0, 0);
+  EXPECT_TRUE(sameImage(copied.get(), source.get()));
+
+  ImagePtr keyed = makeImage(3, 2, 0xFFFFFFFF);
+  blitKeyed(keyed.get(), source.get(), 0, 0);
+  // Both key pixels are skipped whatever their alpha; a near-key colour is not.
+  EXPECT_EQ(getPixel(keyed.get(), 1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(getPixel(keyed.get(), 0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(getPixel(keyed.get(), 0, 0), 0x00000000u);
+  EXPECT_EQ(getPixel(keyed.get(), 2, 0), 0x80FF0000u);
+  EXPECT_EQ(getPixel(keyed.get(), 1, 1), 0xFFFE00FFu);
+}
+
+// d + ((s - d) * a >> 8) on all four channels, the shift flooring negative differences.
+TEST(Blits, AlphaBlendFormula) {
+  struct Case {
+    uint32_t source, target, expected;
+  };
+  const std::vector<Case> cases = {
+      {0xFFFF0000, 0x00FFFFFF, 0xFEFF0000},  // opaque paint on a blank pixel keeps alpha 254
+      {0xFF336699, 0xFF336699, 0xFF336699},
+      {0x80000000, 0xFFFFFFFF, 0xBF7F7F7F},  // 255 + floor(-127.5) on every channel but alpha
+      {0x80FFFFFF, 0x00000000, 0x407F7F7F},
+      {0x00123456, 0xFF654321, 0xFF654321},  // alpha 0 leaves the target
+      {0x01FFFFFF, 0xFF000000, 0xFE000000},
+      {0xFF000000, 0xFFFFFFFF, 0xFF000000},  // floored: opaque black reaches black...
+      {0xFFFFFFFF, 0xFF000000, 0xFFFEFEFE},  // ...but opaque white stops at 254
+  };
+  for (const Case& c : cases) {
+    ImagePtr source = makeImage(1, 1, c.source);
+    ImagePtr target = makeImage(1, 1, c.target);
+    blitAlpha(target.get(), source.get(), 0, 0);
+    EXPECT_EQ(getPixel(target.get(), 0, 0), c.expected) << std::hex << c.source << " over " << c.target;
+  }
+}
+
+// Blitting an Image onto itself gives what a separate copy of it would.
+TEST(Blits, OntoTheirOwnSource) {
+  using Blit = void (*)(Image*, const Image*, int, int);
+  for (Blit blit : {Blit(blitCopy), Blit(blitKeyed), Blit(blitAlpha)}) {
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {-1, -1}, {2, 0}, {0, -1}, {-2, 1}}) {
+      ImagePtr image = sampleTarget();
+      setPixel(image.get(), 1, 1, 0x40FF00FF);
+      setPixel(image.get(), 2, 2, 0x80FFFFFF);
+      ImagePtr expected(copyImage(image.get()));
+      ImagePtr separate(copyImage(image.get()));
+      blit(expected.get(), separate.get(), x, y);
+      blit(image.get(), image.get(), x, y);
+      EXPECT_TRUE(sameImage(image.get(), expected.get())) << x << "," << y;
+    }
+  }
+}
