@@ -30,6 +30,7 @@ TEST_F(SetupScreenTest, PressNearTheCornerResizesAndExactlyTenAwayPans) {
     bool resizes;
   } cases[] = {{91, 89, true}, {109, 71, true}, {100, 80, true}, {90, 80, false}, {100, 90, false}, {110, 80, false}};
   for (size_t i = 0; i < std::size(cases); ++i) {
+    releaseOverlay(overlay);
     initOverlay(overlay);
     overlay.width = 100;
     overlay.height = 80;
@@ -93,6 +94,7 @@ TEST_F(SetupScreenTest, HeldKeysChangeOneStepPerPassAndStopAtOnePixel) {
   EXPECT_EQ(overlay.sourceX, 2);
   EXPECT_EQ(overlay.sourceY, 2);
 
+  releaseOverlay(overlay);
   initOverlay(overlay);
   overlay.width = 3;
   overlay.height = 2;

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/x11/x11_desktop.h"
+#include "x_server.h"
+
+namespace {
+
+#define REQUIRE_SERVER(server)                            \
+  if (!(server).ok()) GTEST_SKIP() << (server).problem;
+
+uint32_t coordinate(int x, int y) { return 0xFF000000u | uint32_t(y << 12) | uint32_t(x); }
+
+// Checks a capture at (sourceX, sourceY) of a window painted with its coordinates, `width` x `height`.
+void expectCoordinates(const Image& into, int sourceX, int sourceY, int w, int h, int windowWidth, int windowHeight) {
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int wx = sourceX + x, wy = sourceY + y;
+      const bool inside = wx >= 0 && wy >= 0 && wx < windowWidth && wy < windowHeight;
+      const uint32_t expected = inside ? coordinate(wx, wy) : 0xFF000000u;
+      if (into.row(y)[x] != expected && wrong++ < 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << into.row(y)[x] << " not " << expected;
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A coordinate-painted video window fully covered by a plain window in front of it.
+struct CoveredVideo {
+  CoveredVideo(XServer& server, X11Desktop& desktop) : d(server.display) {
+    video = makeWindow(d, 40, 30, 300, 200, "Clip - YouTube");
+    desktop.prepareCapture(video);
+    paintCoordinates(d, video, 300, 200);
+    cover = makeWindow(d, 0, 0, 600, 400, "Our own window");
+    paintSolid(d, cover, 600, 400, 0x00FF00);
+  }
+  Display* d;
+  Window video = 0, cover = 0;
+};
+
+}  // namespace
+
+TEST(X11Capture, CompositeCopiesACoveredWindowAndBlacksOutWhatLiesOutsideIt) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  X11Desktop desktop;
+  EXPECT_EQ(desktop.captureMethod(), "composite + MIT-SHM");
+  CoveredVideo scene(server, desktop);
+
+  Image* into = createImage(128, 96, kKeyColour);
+  const struct {
+    int x, y, w, h;
+  } rectangles[] = {{20, 10, 100, 80}, {250, 150, 100, 90}, {-30, -20, 128, 96}, {400, 300, 50, 50}};
+  for (const auto& r : rectangles) {
+    SCOPED_TRACE(testing::Message() << "rectangle at " << r.x << "," << r.y);
+    fillImage(into, kKeyColour);
+    ASSERT_TRUE(desktop.captureWindow(scene.video, r.x, r.y, r.w, r.h, *into));
+    expectCoordinates(*into, r.x, r.y, r.w, r.h, 300, 200);
+    // Only the asked rectangle is written.
+    if (r.w < into->width) {
+      EXPECT_EQ(into->row(0)[r.w], kKeyColour);
+    }
+  }
+  destroyImage(into);
+}
+
+TEST(X11Capture, CompositeFollowsAResizedWindowAndFramesOfAManager) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  if (!server.startWindowManager()) GTEST_SKIP() << server.problem;
+  X11Desktop desktop;
+  CoveredVideo scene(server, desktop);
+  Image* into = createImage(300, 200, 0);
+  ASSERT_TRUE(desktop.captureWindow(scene.video, 0, 0, 300, 200, *into));
+  // The client's own pixels, not the frame's decorations around them.
+  expectCoordinates(*into, 0, 0, 300, 200, 300, 200);
+
+  XResizeWindow(scene.d, scene.video, 250, 150);
+  waitFor(scene.d, [&] {
+    XWindowAttributes a;
+    XGetWindowAttributes(scene.d, scene.video, &a);
+    return a.width == 250;
+  });
+  paintCoordinates(scene.d, scene.video, 250, 150);
+  ASSERT_TRUE(desktop.captureWindow(scene.video, 0, 0, 300, 200, *into));
+  expectCoordinates(*into, 0, 0, 300, 200, 250, 150);
+  destroyImage(into);
+}
+
+TEST(X11Capture, PlainCopyWhereCompositeOrSharedMemoryIsMissing) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* method;
+  } servers[] = {{{"-extension", "COMPOSITE"}, "plain copy + MIT-SHM"},
+                 {{"-extension", "COMPOSITE", "-extension", "MIT-SHM"}, "plain copy"}};
+  for (const auto& s : servers) {
+    SCOPED_TRACE(s.method);
+    XServer server(s.arguments);
+    REQUIRE_SERVER(server);
+    X11Desktop desktop;
+    EXPECT_EQ(desktop.captureMethod(), s.method);
+    Window video = makeWindow(server.display, 40, 30, 300, 200, "Clip - YouTube");
+    desktop.prepareCapture(video);
+    paintCoordinates(server.display, video, 300, 200);
+    Image* into = createImage(64, 64, kKeyColour);
+    ASSERT_TRUE(desktop.captureWindow(video, 270, 180, 64, 64, *into));
+    expectCoordinates(*into, 270, 180, 64, 64, 300, 200);
+    destroyImage(into);
+  }
+}
+
+TEST(X11Capture, GoneOrUnmappedWindowFailsAndLeavesThePictureAlone) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  X11Desktop desktop;
+  Window video = makeWindow(server.display, 0, 0, 100, 100, "Clip");
+  desktop.prepareCapture(video);
+  Image* into = createImage(32, 32, 0xFF123456);
+  XUnmapWindow(server.display, video);
+  waitFor(server.display, [&] { return !viewable(server.display, video); });
+  EXPECT_FALSE(desktop.captureWindow(video, 0, 0, 32, 32, *into));
+  XDestroyWindow(server.display, video);
+  XSync(server.display, False);
+  EXPECT_FALSE(desktop.captureWindow(video, 0, 0, 32, 32, *into));
+  EXPECT_FALSE(desktop.captureWindow(video, 0, 0, 0, 32, *into));
+  EXPECT_EQ(into->row(5)[5], 0xFF123456u);
+  destroyImage(into);
+}
