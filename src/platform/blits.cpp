@@ -36,9 +36,13 @@ struct SourceGuard {
   ~SourceGuard() { destroyImage(owned); }
 };
 
-inline uint32_t blendChannel(uint32_t s, uint32_t d, int shift, int a) {
-  const int sc = int((s >> shift) & 0xFF), dc = int((d >> shift) & 0xFF);
-  return uint32_t(dc + (((sc - dc) * a) >> 8)) << shift;
+// d + ((s - d) * a >> 8) equals (d * (256 - a) + s * a) >> 8, whose terms are never negative
+// and stay below 2^16 per channel, so two channels at a time share one 32-bit product.
+inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t keep = 256 - a;
+  const uint32_t redBlue = (((d & 0x00FF00FFu) * keep + (s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+  const uint32_t alphaGreen = (((d >> 8) & 0x00FF00FFu) * keep + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
+  return alphaGreen | redBlue;
 }
 }  // namespace
 
@@ -46,6 +50,13 @@ void blitCopy(Image* target, const Image* source, int x, int y) {
   BlitArea a;
   if (!blitArea(target, source, x, y, a)) return;
   const size_t bytes = size_t(a.width) * 4;
+  // Whole rows of equal pitch form one block, and one large copy beats a copy per row.
+  if (a.width == target->width && a.width == source->width && target->pitch == source->pitch &&
+      target->pitch == int(bytes)) {
+    std::memmove(target->row(a.ty), source->row(a.sy), bytes * size_t(a.height));
+    markDrawn(target);
+    return;
+  }
   // Rows in the order that never overwrites a source row before it is read (same Image).
   if (target == source && a.ty > a.sy) {
     for (int row = a.height - 1; row >= 0; --row)
@@ -66,7 +77,7 @@ void blitKeyed(Image* target, const Image* source, int x, int y) {
     const uint32_t* s = guard.source->row(a.sy + row) + a.sx;
     uint32_t* d = target->row(a.ty + row) + a.tx;
     for (int i = 0; i < a.width; ++i) {
-      if ((s[i] & 0x00FFFFFFu) != 0x00FF00FFu) d[i] = s[i];
+      d[i] = (s[i] & 0x00FFFFFFu) == 0x00FF00FFu ? d[i] : s[i];
     }
   }
   markDrawn(target);
@@ -81,12 +92,7 @@ void blitAlpha(Image* target, const Image* source, int x, int y) {
     const uint32_t* s = guard.source->row(a.sy + row) + a.sx;
     uint32_t* d = target->row(a.ty + row) + a.tx;
     for (int i = 0; i < a.width; ++i) {
-      const uint32_t sp = s[i], dp = d[i];
-      const int alpha = int(sp >> 24);
-      if (alpha == 0) continue;
-      // >> on a negative difference floors, which the formula asks for.
-      d[i] = blendChannel(sp, dp, 24, alpha) | blendChannel(sp, dp, 16, alpha) | blendChannel(sp, dp, 8, alpha) |
-             blendChannel(sp, dp, 0, alpha);
+      d[i] = blendPixel(s[i], d[i], s[i] >> 24);  // alpha 0 gives d back; no branch keeps it vectorised
     }
   }
   markDrawn(target);

@@ -119,3 +119,29 @@ TEST(Blits, OntoTheirOwnSource) {
     }
   }
 }
+
+// Every source and target value at a spread of alphas, against the formula in plain arithmetic.
+TEST(Blits, AlphaBlendIsExactForEveryChannelValue) {
+  const auto expect = [](int s, int d, int a) {
+    const int q = (s - d) * a;
+    return d + (q >= 0 ? q / 256 : -((-q + 255) / 256));
+  };
+  ImagePtr source = makeImage(256, 256), target = makeImage(256, 256);
+  for (int a : {1, 2, 64, 127, 128, 129, 200, 254, 255}) {
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        source->row(y)[x] = uint32_t(a) << 24 | uint32_t(x) << 16 | uint32_t(255 - x) << 8 | uint32_t(x);
+        target->row(y)[x] = uint32_t(y) << 24 | uint32_t(y) << 16 | uint32_t(255 - y) << 8 | uint32_t(y);
+      }
+    blitAlpha(target.get(), source.get(), 0, 0);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const uint32_t want = uint32_t(expect(a, y, a)) << 24 | uint32_t(expect(x, y, a)) << 16 |
+                              uint32_t(expect(255 - x, 255 - y, a)) << 8 | uint32_t(expect(x, y, a));
+        if (target->row(y)[x] != want) {
+          FAIL() << std::hex << "alpha " << a << " source " << x << " target " << y << ": " << target->row(y)[x]
+                 << " instead of " << want;
+        }
+      }
+  }
+}
