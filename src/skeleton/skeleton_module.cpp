@@ -1,9 +1,14 @@
 #include "skeleton/skeleton_module.h"
 
-// Placeholder until the skeletal animator is built: the module holds nothing yet.
-struct SkeletonModule {};
+void initSkeletonModule(SkeletonModule& module) { module = SkeletonModule{}; }
 
-SkeletonModule* initSkeletonModule() { return new SkeletonModule; }
-void releaseSkeletonModule(SkeletonModule* module) { delete module; }
-void skeletonSetup(SkeletonModule&, Document&, Panel&, Panel&) {}
-void skeletonPass(SkeletonModule&, InputState&, OverlayWindow&) {}
+void releaseSkeletonModule(SkeletonModule& module) {
+  releaseGui(module.edit);
+  module.clipboard.clear();
+  module.bones.clear();
+  module.drawOrder.clear();
+  releaseSkin(module.skin);
+  module.skeletonName.clear();
+  module.skinName.clear();
+  module.animationName.clear();
+}

@@ -1,0 +1,198 @@
+#include "skeleton/skin_files.h"
+
+#include <utility>
+#include <vector>
+#include "platform/draw.h"
+#include "skeleton/safe_names.h"
+#include "skeleton/skeleton_paths.h"
+#include "storage/png_codec.h"
+#include "storage/text_items.h"
+
+namespace {
+struct Notes {
+  std::vector<std::string> lines;
+  void add(const std::string& line) { lines.push_back(line); }
+  std::string text() const {
+    if (lines.empty()) return "";
+    if (lines.size() == 1) return lines[0];
+    return lines[0] + " (and " + std::to_string(lines.size() - 1) + " more)";
+  }
+};
+
+// A part picture the Document can paint: exactly 100 x 100, never missing.
+Image* loadPartPicture(const std::string& path, Notes& notes) {
+  Image* fitted = createImage(kPartSide, kPartSide, kBlankPixel);
+  if (!fitted) return nullptr;
+  const bool exists = fileExists(path);
+  Image* picture = exists ? loadPicture(path) : nullptr;
+  if (!picture) {
+    notes.add((exists ? "Unreadable picture " : "Missing picture ") + path + ": a blank one is used");
+    return fitted;
+  }
+  if (picture->width != kPartSide || picture->height != kPartSide)
+    notes.add("Picture " + path + " is " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+              ": fitted into 100 x 100");
+  blitCopy(fitted, picture, 0, 0);
+  destroyImage(picture);
+  return fitted;
+}
+
+void destroyPictures(std::vector<std::vector<Image*>>& images) {
+  for (auto& perFolder : images)
+    for (Image* image : perFolder) destroyImage(image);
+  images.clear();
+}
+}  // namespace
+
+bool loadSkin(Skin& skin, const std::string& name, Document* document, std::string& message) {
+  message.clear();
+  if (!isAcceptableUserName(name)) {
+    message = "Skin name \"" + name + "\" refused: no \"..\", and not starting with / or \\";
+    return false;
+  }
+  if (document) skin.document = document;
+  skin.name = name;
+  Notes notes;
+
+  ItemReader reader;
+  const std::string folderList = joinPath(name, name + ".fols");
+  if (!openItemFile(reader, folderList)) {
+    message = "No skin " + name + " (" + folderList + " not found)";
+    return false;
+  }
+  const int32_t folderTotal = readIntItem(reader);
+  if (folderTotal <= 0 || folderTotal > kMaxSkinFolders) {
+    closeItemFile(reader);
+    message = folderTotal <= 0 ? folderList + " lists no folders"
+                               : folderList + " lists " + std::to_string(folderTotal) + " folders; at most " +
+                                     std::to_string(kMaxSkinFolders) + " are read";
+    return false;
+  }
+  std::vector<std::string> folders;
+  for (int32_t j = 0; j < folderTotal; ++j) {
+    std::string folder = readTextItem(reader);
+    if (isPlainFileName(folder))
+      folders.push_back(std::move(folder));
+    else
+      notes.add("Skipped folder name \"" + folder + "\" in " + folderList);
+  }
+  closeItemFile(reader);
+  if (folders.empty()) {
+    message = notes.text();
+    return false;
+  }
+
+  const std::string partList = joinPath(name, name + ".skin");
+  openItemFile(reader, partList);
+  const int32_t partTotal = readIntItem(reader);
+  if (partTotal <= 0 || partTotal > kMaxSkinParts || int64_t(partTotal) * int64_t(folders.size()) > kMaxSkinPictures) {
+    closeItemFile(reader);
+    notes.lines.insert(notes.lines.begin(), partTotal <= 0 ? partList + " lists no parts"
+                                                           : partList + " lists too many parts (" +
+                                                                 std::to_string(partTotal) + ")");
+    message = notes.text();
+    return false;
+  }
+  std::vector<std::string> partNames, partFiles;
+  std::vector<std::vector<Image*>> images;
+  for (int32_t i = 0; i < partTotal; ++i) {
+    std::string file = readTextItem(reader);
+    std::string part = readTextItem(reader);
+    if (!isPlainFileName(file)) {
+      notes.add("Skipped part \"" + part + "\": unsafe file name \"" + file + "\"");
+      continue;
+    }
+    std::vector<Image*> perFolder;
+    for (const std::string& folder : folders) {
+      Image* picture = loadPartPicture(joinPath(joinPath(name, folder), file), notes);
+      if (!picture) break;
+      perFolder.push_back(picture);
+    }
+    if (perFolder.size() != folders.size()) {
+      for (Image* image : perFolder) destroyImage(image);
+      notes.add("Out of memory reading part \"" + part + "\"");
+      continue;
+    }
+    partNames.push_back(std::move(part));
+    partFiles.push_back(std::move(file));
+    images.push_back(std::move(perFolder));
+  }
+  closeItemFile(reader);
+  Image* blank = createImage(kPartSide, kPartSide, 0x00000000);
+  if (partNames.empty() || !blank) {
+    destroyImage(blank);
+    destroyPictures(images);
+    message = notes.text();
+    return false;
+  }
+
+  // The new pictures go to the Document before the old ones are freed, so it never holds a
+  // freed Image.
+  std::vector<std::vector<Image*>> oldImages = std::move(skin.images);
+  Image* oldBlank = skin.blank;
+  skin.folders = std::move(folders);
+  skin.partNames = std::move(partNames);
+  skin.partFiles = std::move(partFiles);
+  skin.images = std::move(images);
+  skin.blank = blank;
+  skin.currentFolder = 0;
+  selectFolder(skin, 0, false);
+  destroyPictures(oldImages);
+  destroyImage(oldBlank);
+  message = notes.text();
+  return true;
+}
+
+bool saveSkin(Skin& skin, std::string& message) {
+  message.clear();
+  selectFolder(skin, 0, true);
+  const std::string& name = skin.name;
+  if (!isAcceptableUserName(name)) {
+    message = "Skin name \"" + name + "\" refused: not saved";
+    return false;
+  }
+  if (skin.folders.empty() || skin.partNames.empty()) {
+    message = "Skin " + name + " has no parts to save";
+    return false;
+  }
+  if (!makeDirectories(name)) {
+    message = "Could not create the folder " + name;
+    return false;
+  }
+  Notes notes;
+  ItemWriter folderList;
+  writeIntItem(folderList, static_cast<int64_t>(skin.folders.size()));
+  endItemRecord(folderList);
+  for (const std::string& folder : skin.folders) {
+    writeTextItem(folderList, folder);
+    endItemRecord(folderList);
+  }
+  if (!saveItemFile(folderList, joinPath(name, name + ".fols"))) notes.add("Could not write " + name + ".fols");
+
+  ItemWriter partList;
+  writeIntItem(partList, partCount(skin));
+  endItemRecord(partList);
+  for (int i = 0; i < partCount(skin); ++i) {
+    writeTextItem(partList, skin.partFiles[i]);
+    writeTextItem(partList, skin.partNames[i]);
+    endItemRecord(partList);
+  }
+  if (!saveItemFile(partList, joinPath(name, name + ".skin"))) notes.add("Could not write " + name + ".skin");
+
+  for (int i = 0; i < partCount(skin); ++i) {
+    const std::string& file = skin.partFiles[i];
+    if (!isPlainFileName(file)) {
+      notes.add("Part file name \"" + file + "\" refused: not saved");
+      continue;
+    }
+    for (int j = 0; j < folderCount(skin); ++j) {
+      const std::string folder = joinPath(name, skin.folders[j]);
+      const Image* picture = (j < static_cast<int>(skin.images[i].size())) ? skin.images[i][j] : nullptr;
+      if (!picture) continue;
+      if (!makeDirectories(folder) || !savePng(picture, joinPath(folder, file), true))
+        notes.add("Could not write " + joinPath(folder, file));
+    }
+  }
+  message = notes.text();
+  return notes.lines.empty();
+}
