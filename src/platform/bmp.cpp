@@ -98,10 +98,12 @@ bool parseHeader(const uint8_t* h, size_t got, int64_t fileSize, BmpLayout& b) {
   }
   b.stride = (b.width * bpp + 31) / 32 * 4;
   b.dataOffset = offset;
-  if (b.dataOffset < headerEnd) return false;
-  // The last row's padding is often left out.
-  const int64_t needed = b.dataOffset + b.stride * (b.height - 1) + b.width * b.bytesPerPixel;
-  return needed <= fileSize;
+  if (b.dataOffset < headerEnd || b.dataOffset > fileSize) return false;
+  // The last row's padding is often left out. Divided rather than multiplied: absurd sizes
+  // would overflow the product.
+  const int64_t available = fileSize - b.dataOffset;
+  const int64_t lastRow = b.width * b.bytesPerPixel;
+  return lastRow <= available && b.height - 1 <= (available - lastRow) / b.stride;
 }
 
 bool seekTo(std::FILE* f, int64_t position) {

@@ -176,6 +176,10 @@ TEST_F(Bmp, DamagedOrMissingFilesLeaveTheImageUnchanged) {
       {"most negative height", [](Bytes& b) { put32(b, 22, uint32_t(INT_MIN)); }},
       {"huge width", [](Bytes& b) { put32(b, 18, 0x7FFFFFFF); }},
       {"huge height", [](Bytes& b) { put32(b, 22, 0x7FFFFFFF); }},
+      {"huge width and height", [](Bytes& b) {
+         put32(b, 18, 0x7FFFFFFF);
+         put32(b, 22, 0x80000001);
+       }},
       {"8 bits per pixel", [](Bytes& b) { b[28] = 8; }},
       {"16 bits per pixel", [](Bytes& b) { b[28] = 16; }},
       {"run-length compression", [](Bytes& b) { put32(b, 30, 1); }},
