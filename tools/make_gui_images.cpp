@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "raster/colour.h"

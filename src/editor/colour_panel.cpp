@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+
 #include "platform/draw.h"
 #include "raster/colour.h"
 

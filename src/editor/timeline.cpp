@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 

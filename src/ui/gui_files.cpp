@@ -1,6 +1,7 @@
 // Reading a widget set from gui/<set>.im, .bu, .story, .drb, .ch and .ni.
 #include <algorithm>
 #include <string>
+
 #include "platform/draw.h"
 #include "storage/text_items.h"
 #include "ui/gui.h"
@@ -99,7 +100,8 @@ void readNumberInputs(Gui& gui, ItemReader& reader) {
     readBase(reader, input);
     input.value = readFloatItem(reader);
     // Two small buttons stacked against the right edge of the value box.
-    const int32_t sideX = static_cast<int32_t>(std::clamp<int64_t>(int64_t(input.x) + input.width, INT32_MIN, INT32_MAX));
+    const int32_t sideX =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t(input.x) + input.width, INT32_MIN, INT32_MAX));
     const int32_t lowerY = static_cast<int32_t>(std::min<int64_t>(int64_t(input.y) + 15, INT32_MAX));
     input.plusButton = Button{sideX, input.y, 20, 15, "+"};
     input.minusButton = Button{sideX, lowerY, 20, 15, "-"};

@@ -1,6 +1,7 @@
 // Updating and drawing the widgets of a set, once per pass, into their panel's image.
 #include <cstdint>
 #include <string>
+
 #include "platform/draw.h"
 #include "storage/text_items.h"
 #include "ui/gui.h"

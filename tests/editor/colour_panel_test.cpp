@@ -1,3 +1,5 @@
+#include "editor/colour_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "document/document.h"
-#include "editor/colour_panel.h"
 #include "platform/draw.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
@@ -92,13 +93,12 @@ struct KeyCase {
 
 TEST_F(ColourPanelTest, DarkenAndDesaturateKeysStopAtZero) {
   const KeyCase cases[] = {
-      {0xFFFF0000, "q", 0xFFE60000},  // value 1 to 0.9
-      {0xFFFF0000, "w", 0xFFFF1919},  // saturation 1 to 0.9
-      {0xFF000000, "q", 0xFF000000},  // black stays black
-      {0xFF0D0D0D, "q", 0xFF000000},  // a value below the step reaches black
-      {0xFF808080, "w", 0xFF808080},  // a grey stays grey
-      {0xFFFFFFFF, "w", 0xFFFFFFFF},
-      {0xFF123456, "e", 0xFF123456},  // other keys leave it alone
+      {0xFFFF0000, "q", 0xFFE60000},                                 // value 1 to 0.9
+      {0xFFFF0000, "w", 0xFFFF1919},                                 // saturation 1 to 0.9
+      {0xFF000000, "q", 0xFF000000},                                 // black stays black
+      {0xFF0D0D0D, "q", 0xFF000000},                                 // a value below the step reaches black
+      {0xFF808080, "w", 0xFF808080},                                 // a grey stays grey
+      {0xFFFFFFFF, "w", 0xFFFFFFFF}, {0xFF123456, "e", 0xFF123456},  // other keys leave it alone
       {0xFF123456, "Q", 0xFF123456},
   };
   for (const KeyCase& c : cases) {

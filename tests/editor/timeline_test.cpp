@@ -1,7 +1,8 @@
+#include "editor/timeline.h"
+
 #include <gtest/gtest.h>
 
 #include "document/document.h"
-#include "editor/timeline.h"
 #include "platform/draw.h"
 #include "ui/panel.h"
 
@@ -22,7 +23,8 @@ struct TimelineTest : ::testing::Test {
     document.width = width, document.height = height;
     document.cells.assign(size_t(frames), {});
     for (int f = 0; f < frames; ++f)
-      for (int l = 0; l < layers; ++l) document.cells[size_t(f)].push_back(createImage(width, height, cellColour(f, l)));
+      for (int l = 0; l < layers; ++l)
+        document.cells[size_t(f)].push_back(createImage(width, height, cellColour(f, l)));
     document.currentFrame = current;
     document.currentLayer = layer;
     panel.width = 1100, panel.height = 140;
@@ -90,10 +92,10 @@ TEST_F(TimelineTest, SingleCellIsNumberedAndHighlighted) {
 }
 
 TEST_F(TimelineTest, CellSizesRoundHalvesToEven) {
-  make(270, 250, 3, 1, 1);  // 67.5 gives 68, 62.5 gives 62
-  EXPECT_EQ(at(68, 30), kInk);       // frame 1 begins at x 68
-  EXPECT_EQ(at(136, 30), kInk);      // and ends at 136
-  EXPECT_EQ(at(100, 72), kInk);      // bottom edge at y 10 + 62
+  make(270, 250, 3, 1, 1);       // 67.5 gives 68, 62.5 gives 62
+  EXPECT_EQ(at(68, 30), kInk);   // frame 1 begins at x 68
+  EXPECT_EQ(at(136, 30), kInk);  // and ends at 136
+  EXPECT_EQ(at(100, 72), kInk);  // bottom edge at y 10 + 62
   EXPECT_EQ(at(100, 71), kCurrent);
 }
 

@@ -181,7 +181,8 @@ TEST_F(GuiFiles, DamagedFilesLoadSafely) {
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.fixture);
-    for (const char* ext : {".im", ".bu", ".story", ".drb", ".ch", ".ni"}) std::filesystem::remove(std::string("gui/d") + ext);
+    for (const char* ext : {".im", ".bu", ".story", ".drb", ".ch", ".ni"})
+      std::filesystem::remove(std::string("gui/d") + ext);
     useFixture(c.fixture, "d");
     Gui gui;
     loadGui(gui, "d");

@@ -52,13 +52,14 @@ std::vector<Piece> controls(const Gui& gui) {
     r.y2 = std::max({r.y2, face(n.plusButton).y2, face(n.minusButton).y2});
     out.push_back({"number input " + std::to_string(i), r});
   }
-  for (size_t i = 0; i < gui.dropBoxes.size(); ++i) out.push_back({"drop box " + std::to_string(i), face(gui.dropBoxes[i])});
+  for (size_t i = 0; i < gui.dropBoxes.size(); ++i)
+    out.push_back({"drop box " + std::to_string(i), face(gui.dropBoxes[i])});
   return out;
 }
 
 struct ShippedSet {
   const char* name;
-  int width, height;        // the panel the set is drawn into
+  int width, height;         // the panel the set is drawn into
   std::vector<Rect> others;  // drawn into the same panel by its owner
 };
 
@@ -78,7 +79,8 @@ class ShippedGui : public GuiWorkDir {
     std::vector<Piece> all = pieces;
     for (size_t i = 0; i < gui.images.size(); ++i) {
       const ImageWidget& w = gui.images[i];
-      all.push_back({"image " + std::to_string(i), {w.x, w.y, int64_t(w.x) + w.width - 1, int64_t(w.y) + w.height - 1}});
+      all.push_back(
+          {"image " + std::to_string(i), {w.x, w.y, int64_t(w.x) + w.width - 1, int64_t(w.y) + w.height - 1}});
     }
     for (size_t i = 0; i < gui.stories.size(); ++i) all.push_back({"story " + std::to_string(i), face(gui.stories[i])});
 

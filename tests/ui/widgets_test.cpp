@@ -55,11 +55,17 @@ struct ClickCase {
 // A button at (10, 10) of 20 x 10: hit area x 10..29, y 10..19.
 TEST_F(WidgetTest, ClickNeedsHoldAndReleaseOverTheButton) {
   const ClickCase cases[] = {
-      {"press and release over it", {{15, 15, true, false}, {15, 15, false, true}, {15, 15, false, false}}, {-1, 0, -1}},
-      {"drag off before releasing", {{15, 15, true, false}, {50, 15, true, false}, {50, 15, false, true}}, {-1, -1, -1}},
-      {"pressed elsewhere, dragged onto it", {{50, 50, true, false}, {15, 15, true, false}, {15, 15, false, true}},
+      {"press and release over it",
+       {{15, 15, true, false}, {15, 15, false, true}, {15, 15, false, false}},
+       {-1, 0, -1}},
+      {"drag off before releasing",
+       {{15, 15, true, false}, {50, 15, true, false}, {50, 15, false, true}},
+       {-1, -1, -1}},
+      {"pressed elsewhere, dragged onto it",
+       {{50, 50, true, false}, {15, 15, true, false}, {15, 15, false, true}},
        {-1, -1, 0}},
-      {"released over it without holding there", {{50, 50, true, false}, {50, 50, false, true}, {15, 15, false, true}},
+      {"released over it without holding there",
+       {{50, 50, true, false}, {50, 50, false, true}, {15, 15, false, true}},
        {-1, -1, -1}},
       {"right column is outside the hit area", {{30, 15, true, false}, {30, 15, false, true}}, {-1, -1}},
       {"bottom row is outside the hit area", {{15, 20, true, false}, {15, 20, false, true}}, {-1, -1}},
