@@ -10,6 +10,10 @@
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 // Files are read as outside input: every size and offset is checked against the file's real
 // length before anything is read or allocated, and the target Image changes only once the
 // whole visible part has been read.
@@ -104,6 +108,17 @@ bool parseHeader(const uint8_t* h, size_t got, int64_t fileSize, BmpLayout& b) {
   const int64_t available = fileSize - b.dataOffset;
   const int64_t lastRow = b.width * b.bytesPerPixel;
   return lastRow <= available && b.height - 1 <= (available - lastRow) / b.stride;
+}
+
+// Replaces the target in one step where the system allows it.
+bool replaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+#endif
 }
 
 bool seekTo(std::FILE* f, int64_t position) {
@@ -211,11 +226,8 @@ bool saveBmp(const Image* image, const std::string& path) {
     }
     ok = (std::fclose(file.release()) == 0) && ok;
   }
+  if (ok) ok = replaceFile(temporary, path);
   std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temporary, path, ec);
-    ok = !ec;
-  }
   if (!ok) std::filesystem::remove(temporary, ec);
   return ok;
 }
