@@ -14,7 +14,9 @@ void fillBox(Image* target, double x1, double y1, double x2, double y2, uint32_t
 void drawHLine(Image* target, int x1, int x2, int y, uint32_t colour);
 
 // Circle or ellipse about (cx, cy): aspect a (0 means 1) gives x radius r / a and
-// y radius r when a > 1, else x radius r and y radius r * |a|; r <= 0 draws nothing.
+// y radius r when a > 1, else x radius r and y radius r * |a|; r <= 0 draws nothing. The centre
+// rounds to a pixel and a radius-r circle reaches r pixels each way from it; a zero radius on one
+// axis gives a straight line.
 void drawEllipse(Image* target, double cx, double cy, double r, uint32_t colour, double aspect = 0);
 void fillEllipse(Image* target, double cx, double cy, double r, uint32_t colour, double aspect = 0);
 
