@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "platform/image.h"
 
 struct Panel;
+struct CellFileCache;
 
 // Canvas tools, by the number stored in Document::tool.
 enum Tool : int32_t {
@@ -42,6 +44,8 @@ struct Document {
   int32_t historyTop = 0;
   Panel* canvasPanel = nullptr;  // not owned
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
+  // Which cells are already on disk unchanged (made by initDocument; saving works without it).
+  std::shared_ptr<CellFileCache> cellFiles;
 };
 
 // Largest grid accepted from any source (a file, the user): beyond it a load is refused.
@@ -58,9 +62,14 @@ inline Image* currentCell(Document& d) { return d.cells[d.currentFrame][d.curren
 
 void initDocument(Document& document);
 // Creates the seven working Images at the document's size, replacing any before.
-void createWorkingImages(Document& document);
+// False (the old ones kept) when they cannot all be made.
+bool createWorkingImages(Document& document);
+// Exchanges the seven working Images of two Documents (to make new ones before giving them up).
+void swapWorkingImages(Document& a, Document& b);
 // Releases the cells the Document owns (never lent ones) and empties the grid.
 void releaseCells(Document& document);
 void destroyDocument(Document& document);
-// A new cell of the document's size filled with the blank pixel.
+// A new cell of the document's size filled with the blank pixel (nullptr when memory is short).
 Image* newBlankCell(const Document& document);
+// True when a grid of frames x layers cells of width x height is within the document limits.
+bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers);

@@ -1,8 +1,23 @@
 #pragma once
 #include <string>
+#include <vector>
+
 #include "document/document.h"
 
 // Writes dir/name.rsc and one PNG per cell in dir/name/ (and the x6 copies in
-// dir/name/scaled/ when asked). Every file is written to a temporary name and renamed
-// over the old one. False when anything could not be written.
-bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled);
+// dir/name/scaled/ when asked). Every file is first written whole under a temporary
+// name and only then renamed over the old one, so a save that fails part-way (a full
+// disk, a crash) leaves the previous project as it was. False when anything could not
+// be written; `why` then says what.
+// A cell whose pixels have not changed since this Document last wrote or read its file
+// reuses that file (linked or copied) instead of being encoded again.
+bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
+                 std::string* why = nullptr);
+
+// The files a save writes, in the order it writes them: the project file, the cells
+// frame by frame (layers within a frame), then the scaled cells.
+std::vector<std::string> projectSavePaths(const Document& document, const std::string& dir, const std::string& name,
+                                          bool exportScaled);
+
+// The project file's three lines.
+std::string projectFileText(const Document& document);

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/image.h"
+
+// A cell's pixels as a key: 64-bit hash plus the size, so equal keys mean the same encoded PNG.
+struct CellContentKey {
+  uint64_t hash = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const CellContentKey&) const = default;
+};
+
+// What this process knows a cell file holds: the content it was written or read with and
+// the file's size and time then, so a file changed behind our back is not trusted.
+struct CellFileRecord {
+  CellContentKey key;
+  uintmax_t fileSize = 0;
+  std::filesystem::file_time_type fileTime;
+  std::string dir;  // the project directory it belongs to (links are made only within one)
+};
+
+// Lets a save reuse the file of a cell that has not changed since it was last written or read.
+struct CellFileCache {
+  std::unordered_map<std::string, CellFileRecord> files;   // path -> what it holds
+  std::unordered_map<const Image*, std::string> lastFile;  // cell -> its newest file
+};

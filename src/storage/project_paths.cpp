@@ -1,0 +1,31 @@
+#include "storage/project_paths.h"
+
+std::string projectFilePath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".rsc"; }
+
+std::string projectFolderPath(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+std::string cellPngPath(const std::string& dir, const std::string& name, int frame, int layer) {
+  return dir + "/" + name + "/" + name + std::to_string(layer) + "_" + std::to_string(frame) + ".png";
+}
+
+std::string scaledCellPngPath(const std::string& dir, const std::string& name, int frame, int layer) {
+  return dir + "/" + name + "/scaled/" + name + std::to_string(layer) + "_" + std::to_string(frame) + ".png";
+}
+
+std::string legacyMarkerPath(const std::string& dir, const std::string& name) { return dir + "/" + name + "/old/old.txt"; }
+
+std::string legacyCellBmpPath(const std::string& dir, const std::string& name, int frame, int layer) {
+  return dir + "/" + name + "/old/" + name + std::to_string(frame) + "_" + std::to_string(layer) + ".bmp";
+}
+
+bool projectNameAcceptable(const std::string& name) { return projectNameProblem(name).empty(); }
+
+std::string projectNameProblem(const std::string& name) {
+  if (name.empty()) return "no name was given";
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos || name == ".") {
+    return "a name may not hold \"/\", \"\\\" or \"..\"";
+  }
+  if (name.find('\0') != std::string::npos) return "the name holds a NUL character";
+  return "";
+}

@@ -1,0 +1,116 @@
+// A save reuses the file of every cell that has not changed since this Document last wrote
+// or read it; these tests pin that the reuse never puts wrong pixels into a project.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "platform/draw.h"
+#include "storage/png_codec.h"
+#include "storage/project_load.h"
+#include "storage/project_save.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SnapshotReuse : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    makePatternDocument(doc, 6, 5, 2, 2);
+  }
+  void TearDown() override {
+    destroyDocument(doc);
+    destroyDocument(other);
+    TempDirTest::TearDown();
+  }
+  bool save(const std::string& name) { return saveProject(doc, "temp", name, false); }
+  bool sameFile(const std::string& a, const std::string& b) { return fs::equivalent(a, b); }
+  // Loads temp/name into `other` and compares every cell with doc's current pixels.
+  bool holdsCurrentPixels(const std::string& name) {
+    destroyDocument(other);
+    initDocument(other);
+    if (!loadProject(other, "temp", name)) return false;
+    for (int f = 0; f < frameCount(doc); ++f) {
+      for (int l = 0; l < layerCount(doc); ++l) {
+        if (!samePixels(other.cells[f][l], doc.cells[f][l])) return false;
+      }
+    }
+    return true;
+  }
+  Document doc;
+  Document other;
+};
+
+TEST_F(SnapshotReuse, OnlyTheChangedCellIsWrittenAgain) {
+  ASSERT_TRUE(save("history1"));
+  setPixel(doc.cells[1][0], 2, 2, 0xFF00FF00);
+  ASSERT_TRUE(save("history2"));
+  EXPECT_TRUE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+  EXPECT_TRUE(sameFile("temp/history1/history11_1.png", "temp/history2/history21_1.png"));
+  EXPECT_FALSE(sameFile("temp/history1/history10_1.png", "temp/history2/history20_1.png"));
+  EXPECT_TRUE(holdsCurrentPixels("history2"));
+}
+
+TEST_F(SnapshotReuse, OverwritingOneSnapshotLeavesTheLinkedOnesAlone) {
+  ASSERT_TRUE(save("history1"));
+  ASSERT_TRUE(save("history2"));  // every cell shared with history1
+  Image* before = copyImage(doc.cells[0][0]);
+  setPixel(doc.cells[0][0], 0, 0, 0xFF0000FF);
+  ASSERT_TRUE(save("history1"));  // as after an undo: the number is written again
+  EXPECT_TRUE(holdsCurrentPixels("history1"));
+  destroyDocument(other);
+  initDocument(other);
+  ASSERT_TRUE(loadProject(other, "temp", "history2"));
+  EXPECT_TRUE(samePixels(other.cells[0][0], before));
+  destroyImage(before);
+}
+
+TEST_F(SnapshotReuse, StaleFilesAreNeverReused) {
+  ASSERT_TRUE(save("history1"));
+  // Changed behind the saver's back: another picture, then a deleted file.
+  Image* stranger = createImage(6, 5, 0xFF445566);
+  ASSERT_TRUE(savePng(stranger, "temp/history1/history10_0.png"));
+  destroyImage(stranger);
+  fs::remove("temp/history1/history11_1.png");
+  ASSERT_TRUE(save("history2"));
+  EXPECT_TRUE(holdsCurrentPixels("history2"));
+  EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+}
+
+TEST_F(SnapshotReuse, ThePixelsDecideNotTheImage) {
+  ASSERT_TRUE(save("history1"));
+  // The same Images with other pixels, then a document of another size under the same name.
+  for (auto& frame : doc.cells) {
+    for (Image* cell : frame) fillImage(cell, 0xFF101010);
+  }
+  ASSERT_TRUE(save("history2"));
+  EXPECT_TRUE(holdsCurrentPixels("history2"));
+  destroyDocument(doc);
+  makePatternDocument(doc, 3, 3, 2, 2);
+  ASSERT_TRUE(save("history1"));
+  EXPECT_TRUE(holdsCurrentPixels("history1"));
+}
+
+TEST_F(SnapshotReuse, LoadedCellsReuseTheFilesTheyCameFrom) {
+  ASSERT_TRUE(save("history1"));
+  destroyDocument(doc);
+  initDocument(doc);
+  ASSERT_TRUE(loadProject(doc, "temp", "history1"));
+  setPixel(doc.cells[0][1], 1, 1, 0xFFABCDEF);
+  ASSERT_TRUE(save("history2"));
+  EXPECT_TRUE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+  EXPECT_FALSE(sameFile("temp/history1/history11_0.png", "temp/history2/history21_0.png"));
+  EXPECT_TRUE(holdsCurrentPixels("history2"));
+}
+
+TEST_F(SnapshotReuse, OtherDirectoriesGetCopiesNotLinks) {
+  ASSERT_TRUE(save("history1"));
+  ASSERT_TRUE(saveProject(doc, "saves", "walk", false));
+  EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "saves/walk/walk0_0.png"));
+  EXPECT_EQ(fileBytes("temp/history1/history10_0.png"), fileBytes("saves/walk/walk0_0.png"));
+}
+
+}  // namespace
