@@ -1,0 +1,212 @@
+// The canvas frame: mapping, placement, composition, panning, history keys, inactive canvas.
+#include "canvas_fixture.h"
+
+#include <limits>
+
+#include "raster/selection_outline.h"
+
+namespace {
+struct MappingCase {
+  float zoom;
+  int panX, panY;
+  int px, py;      // panel-local mouse
+  int x, y;        // document pixel it maps to
+};
+
+class CanvasMapping : public CanvasTest, public ::testing::WithParamInterface<MappingCase> {};
+
+// A pencil click marks exactly the pixel the mouse maps to.
+TEST_P(CanvasMapping, PencilClickLandsOnMappedPixel) {
+  const MappingCase c = GetParam();
+  resetCanvas(480, 270, 1000, 920);
+  doc.zoom = c.zoom;
+  doc.panX = c.panX;
+  doc.panY = c.panY;
+  doc.primaryColor = 0xFFFF0000;
+  pass({moveToPanel(c.px, c.py), press()});
+  pass({release()});
+  const bool inside = c.x >= 0 && c.x < doc.width && c.y >= 0 && c.y < doc.height;
+  EXPECT_EQ(pixelsNot(cell(), kBlankPixel), (inside ? PixelSet{{c.x, c.y}} : PixelSet{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, CanvasMapping,
+                         ::testing::Values(MappingCase{1.0f, 0, 0, 500, 460, 238, 134},  // 238.4, 134.0
+                                           MappingCase{4.0f, 0, 0, 540, 460, 248, 134},  // 248.4
+                                           MappingCase{2.0f, 10, -5, 500, 460, 228, 139},
+                                           MappingCase{2.0f, 0, 0, 500, 461, 238, 134},   // 134.5 to even
+                                           MappingCase{2.0f, 0, 0, 500, 463, 238, 136},   // 135.5 to even
+                                           MappingCase{1.0f, 0, 0, 3, 460, -259, 134}));  // outside: clipped
+
+// The document is centred on panel pixel (500, 460); its pixel (0, 0) lands at (260, 325),
+// blended over the reference: an opaque cell pixel comes out of the view at alpha 254.
+TEST_F(CanvasTest, ViewAndReferenceArePlacedAndBlended) {
+  resetCanvas(480, 270, 1000, 920);
+  fillImage(overlay.displayImage, 0xFF000000);
+  setPixel(cell(), 0, 0, 0xFFFF0000);
+  pass();
+  EXPECT_EQ(getPixel(doc.viewImage, 0, 0), 0xFEFF0000u);
+  EXPECT_EQ(getPixel(panel.image, 260, 325), 0xFFFD0000u);
+  EXPECT_EQ(getPixel(panel.image, 262, 325), 0xFF000000u);  // reference under a blank view
+  EXPECT_EQ(getPixel(panel.image, 259, 325), 0xFF191919u);  // cleared, outside both pictures
+  EXPECT_EQ(getPixel(panel.image, 260, 324), 0xFF191919u);
+}
+
+struct LayerCase {
+  const char* what;
+  int frame;
+  bool onionKey;
+  uint32_t previousFrame0, currentLayer0, currentLayer1;  // pixels at (5, 5)
+  uint32_t seen;                                          // view pixel at (5, 5)
+};
+
+class CanvasLayers : public CanvasTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(CanvasLayers, ComposedInOrder) {
+  const LayerCase c = GetParam();
+  insertFrameAfter(doc);
+  appendLayer(doc);
+  doc.currentFrame = c.frame;
+  setPixel(cell(0, 0), 5, 5, c.previousFrame0);
+  setPixel(cell(c.frame, 0), 5, 5, c.currentLayer0);
+  setPixel(cell(c.frame, 1), 5, 5, c.currentLayer1);
+  pass({}, "", c.onionKey ? std::set<int>{kScanKey3} : std::set<int>{});
+  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), c.seen) << c.what;
+}
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanvasLayers,
+    ::testing::Values(LayerCase{"layer 0 lies over layer 1", 1, false, kBlankPixel, kRed, kBlue, 0xFEFE0000},
+                      LayerCase{"layer 1 shows where layer 0 is blank", 1, false, kBlankPixel, kBlankPixel, kBlue,
+                                0xFE0000FF},
+                      LayerCase{"onion skin with 3 held", 1, true, kGreen, kBlankPixel, kBlankPixel, 0xFE00FF00},
+                      LayerCase{"no onion skin without 3", 1, false, kGreen, kBlankPixel, kBlankPixel, kBlankPixel},
+                      LayerCase{"onion skin lies beneath the frame", 1, true, kGreen, kRed, kBlankPixel, 0xFEFE0000},
+                      LayerCase{"no onion skin at frame 0", 0, true, kBlankPixel, kRed, kBlankPixel, 0xFEFF0000}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Every ingredient at once: the view must equal the documented steps done blit by blit.
+TEST_F(CanvasTest, CompositionEqualsStepByStepBlits) {
+  insertFrameAfter(doc);
+  appendLayer(doc);
+  appendLayer(doc);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const uint32_t alphas[] = {0x00, 0x01, 0x7F, 0xFE, 0xFF};
+  for (int f = 0; f < 2; ++f)
+    for (int l = 0; l < 3; ++l)
+      for (int y = 0; y < doc.height; ++y)
+        for (int x = 0; x < doc.width; ++x)
+          setPixel(cell(f, l), x, y, (alphas[next() % 5] << 24) | (next() >> 8 & 0x00FFFFFF));
+  doc.selectMode = SelectRectangle;
+  doc.tool = Select;
+  drag({10, 10}, {30, 20});                       // a tinted outline with its border
+  pass({at(40, 30), press()});                    // a selection rectangle being dragged
+  pass({at(50, 40)}, "", {kScanKey3});            // preview drawn, onion skin on
+  ASSERT_NE(pixelsNot(doc.selectionPreview, kBlankPixel).size(), 0u);
+  Image* expected = createImage(doc.width, doc.height, kBlankPixel);
+  for (int f : {0, 1})
+    for (int l = 2; l >= 0; --l) blitAlpha(expected, cell(f, l), 0, 0);
+  blitKeyed(expected, doc.strokeLayer, 0, 0);
+  blitAlpha(expected, doc.selectionOutline, 0, 0);
+  blitAlpha(expected, doc.selectionPreview, 0, 0);
+  EXPECT_TRUE(differences(expected, doc.viewImage).empty());
+  destroyImage(expected);
+}
+
+struct PanCase {
+  std::vector<int> buttons;
+  int startPanX;
+  int dx;  // screen pixels moved in one pass
+  int panX;
+};
+
+class CanvasPanning : public CanvasTest, public ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(CanvasPanning, PansByWholeDocumentPixels) {
+  const PanCase c = GetParam();
+  doc.zoom = 4.0f;
+  doc.panX = c.startPanX;
+  pass({moveToPanel(60, 40)});
+  std::vector<Event> down;
+  for (int b : c.buttons) down.push_back(press(b));
+  pass(down);
+  pass({moveToPanel(60 + c.dx, 40)});
+  EXPECT_EQ(doc.panX, c.panX);
+  EXPECT_EQ(doc.panY, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasPanning,
+                         ::testing::Values(PanCase{{4}, 0, 3, 1},      // 0.75 rounds to 1
+                                           PanCase{{4}, 0, 2, 0},      // 0.5 to even
+                                           PanCase{{4}, 1, 2, 2},      // 1.5 to even
+                                           PanCase{{2}, 0, -8, -2},
+                                           PanCase{{4, 2}, 0, 4, 2},   // both buttons: twice
+                                           PanCase{{1}, 0, 8, 0}));    // the left button draws instead
+
+TEST_F(CanvasTest, RightButtonPanRecordsASnapshotWithThePencil) {
+  const int before = doc.historyPosition;
+  pass({at(10, 10)});
+  pass({press(2)});
+  pass({at(14, 10)});
+  pass({release(2)});
+  EXPECT_EQ(doc.historyPosition, before + 1);
+  EXPECT_EQ(pixelsNot(cell(), kBlankPixel).size(), 0u);
+}
+
+// Key texts act only while the canvas panel is in front, wherever the mouse is.
+TEST_F(CanvasTest, UndoAndRedoKeysWorkWithTheMouseOutside) {
+  click(3, 3);
+  ASSERT_EQ(cellAt(3, 3), 0xFF000000u);
+  panel.mouseInside = 0;
+  pass({}, std::string(1, char(26)));
+  EXPECT_EQ(cellAt(3, 3), kBlankPixel);
+  pass({}, std::string(1, char(25)));
+  EXPECT_EQ(cellAt(3, 3), 0xFF000000u);
+}
+
+struct InactiveCase {
+  const char* what;
+  uint8_t mouseInside;
+  int32_t state;
+  float zoom;
+};
+
+class CanvasInactive : public CanvasTest, public ::testing::WithParamInterface<InactiveCase> {};
+
+// No tool acts, no snapshot is taken, yet the panel is redrawn every pass.
+TEST_P(CanvasInactive, NoToolActs) {
+  const InactiveCase c = GetParam();
+  panel.mouseInside = c.mouseInside;
+  panel.state = c.state;
+  doc.zoom = c.zoom;
+  const int history = doc.historyPosition;
+  const int centre = panel.width / 2;
+  for (int tool : {Pencil, Brush, Fill, Line}) {
+    doc.tool = tool;
+    pass({moveToPanel(centre, 40), press(), press(4)});
+    pass({moveToPanel(centre + 9, 45)});
+    pass({release(), release(4)});
+  }
+  doc.tool = Picker;
+  pass({moveToPanel(centre, 40), press()});
+  pass({release()});
+  EXPECT_EQ(pixelsNot(cell(), kBlankPixel).size(), 0u) << c.what;
+  EXPECT_EQ(doc.historyPosition, history) << c.what;
+  EXPECT_EQ(doc.primaryColor, 0xFF000000u) << c.what;
+  EXPECT_EQ(doc.panX, 0) << c.what;
+  fillImage(panel.image, 0);
+  pass();
+  EXPECT_EQ(getPixel(panel.image, 0, 0), 0xFF191919u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasInactive,
+                         ::testing::Values(InactiveCase{"mouse over another panel", 0, 0, 1.0f},
+                                           InactiveCase{"panel being moved", 1, 1, 1.0f},
+                                           InactiveCase{"panel being resized", 1, 2, 1.0f},
+                                           InactiveCase{"zoom 0", 1, 0, 0.0f},
+                                           InactiveCase{"zoom below 0", 1, 0, -0.3f},
+                                           InactiveCase{"zoom not a number", 1, 0,
+                                                        std::numeric_limits<float>::quiet_NaN()}),
+                         [](const auto& info) { return std::to_string(info.index); });
+}  // namespace
