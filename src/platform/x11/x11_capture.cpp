@@ -71,9 +71,11 @@ void storeImage(XImage* image, Visual* visual, Image& into, int atX, int atY) {
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && visual &&
                       visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   for (int y = 0; y < image->height; ++y) {
-    uint32_t* out = into.row(atY + y) + atX;
+    uint32_t* __restrict out = into.row(atY + y) + atX;
     if (direct) {
-      const uint32_t* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<intptr_t>(y) * image->bytes_per_line);
+      // The segment and the Image never overlap; saying so lets the loop vectorise.
+      const uint32_t* __restrict in =
+          reinterpret_cast<const uint32_t*>(image->data + static_cast<intptr_t>(y) * image->bytes_per_line);
       for (int x = 0; x < image->width; ++x) out[x] = in[x] | 0xFF000000u;
     } else {
       // Uncommon layouts: the general per-pixel read and the visual's channel masks.

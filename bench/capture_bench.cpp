@@ -1,0 +1,122 @@
+// One capture of a 1280 x 760 video window, covered by another window, through the path
+// rotopix uses, beside a bare XShmGetImage of the same window. Runs on a private Xvfb.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "overlay/overlay_window.h"
+#include "platform/screen.h"
+#include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_scene.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 760;
+
+struct Bench {
+  X11Scene* scene = nullptr;
+  X11Desktop* desktop = nullptr;
+  WindowId video = kNoWindow;
+};
+Bench gBench;  // what the benchmark functions share
+
+// A private Xvfb; DISPLAY points at it afterwards.
+pid_t startXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+          "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return 0;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return pid;
+}
+
+// Reference: a bare MIT-SHM copy of the window itself, no redirect, clipping or alpha.
+void BM_BareXShmGetImage(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!gBench.scene->copyBare()) state.SkipWithError("XShmGetImage failed");
+    benchmark::DoNotOptimize(gBench.scene->firstBarePixel());
+  }
+}
+
+// The desktop's capture of the covered window, through the path in use.
+void BM_DesktopCaptureWindow(benchmark::State& state) {
+  Image* into = createImage(rowWidth(kWidth), kHeight, 0);
+  for (auto _ : state) {
+    if (!gBench.desktop->captureWindow(gBench.video, 0, 0, kWidth, kHeight, *into)) state.SkipWithError("capture failed");
+    benchmark::DoNotOptimize(into->pixels[0]);
+  }
+  state.SetLabel(gBench.desktop->captureMethod());
+  destroyImage(into);
+}
+
+// What the main loop calls: the copy out of the window and on into the picture the canvas shows.
+void BM_OverlayCapture(benchmark::State& state) {
+  OverlayWindow overlay;
+  initOverlay(overlay);
+  overlay.videoWindow = gBench.video;
+  overlay.width = kWidth;
+  overlay.height = kHeight;
+  rebuildOverlayImages(overlay);
+  for (auto _ : state) {
+    capture(overlay);
+    benchmark::DoNotOptimize(overlay.displayImage->pixels[0]);
+  }
+  releaseOverlay(overlay);
+}
+
+BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const pid_t server = startXvfb();
+  if (!server) {
+    std::fprintf(stderr, "capture_bench: cannot start Xvfb (package xvfb)\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    X11Scene scene;
+    X11Desktop desktop;
+    if (!scene.ok()) {
+      std::fprintf(stderr, "capture_bench: cannot reach the X server\n");
+      status = 1;
+    } else {
+      gBench = {&scene, &desktop, scene.addWindow(100, 80, kWidth, kHeight, true)};
+      desktop.prepareCapture(gBench.video);
+      scene.prepareBareCopy(gBench.video, kWidth, kHeight);
+      // Our own window lies over the video, as it does while the user draws.
+      scene.addWindow(0, 0, 1920, 1080, false);
+      attachPlatform(nullptr, &desktop);
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      detachPlatform();
+    }
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  return status;
+}
