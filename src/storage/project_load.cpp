@@ -81,7 +81,7 @@ void releaseLoadedProject(LoadedProject& project) {
 bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why) {
   releaseLoadedProject(project);
   if (why) why->clear();
-  if (!projectNameAcceptable(name)) return refuse(why, dir, name, projectNameProblem(name));
+  if (!projectNameAcceptable(name)) return refuse(why, dir, name, projectNameRefusal(name));
   const std::string path = projectFilePath(dir, name);
   std::error_code error;
   if (!fs::exists(path, error)) return refuse(why, dir, name, "the file is missing");

@@ -18,9 +18,9 @@ std::string legacyCellBmpPath(const std::string& dir, const std::string& name, i
   return dir + "/" + name + "/old/" + name + std::to_string(frame) + "_" + std::to_string(layer) + ".bmp";
 }
 
-bool projectNameAcceptable(const std::string& name) { return projectNameProblem(name).empty(); }
+bool projectNameAcceptable(const std::string& name) { return projectNameRefusal(name).empty(); }
 
-std::string projectNameProblem(const std::string& name) {
+std::string projectNameRefusal(const std::string& name) {
   if (name.empty()) return "no name was given";
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos || name == ".") {

@@ -14,4 +14,4 @@ std::string legacyCellBmpPath(const std::string& dir, const std::string& name, i
 // it must be non-empty and hold no "/", "\", ".." or a lone ".".
 bool projectNameAcceptable(const std::string& name);
 // Why a name is refused, for the message after "Could not ... project <dir>/<name>: ".
-std::string projectNameProblem(const std::string& name);
+std::string projectNameRefusal(const std::string& name);

@@ -157,7 +157,7 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
                  std::string* why) {
   if (why) why->clear();
   if (!projectNameAcceptable(name)) {
-    setWhy(why, dir, name, projectNameProblem(name));
+    setWhy(why, dir, name, projectNameRefusal(name));
     return false;
   }
   const int layers = layerCount(document);
