@@ -1,6 +1,6 @@
 // Draws the pictures of the shipped widget sets into gui/images (the folder given as the
-// only argument): colour pickers for the "color" set and the button plates of "tools" and
-// "edit". The plates are image widgets laid just inside each button, 2 pixels in from its
+// only argument): colour pickers for the "color" set, and the button plates and check-box
+// rims of "tools" and "edit". The plates are image widgets laid just inside each button, 2 pixels in from its
 // edges, so their white caption reads well while the button's face shows as a ring that
 // lights up when the button is armed.
 //
@@ -112,5 +112,10 @@ int main(int argc, char** argv) {
   ok &= save(plate(19, blueTop, blueBottom), folder, "plate19.bmp");
   ok &= save(plate(12, blueTop, blueBottom), folder, "plate12.bmp");
   ok &= save(plate(19, redTop, redBottom), folder, "quit19.bmp");
+  // Laid one pixel around a 14 x 14 check box, whose face covers the middle: a dark rim
+  // that keeps the box visible on a light background.
+  ok &= save(createImage(17, 17, 0xFF404040), folder, "check_rim.bmp");
+  // Behind the colour panel's channel values, which are written in black.
+  ok &= save(createImage(50, 40, 0xFFC8C8C8), folder, "label_back.bmp");
   return ok ? 0 : 1;
 }

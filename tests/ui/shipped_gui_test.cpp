@@ -95,8 +95,9 @@ class ShippedGui : public GuiWorkDir {
     // Labels fit inside their buttons.
     for (const Button& b : gui.buttons) EXPECT_LE(textWidth(b.label), b.width - 4) << b.label;
 
-    // A picture is either a plate laid inside one button, showing that button's label, or
-    // stands on its own, clear of every control and other picture.
+    // A picture is a plate laid inside one button, showing that button's label; or a rim
+    // one pixel around a check box's face; or stands on its own, clear of every control and
+    // other picture.
     for (size_t i = 0; i < gui.images.size(); ++i) {
       const ImageWidget& w = gui.images[i];
       const Rect r = all[pieces.size() + i].rect;
@@ -117,7 +118,14 @@ class ShippedGui : public GuiWorkDir {
         EXPECT_EQ(w.label, under->label);
         continue;
       }
-      for (const Piece& p : pieces) EXPECT_FALSE(r.intersects(p.rect)) << "overlaps " << p.name;
+      size_t rimOf = pieces.size();  // the check box's piece, if the picture is its rim
+      for (size_t c = 0; c < gui.checkBoxes.size(); ++c) {
+        const Rect f = face(gui.checkBoxes[c]);
+        if (Rect{f.x1 - 1, f.y1 - 1, f.x2 + 1, f.y2 + 1}.contains(r) && r.contains(f)) rimOf = gui.buttons.size() + c;
+      }
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        EXPECT_TRUE(p == rimOf || !r.intersects(pieces[p].rect)) << "overlaps " << pieces[p].name;
+      }
       for (size_t j = 0; j < gui.images.size(); ++j) {
         if (j == i) continue;
         EXPECT_FALSE(r.intersects(all[pieces.size() + j].rect)) << "overlaps image " << j;
@@ -152,11 +160,13 @@ TEST_F(ShippedGui, ToolsSetHasTheCommandButtonsAndTheSteppingBox) {
   releaseGui(gui);
 }
 
-TEST_F(ShippedGui, ColourSetLeavesTheSwatchesAndChannelLabelsFree) {
+TEST_F(ShippedGui, ColourSetLeavesTheSwatchesFree) {
   Gui gui;
   loadGui(gui, "color");
   EXPECT_GE(gui.images.size(), 1u);
-  checkLayout({"color", 200, 300, {{0, 150, 150, 250}, {150, 0, 199, 38}}}, gui);
+  // The channel values at x 150, y 0..38 are written over the widgets, so a light picture
+  // may lie behind them; the swatches are filled over them and must stay clear.
+  checkLayout({"color", 200, 300, {{0, 150, 150, 250}}}, gui);
   releaseGui(gui);
 }
 
