@@ -1,7 +1,16 @@
 #pragma once
+#include <string>
+
 #include "document/document.h"
 
 // Undo on whole-project snapshots: temp/history<N>.rsc and its folder.
-void recordHistory(Document& document);
-void undo(Document& document);
-void redo(Document& document);
+// False when the snapshot could not be written whole; the numbers still advance, and the
+// unwritten number's project file is removed so no older snapshot can stand in for it.
+bool recordHistory(Document& document);
+// Each loads the neighbouring snapshot; one that cannot be read leaves the Document and
+// both numbers as they were (false).
+bool undo(Document& document);
+bool redo(Document& document);
+
+// "history" and the snapshot number: the snapshot's project name under "temp".
+std::string historySnapshotName(int number);

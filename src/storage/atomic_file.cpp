@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
 bool writeWholeFile(const std::string& path, const void* data, size_t size) {
@@ -17,9 +21,14 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size) {
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  // Not every runtime's rename replaces an existing file on Windows; this call does.
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
   std::error_code error;
   std::filesystem::rename(from, to, error);
   return !error;
+#endif
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
