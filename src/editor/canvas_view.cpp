@@ -10,14 +10,22 @@
 
 namespace {
 // The graphics layer's per-pixel alpha blend, d + floor((s - d) * sA / 256) on all four
-// channels, written as (d * (256 - sA) + s * sA) >> 8 so two channels share one multiply.
+// channels, written as (d * (256 - sA) + s * sA) >> 8 so that two channels share a multiply
+// and no lane can carry into the next. An alpha of 0 gives d unchanged without a branch.
 inline uint32_t blendPixel(uint32_t s, uint32_t d) {
   const uint32_t a = s >> 24;
-  if (a == 0) return d;
   const uint32_t na = 256 - a;
   const uint32_t rb = (((d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
   const uint32_t ag = (((d >> 8) & 0x00FF00FFu) * na + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
   return ag | rb;
+}
+
+void blendRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width) {
+  for (int x = 0; x < width; ++x) view[x] = blendPixel(source[x], view[x]);
+}
+
+void keyedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width) {
+  for (int x = 0; x < width; ++x) view[x] = isKeyColour(source[x]) ? view[x] : source[x];
 }
 
 bool documentSized(const Document& d, const Image* image) {
@@ -65,23 +73,16 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
     composeViewByBlits(d, onionSkin);
     return;
   }
-  // One sweep instead of a blit per step: each view pixel is built in a register. A preview
-  // that was only cleared this pass is blank, and blending blank changes nothing.
-  std::vector<const uint32_t*> rows(layers.size());
+  // Row by row, every step on one row while it is in the cache, instead of a sweep over the
+  // whole view per step. A preview that was only cleared this pass is blank, and blending
+  // blank changes nothing.
   for (int y = 0; y < d.height; ++y) {
-    for (size_t k = 0; k < layers.size(); ++k) rows[k] = layers[k]->row(y);
-    const uint32_t* stroke = d.strokeLayer->row(y);
-    const uint32_t* outline = d.selectionOutline->row(y);
-    const uint32_t* preview = d.selectionPreview->row(y);
     uint32_t* view = d.viewImage->row(y);
-    for (int x = 0; x < d.width; ++x) {
-      uint32_t v = kBlankPixel;
-      for (const uint32_t* row : rows) v = blendPixel(row[x], v);
-      if (!isKeyColour(stroke[x])) v = stroke[x];
-      v = blendPixel(outline[x], v);
-      if (previewDrawn) v = blendPixel(preview[x], v);
-      view[x] = v;
-    }
+    std::fill_n(view, d.width, kBlankPixel);
+    for (const Image* layer : layers) blendRow(view, layer->row(y), d.width);
+    keyedRow(view, d.strokeLayer->row(y), d.width);
+    blendRow(view, d.selectionOutline->row(y), d.width);
+    if (previewDrawn) blendRow(view, d.selectionPreview->row(y), d.width);
   }
 }
 
