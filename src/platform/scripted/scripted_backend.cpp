@@ -23,6 +23,26 @@ void ScriptedBackend::addIdlePasses(int count) {
   for (int i = 0; i < count; ++i) addPass();
 }
 
+void ScriptedBackend::addMove(int x, int y) { addPass().events.push_back({EventKind::MouseMove, x, y}); }
+
+void ScriptedBackend::addPress(int x, int y, int button) {
+  ScriptedPass& p = addPass();
+  p.events.push_back({EventKind::MouseMove, x, y});
+  p.events.push_back({EventKind::ButtonDown, button});
+}
+
+void ScriptedBackend::addRelease(int x, int y, int button) {
+  ScriptedPass& p = addPass();
+  p.events.push_back({EventKind::MouseMove, x, y});
+  p.events.push_back({EventKind::ButtonUp, button});
+}
+
+void ScriptedBackend::addHeld(const std::set<int>& scancodes, const std::vector<std::string>& keys) {
+  ScriptedPass& p = addPass();
+  p.held = scancodes;
+  p.keys = keys;
+}
+
 bool ScriptedBackend::openWindow(int width, int height, bool, bool) {
   windowWidth = width;
   windowHeight = height;
@@ -68,7 +88,10 @@ void ScriptedBackend::beginPass() {
   if (onPass) onPass(passNumber);
   ++passNumber;
   held_.clear();
-  if (script_.empty()) return;
+  if (script_.empty()) {
+    if (idlePassLimit > 0 && ++idlePasses_ > idlePassLimit) throw ScriptExhausted{};
+    return;
+  }
   ScriptedPass p = std::move(script_.front());
   script_.pop_front();
   for (auto& k : p.keys) keys_.push_back(k);

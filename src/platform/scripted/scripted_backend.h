@@ -32,6 +32,13 @@ class ScriptedBackend : public Backend {
   void addKeys(const std::vector<std::string>& keys);  // one pass holding these key texts
   void typeLine(const std::string& line);              // one pass: the characters, then Enter
   void addIdlePasses(int count);
+  // Mouse, one pass each: the pointer moves to (x, y), then the button (1 left, 2 right,
+  // 4 middle) goes down or up. A click needs a press pass and a later release pass.
+  void addMove(int x, int y);
+  void addPress(int x, int y, int button = 1);
+  void addRelease(int x, int y, int button = 1);
+  // One pass with keys held (PC set-1 scan codes) and, optionally, key texts.
+  void addHeld(const std::set<int>& scancodes, const std::vector<std::string>& keys = {});
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
@@ -58,6 +65,9 @@ class ScriptedBackend : public Backend {
   std::function<void(int passNumber)> onPass;
 
   bool scriptDone() const { return script_.empty(); }
+  // When above 0: a program still sleeping this many passes after the script ran out
+  // throws ScriptExhausted instead of looping for ever.
+  int idlePassLimit = 0;
 
  private:
   void beginPass();
@@ -65,4 +75,5 @@ class ScriptedBackend : public Backend {
   std::deque<std::string> keys_;
   std::deque<Event> events_;
   std::set<int> held_;
+  int idlePasses_ = 0;
 };

@@ -1,0 +1,15 @@
+#include "app/app_state.h"
+
+#include "skeleton/skeleton_module.h"
+
+RotopixState::~RotopixState() {
+  releaseSkeletonModule(skeleton);
+  document.canvasPanel = nullptr;  // the panel goes first
+  releasePanels(panels);
+  releaseGui(colourSet);
+  releaseGui(toolsSet);
+  projectName.clear();
+  destroyDocument(document);
+  releaseOverlay(overlay);
+  releaseInputState(input);
+}

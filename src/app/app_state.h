@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include "document/document.h"
+#include "overlay/overlay_window.h"
+#include "platform/input_state.h"
+#include "skeleton/skeleton_module.h"
+#include "ui/gui.h"
+#include "ui/panel.h"
+
+// Everything the main program owns for the whole run. Released in its destructor, in the
+// program's release order, so a run that ends early (a window close in tests) frees it too.
+struct RotopixState {
+  InputState input;
+  OverlayWindow overlay;
+  Document document;
+  std::string projectName;
+  bool projectNamed = false;  // a name was given; until then Ctrl+S asks for one and Ctrl+O does nothing
+  bool loadedAtStart = false;
+  bool skeletonEnabled = false;
+  int32_t captureCountdown = 10;
+  PanelSet panels;
+  Gui toolsSet;
+  Gui colourSet;
+  SkeletonModule skeleton;
+
+  RotopixState() = default;
+  RotopixState(const RotopixState&) = delete;
+  RotopixState& operator=(const RotopixState&) = delete;
+  ~RotopixState();
+};
+
+// Panel indices of the main window.
+constexpr int kCanvasPanel = 0, kColourPanel = 1, kToolsPanel = 2, kTimelinePanel = 3;
+constexpr int kSkeletonTimelinePanel = 4, kSkeletonViewPanel = 5;

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// What the command-line argument names: a project inside a folder called "saves".
+struct ProjectArgument {
+  bool usable = false;
+  std::string directory;  // the folder above "saves"; empty: the working directory
+  std::string name;       // the project's name inside "saves"
+  std::string why;        // when not usable
+};
+
+// "<dir>/saves/<name>.rsc" (either slash). The name ends at the first ".rsc"; it must be a
+// plain file name, so an argument can never reach outside its "saves" folder.
+ProjectArgument parseProjectArgument(const std::string& argument);
+
+// A project name that stays inside its folder: not empty, no slashes, not "." or "..".
+bool isPlainProjectName(const std::string& name);

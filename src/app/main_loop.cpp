@@ -1,0 +1,114 @@
+#include "app/main_loop.h"
+
+#include "app/project_files.h"
+#include "app/tool_keys.h"
+#include "editor/canvas.h"
+#include "editor/colour_panel.h"
+#include "editor/timeline.h"
+#include "platform/screen.h"
+#include "skeleton/skeleton_module.h"
+
+namespace {
+
+constexpr char kCtrlS = 19, kCtrlO = 15;
+
+Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
+// Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
+const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).lastKey; }
+
+bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
+
+void captureVideo(RotopixState& s) {
+  if (s.captureCountdown >= 10 || keyHeld(kScanKey1)) {
+    capture(s.overlay);
+    s.captureCountdown = 0;
+  }
+  ++s.captureCountdown;
+}
+
+void frameKeys(RotopixState& s) {
+  Document& d = s.document;
+  const std::string& key = canvasKey(s);
+  if (key == "," && d.currentFrame > 0) {
+    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Back);
+    --d.currentFrame;
+    s.captureCountdown = 10;  // the next pass shows the stepped video
+  }
+  if (key == "." && d.currentFrame < lastFrameIndex(d)) {
+    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Forward);
+    ++d.currentFrame;
+    s.captureCountdown = 10;
+  }
+}
+
+void layerKeys(RotopixState& s) {
+  const std::string& key = canvasKey(s);
+  if (key == "[") --s.document.currentLayer;
+  if (key == "]") ++s.document.currentLayer;
+}
+
+void clampPosition(Document& d) {
+  if (d.currentFrame > lastFrameIndex(d)) d.currentFrame = lastFrameIndex(d);
+  if (d.currentFrame < 0) d.currentFrame = 0;
+  if (d.currentLayer > lastLayerIndex(d)) d.currentLayer = lastLayerIndex(d);
+  if (d.currentLayer < 0) d.currentLayer = 0;
+}
+
+void skeletonPanels(RotopixState& s) {
+  clearPanelImage(panel(s, kSkeletonViewPanel));
+  clearPanelImage(panel(s, kSkeletonTimelinePanel));
+  if (s.skeletonEnabled) skeletonPass(s.skeleton, s.input, s.overlay);
+}
+
+void toolsPanel(RotopixState& s) {
+  Panel& tools = panel(s, kToolsPanel);
+  clearPanelImage(tools);
+  const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
+  applyToolsButton(s.document, clicked + 1);
+}
+
+void wrapFrame(Document& d) {
+  if (d.currentFrame > lastFrameIndex(d) || d.currentFrame < 0) d.currentFrame = 0;
+}
+
+void projectKeys(RotopixState& s) {
+  const std::string& key = canvasKey(s);
+  if (key.empty()) return;
+  if (key[0] == kCtrlS) saveCurrentProject(s);
+  else if (key[0] == kCtrlO) reloadCurrentProject(s);
+}
+
+void presentPanels(RotopixState& s) {
+  lockScreen();
+  clearScreen();
+  drawPanels(s.panels);
+  unlockScreen();
+  sleepMs(1);
+}
+
+}  // namespace
+
+bool runPass(RotopixState& s) {
+  pollKeys(s.input);
+  captureVideo(s);
+  frameKeys(s);
+  layerKeys(s);
+  clampPosition(s.document);
+  editCanvas(s.document, s.input, s.overlay);
+  routePanelInput(s.panels, s.input);
+  drawTimeline(s.document, panel(s, kTimelinePanel));
+  colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
+  skeletonPanels(s);
+  toolsPanel(s);
+  applyToolKey(s.document, canvasKey(s));
+  applyZoomKey(s.document, canvasKey(s));
+  wrapFrame(s.document);
+  projectKeys(s);
+  presentPanels(s);
+  return !keyHeld(kScanEscape);
+}
+
+void runMainLoop(RotopixState& s) {
+  while (runPass(s)) {
+  }
+}

@@ -1,0 +1,37 @@
+#include "app/project_files.h"
+
+#include "app/command_line.h"
+#include "app/dialogue.h"
+#include "storage/project_load.h"
+#include "storage/project_save.h"
+
+std::string projectNameProblem(const std::string& name) {
+  if (name.empty()) return "No name given";
+  if (!isPlainProjectName(name)) return "A name may not hold / or \\ or be . or ..";
+  return {};
+}
+
+void saveCurrentProject(RotopixState& s) {
+  bool justNamed = false;
+  if (!s.projectNamed) {
+    const std::string name = askLine(s.input, "Enter file name: ");
+    if (name.empty()) return;
+    s.projectName = name;
+    s.projectNamed = justNamed = true;
+  }
+  std::string why = projectNameProblem(s.projectName);
+  if (why.empty() && saveProject(s.document, "saves", s.projectName, false, &why)) return;
+  tellUser(s.input, "Could not save project " + s.projectName, why);
+  // A name that just failed is not kept, so the next Ctrl+S asks again.
+  if (justNamed) {
+    s.projectName.clear();
+    s.projectNamed = false;
+  }
+}
+
+void reloadCurrentProject(RotopixState& s) {
+  if (!s.projectNamed) return;
+  std::string why;
+  if (!loadProject(s.document, "saves", s.projectName, &why))
+    tellUser(s.input, "Could not load project " + s.projectName, why);
+}

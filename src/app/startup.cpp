@@ -1,0 +1,92 @@
+#include "app/startup.h"
+
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "app/dialogue.h"
+#include "app/display_chooser.h"
+#include "app/panel_layout.h"
+#include "editor/document_edit.h"
+#include "editor/open_project.h"
+#include "platform/screen.h"
+#include "skeleton/skeleton_module.h"
+
+namespace {
+
+void projectOpened(RotopixState& s, const std::string& name) {
+  s.projectName = name;
+  s.projectNamed = true;
+  s.overlay.width = 2 * s.document.width;
+  s.overlay.height = 2 * s.document.height;
+  s.loadedAtStart = true;
+}
+
+// A project named on the command line; one that cannot be used is reported and the
+// start-up goes on as if there had been no argument.
+void openArgumentProject(RotopixState& s, const std::string& argument) {
+  printLine(argument);
+  const ProjectArgument given = parseProjectArgument(argument);
+  if (!given.usable) {
+    tellUser(s.input, given.why, argument);
+    return;
+  }
+  std::error_code ec;
+  const std::filesystem::path before = std::filesystem::current_path(ec);
+  if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
+  std::string why;
+  if (openProject(s.document, given.name, &why)) {
+    projectOpened(s, given.name);
+    return;
+  }
+  if (!given.directory.empty() && !before.empty()) std::filesystem::current_path(before, ec);
+  tellUser(s.input, "Could not open project " + given.name, why);
+}
+
+void openTypedProject(RotopixState& s) {
+  const std::string name = askLine(s.input, "Enter file name: ");
+  if (name.empty()) return;
+  std::string why;
+  if (!isPlainProjectName(name)) {
+    why = "A name may not hold / or \\ or be . or ..";
+  } else if (openProject(s.document, name, &why)) {
+    projectOpened(s, name);
+    return;
+  }
+  tellUser(s.input, "Could not open project " + name, why);
+}
+
+}  // namespace
+
+bool startUp(RotopixState& s, const std::string& argument) {
+  initInputState(s.input);
+  if (!chooseDisplay(s.input)) return false;
+  initOverlay(s.overlay);
+  initDocument(s.document);
+  s.overlay.width = s.input.screenWidth;
+  s.overlay.height = s.input.screenHeight;
+
+  if (!argument.empty()) openArgumentProject(s, argument);
+  if (!s.loadedAtStart && askYesNo(s.input, "Load file: Y/N")) openTypedProject(s);
+
+  const Image* reference = nullptr;
+  if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
+  setUpOverlay(s.overlay, "youtube", s.input, reference);
+
+  if (!s.loadedAtStart) {
+    newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
+    s.document.primaryColor = 0xFF000000;
+    s.document.secondaryColor = 0x00FFFFFF;
+  }
+  loadGui(s.toolsSet, "tools");
+  loadGui(s.colourSet, "color");
+  setBackgroundColour(kKeyColour);
+  createMainPanels(s.panels, s.input.screenWidth, s.input.screenHeight);
+  s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
+
+  s.skeletonEnabled = !s.loadedAtStart;
+  initSkeletonModule(s.skeleton);
+  if (s.skeletonEnabled)
+    skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
+  s.captureCountdown = 10;
+  return true;
+}

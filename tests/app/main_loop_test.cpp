@@ -1,0 +1,172 @@
+#include "app_fixture.h"
+
+namespace {
+
+// The distinct values one field takes from pass to pass, from the end of the first pass on.
+template <typename T>
+struct Trace {
+  std::vector<T> values;
+  void add(T v) {
+    if (values.empty() || values.back() != v) values.push_back(v);
+  }
+};
+
+void expectNear(const std::vector<float>& values, const std::vector<double>& expected) {
+  ASSERT_EQ(values.size(), expected.size()) << ::testing::PrintToString(values);
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-6) << i;
+}
+
+class LoopTest : public AppTest {
+ protected:
+  // Records a field of the document at the start of every pass once the panels exist.
+  template <typename T, typename F>
+  void trace(Trace<T>& t, F field) {
+    backend.onPass = [this, &t, field](int) {
+      if (!state.panels.panels.empty()) t.add(field(state.document));
+    };
+  }
+  void run() {
+    runSteps(state);
+    backend.onPass = nullptr;
+  }
+  void clickCanvas() { click(1000, 400); }
+  void clickToolsBackground() { click(kToolsX + 100, kToolsY + 340); }
+  void clickSteppingCheckBox() {
+    Gui tools;
+    loadGui(tools, "tools");
+    ASSERT_FALSE(tools.checkBoxes.empty());
+    const CheckBox& c = tools.checkBoxes[0];
+    click(kToolsX + c.x + c.width / 2, kToolsY + c.y + c.height / 2);
+    releaseGui(tools);
+  }
+
+  RotopixState state;
+};
+
+TEST_F(LoopTest, KeysActOnlyWhileTheCanvasIsInFront) {
+  answerStartUp();
+  key("=");
+  clickToolsBackground();
+  key("=");  // reaches the tools panel, which has no keys
+  key("p");
+  clickCanvas();
+  key("=");
+  escape();  // a held key still ends the loop with the tools panel in front
+  Trace<float> zoom;
+  trace(zoom, [](const Document& d) { return d.zoom; });
+  run();
+  expectNear(zoom.values, {1.2, 1.4});  // from the end of the first pass
+}
+
+TEST_F(LoopTest, EscapeEndsTheLoopWithAnotherPanelInFront) {
+  answerStartUp();
+  clickToolsBackground();
+  escape();
+  run();
+  EXPECT_EQ(state.panels.zOrder[0], kToolsPanel);
+}
+
+TEST_F(LoopTest, ZoomKeysStepByFifthsAndStopAtTheFloor) {
+  answerStartUp();
+  for (int i = 0; i < 6; ++i) key("-");
+  key("=");
+  escape();
+  Trace<float> zoom;
+  trace(zoom, [](const Document& d) { return d.zoom; });
+  run();
+  expectNear(zoom.values, {0.8, 0.6, 0.4, 0.2, 0.4});  // from the end of the first pass
+}
+
+TEST_F(LoopTest, ZoomButtonsNeverTakeTheZoomToZero) {
+  answerStartUp();
+  for (int i = 0; i < 3; ++i) clickToolsButton(9);
+  clickToolsButton(10);
+  escape();
+  Trace<float> zoom;
+  trace(zoom, [](const Document& d) { return d.zoom; });
+  run();
+  expectNear(zoom.values, {1.0, 0.5, 0.2, 0.7});
+}
+
+TEST_F(LoopTest, FrameKeysAndButtonsStayInsideTheAnimation) {
+  // The player shows a new picture on every key, so a step does not wait long.
+  desktop.onKey = [](FakeDesktop& d, int, bool up) {
+    if (up) fillImage(d.windows[0].content, 0xFF000000u + uint32_t(d.sentKeys.size()));
+  };
+  answerStartUp();
+  clickSteppingCheckBox();
+  clickToolsButton(12);  // a new frame after the first, made current
+  clickCanvas();          // keys go to the panel in front
+  key(".");               // at the last frame: nothing, no keys for the player
+  backend.addIdlePasses(1);
+  clickToolsButton(4);    // past the last frame wraps to the first
+  clickToolsButton(3);    // before the first stays at the first
+  clickCanvas();
+  key(",");               // at frame 0: nothing
+  backend.addIdlePasses(1);
+  key(".");
+  backend.addIdlePasses(12);  // the step sleeps while the player catches up
+  key(",");
+  backend.addIdlePasses(12);
+  escape();
+  Trace<int> frame;
+  trace(frame, [](const Document& d) { return d.currentFrame; });
+  run();
+  EXPECT_EQ(frameCount(state.document), 2);
+  EXPECT_EQ(frame.values, (std::vector<int>{0, 1, 0, 1, 0}));
+  std::vector<int> sent;
+  for (const FakeDesktop::SentKey& k : desktop.sentKeys) sent.push_back(k.virtualKey * (k.up ? -1 : 1));
+  const std::vector<int> forward = {190, -190, 190, -190, 190, -190}, back = {188, -188, 188, -188, 188, -188};
+  std::vector<int> expected = forward;
+  expected.insert(expected.end(), back.begin(), back.end());
+  EXPECT_EQ(sent, expected);
+}
+
+TEST_F(LoopTest, FrameKeysDoNotStepTheVideoWhileSteppingIsOff) {
+  answerStartUp();
+  clickToolsButton(12);
+  clickCanvas();
+  key(",");
+  backend.addIdlePasses(1);
+  escape();
+  Trace<int> frame;
+  trace(frame, [](const Document& d) { return d.currentFrame; });
+  run();
+  EXPECT_EQ(frame.values, (std::vector<int>{0, 1, 0}));
+  EXPECT_TRUE(desktop.sentKeys.empty());
+}
+
+TEST_F(LoopTest, CaptureEveryTenthPassAndEveryPassWhileOneIsHeld) {
+  answerStartUp();
+  backend.addIdlePasses(15);
+  for (int i = 0; i < 3; ++i) backend.addHeld({kScanKey1});
+  escape();
+  int passes = 0, afterFirst = 0, afterIdle = 0;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty()) return;  // still starting up
+    ++passes;
+    if (passes == 1) afterFirst = desktop.captures;
+    if (passes == 15) afterIdle = desktop.captures;
+  };
+  run();
+  EXPECT_EQ(afterIdle - afterFirst, 1) << "pass 11 only";
+  EXPECT_EQ(desktop.captures - afterIdle, 3) << "one on each pass with 1 held";
+}
+
+TEST_F(LoopTest, LayerKeysAndToolKeys) {
+  answerStartUp();
+  clickToolsButton(13);  // a second layer
+  clickCanvas();
+  key("]");
+  backend.addIdlePasses(1);
+  key("]");  // beyond the last layer: clamped
+  backend.addIdlePasses(1);
+  key("b");
+  escape();
+  run();
+  EXPECT_EQ(layerCount(state.document), 2);
+  EXPECT_EQ(state.document.currentLayer, 1);
+  EXPECT_EQ(state.document.tool, Brush);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <fstream>
+
+#include "app_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kCtrlS = "\x13", kCtrlO = "\x0f";
+
+TEST_F(AppTest, CtrlSAsksForANameOnceAndCtrlOWaitsForOne) {
+  answerStartUp();
+  key(kCtrlO);  // no name yet: nothing happens
+  backend.addIdlePasses(1);
+  key(kCtrlS);
+  backend.typeLine("first");
+  backend.addIdlePasses(1);
+  key(kCtrlS);  // saves again under the same name, without asking
+  backend.addIdlePasses(1);
+  key(kCtrlO);
+  escape();
+  RotopixState state;
+  runSteps(state);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "Save file: Y/N"}));
+  EXPECT_TRUE(exists("saves/first.rsc"));
+  EXPECT_EQ(state.projectName, "first");
+}
+
+TEST_F(AppTest, CtrlSThatCannotWriteTellsTheUserAndAsksAgainNextTime) {
+  std::ofstream(work / "saves") << "a file where the folder should be";
+  promptTexts.push_back("Could not save project lost");
+  answerStartUp();
+  key(kCtrlS);
+  backend.typeLine("lost");
+  key(" ");
+  backend.addIdlePasses(1);
+  key(kCtrlS);
+  backend.typeLine("");  // asked again; an empty answer saves nothing
+  escape();
+  RotopixState state;
+  runSteps(state);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "Could not save project lost",
+                                               "Enter file name: ", "Save file: Y/N"}));
+  EXPECT_FALSE(state.projectNamed);
+}
+
+TEST_F(AppTest, CtrlOReloadsTheProjectFromItsFile) {
+  makeProject("demo", 40, 30);
+  backend.addKeys({"\r"});
+  backend.addKeys({"y"});
+  backend.typeLine("demo");
+  key("\r");
+  // A stroke across the middle of the canvas, where the document is shown.
+  backend.addPress(1270, 460);
+  backend.addMove(1276, 462);
+  backend.addRelease(1276, 462);
+  backend.addIdlePasses(1);
+  key(kCtrlO);
+  escape();
+  RotopixState state;
+  std::vector<bool> blank;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty()) return;
+    const Image* cell = state.document.cells[0][0];
+    bool all = true;
+    for (int y = 0; y < cell->height; ++y)
+      for (int x = 0; x < cell->width; ++x) all = all && cell->row(y)[x] == kBlankPixel;
+    if (blank.empty() || blank.back() != all) blank.push_back(all);
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  EXPECT_EQ(blank, (std::vector<bool>{true, false, true})) << "drawn on, then the saved cell again";
+}
+
+}  // namespace
