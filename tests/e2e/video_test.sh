@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The reference video end to end: the real rotopix on its own Xvfb with a real mpv playing
+# a clip whose frames carry their number as boxes. rotopix must find the player by its
+# title, frame it on the setup screen, make a document half the rectangle, show the video
+# on the canvas, and step mpv exactly three frames per animation frame in both directions.
+# Runs without a window manager and with openbox.
+# Usage: video_test.sh <path-to-rotopix> <source-root>
+set -uo pipefail
+rotopix=$(realpath "$1")
+root=$(realpath "$2")
+helpers=$root/scripts/e2e
+
+for tool in Xvfb mpv ffmpeg xdotool convert import openbox; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  pids=()
+}
+trap 'cleanup; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL ($mode): $*"
+  failures=$((failures + 1))
+}
+
+bash "$helpers/video_clip.sh" "$work/clip.mp4" || { echo "FAIL: cannot make the clip"; exit 1; }
+
+# Screen layout of the default panels on a 1920 x 1080 work area at (0, 0).
+canvas_area=900x920+820+20      # panel 0
+tools_x=1720 tools_y=320         # panel 2
+step_box="$((tools_x + 17)) $((tools_y + 245))"
+insert_before="$((tools_x + 100)) $((tools_y + 103))"
+away_on_canvas="1600 900"        # inside the canvas panel, outside the document
+
+wait_for() {  # seconds, command...
+  local limit=$(($1 * 10))
+  shift
+  for ((i = 0; i < limit; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+mpv_frame() { cat "$work/frame.txt" 2>/dev/null || echo none; }
+canvas_frame() {
+  import -window root "$work/shot.png" 2>/dev/null
+  bash "$helpers/video_read_frame.sh" "$work/shot.png" "$canvas_area"
+}
+# Press and release in different passes, as a hand does (a widget arms on the press).
+click() { xdotool mousemove $1 $2 sleep 0.15 mousedown 1 sleep 0.1 mouseup 1 sleep 0.25; }
+# A key typed into rotopix, then time for a video step to finish before the next one.
+step_key() { xdotool mousemove $away_on_canvas key "$1"; sleep 1.2; }
+
+run_case() {
+  mode=$1
+  echo "== $mode =="
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+  pids+=($!)
+  exec 3>&-
+  wait_for 10 test -s "$work/display" || { fail "Xvfb did not start"; cleanup; return; }
+  export DISPLAY=:$(head -n1 "$work/display")
+  if [ "$mode" = openbox ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || true
+    sleep 0.5  # openbox drops map requests that arrive before it has finished starting
+  fi
+
+  rm -f "$work/frame.txt"
+  mpv --vo=x11 --no-audio --pause --keep-open=yes --osd-level=0 \
+    --title='Test Clip - YouTube' --geometry=1280x720+100+80 \
+    --script="$helpers/video_frame.lua" --script-opts=frame-file="$work/frame.txt" \
+    "$work/clip.mp4" >"$work/mpv.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -s "$work/frame.txt" || { fail "mpv did not start"; cleanup; return; }
+  wait_for 10 xdotool search --name 'YouTube' || { fail "mpv has no window"; cleanup; return; }
+
+  rm -rf "$work/ws"
+  bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
+  (cd "$work/ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
+  local app=$!
+  pids+=($app)
+
+  # Display chooser (after its one-second pause), then "Load file: Y/N".
+  sleep 2.5
+  xdotool mousemove 960 540 key Return
+  sleep 0.8
+  xdotool key n
+  sleep 1
+
+  grep -q "Test Clip - YouTube" "$work/rotopix.log" || fail "the title walk did not print the player's title"
+  grep -q "capture: composite" "$work/rotopix.log" || fail "the capture is not through Composite: $(grep capture: "$work/rotopix.log")"
+
+  # Setup screen: the rectangle starts as large as the work area; drag its corner to 1280 x 720.
+  xdotool mousemove 1915 1075 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1600 900 sleep 0.2 \
+    mousemove 1280 720 sleep 0.3 mouseup 1 sleep 0.3
+  xdotool key Return
+  sleep 1.5
+
+  # The canvas shows the video (paused on frame 0).
+  local seen
+  seen=$(canvas_frame)
+  [ "$seen" = 0 ] || fail "the canvas shows frame '$seen' of the video, not 0"
+
+  # Four blank frames before the current one leave frame 0 current: five frames in all.
+  for _ in 1 2 3 4; do click $insert_before; done
+  [ -n "${VIDEO_TEST_SHOTS:-}" ] && import -window root "$VIDEO_TEST_SHOTS/inserted-${mode// /-}.png"
+  # Stepping off: the frame changes, the video stays.
+  click $away_on_canvas
+  step_key period
+  step_key comma
+  [ "$(mpv_frame)" = 0 ] || fail "with stepping off the video moved to frame $(mpv_frame)"
+
+  click $step_box
+  click $away_on_canvas  # the canvas back in front: the frame keys are its keys
+  for _ in 1 2 3; do step_key period; done
+  [ "$(mpv_frame)" = 9 ] || fail "three '.' moved the video to frame $(mpv_frame), not 9"
+  seen=$(canvas_frame)
+  [ "$seen" = 9 ] || fail "after three '.' the canvas shows frame '$seen', not 9"
+  step_key comma
+  [ "$(mpv_frame)" = 6 ] || fail "',' moved the video to frame $(mpv_frame), not 6"
+  seen=$(canvas_frame)
+  [ "$seen" = 6 ] || fail "after ',' the canvas shows frame '$seen', not 6"
+
+  # Leave and save: the project is half the chosen rectangle, with the five frames.
+  xdotool keydown Escape sleep 0.3 keyup Escape
+  sleep 0.8
+  xdotool key y
+  sleep 0.5
+  xdotool type --delay 60 e2e
+  xdotool key Return
+  sleep 0.5
+  xdotool key n
+  wait_for 10 sh -c "! kill -0 $app" || fail "rotopix did not end after the exit questions"
+  local first
+  first=$(head -n1 "$work/ws/saves/e2e.rsc" 2>/dev/null | tr -d '\r')
+  [ "$first" = "640,360,4,0" ] || fail "the saved project starts '$first', not 640,360,4,0"
+
+  if [ $failures -gt 0 ]; then
+    echo "--- rotopix output ---"; tail -n 20 "$work/rotopix.log"
+  fi
+  cleanup
+}
+
+run_case "no window manager"
+run_case openbox
+if [ $failures -gt 0 ]; then
+  echo "video_test: $failures failure(s)"
+  exit 1
+fi
+echo "video_test: passed"
