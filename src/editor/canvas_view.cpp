@@ -20,12 +20,30 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d) {
   return ag | rb;
 }
 
+// Rows are walked in chunks so that runs of pixels that cannot change the view (transparent
+// in a layer, key colour in the stroke layer: most of a typical drawing) cost only a test.
+constexpr int kChunk = 16;
+
 void blendRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width) {
-  for (int x = 0; x < width; ++x) view[x] = blendPixel(source[x], view[x]);
+  int x = 0;
+  for (; x + kChunk <= width; x += kChunk) {
+    uint32_t alphas = 0;
+    for (int i = 0; i < kChunk; ++i) alphas |= source[x + i];
+    if ((alphas >> 24) == 0) continue;
+    for (int i = 0; i < kChunk; ++i) view[x + i] = blendPixel(source[x + i], view[x + i]);
+  }
+  for (; x < width; ++x) view[x] = blendPixel(source[x], view[x]);
 }
 
 void keyedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width) {
-  for (int x = 0; x < width; ++x) view[x] = isKeyColour(source[x]) ? view[x] : source[x];
+  int x = 0;
+  for (; x + kChunk <= width; x += kChunk) {
+    uint32_t notKey = 0;
+    for (int i = 0; i < kChunk; ++i) notKey |= (source[x + i] & 0x00FFFFFFu) ^ 0x00FF00FFu;
+    if (notKey == 0) continue;
+    for (int i = 0; i < kChunk; ++i) view[x + i] = isKeyColour(source[x + i]) ? view[x + i] : source[x + i];
+  }
+  for (; x < width; ++x) view[x] = isKeyColour(source[x]) ? view[x] : source[x];
 }
 
 bool documentSized(const Document& d, const Image* image) {

@@ -85,8 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"no onion skin at frame 0", 0, true, kBlankPixel, kRed, kBlankPixel, 0xFEFF0000}),
     [](const auto& info) { return std::to_string(info.index); });
 
-// Every ingredient at once: the view must equal the documented steps done blit by blit.
-TEST_F(CanvasTest, CompositionEqualsStepByStepBlits) {
+// Every ingredient at once, on a width that is no multiple of any block size and with blank
+// runs beside dense ones: the view must equal the documented steps done blit by blit.
+class CanvasComposition : public CanvasTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CanvasComposition, EqualsStepByStepBlits) {
+  resetCanvas(61, 37, 122, 74);
   insertFrameAfter(doc);
   appendLayer(doc);
   appendLayer(doc);
@@ -96,14 +100,23 @@ TEST_F(CanvasTest, CompositionEqualsStepByStepBlits) {
   for (int f = 0; f < 2; ++f)
     for (int l = 0; l < 3; ++l)
       for (int y = 0; y < doc.height; ++y)
-        for (int x = 0; x < doc.width; ++x)
-          setPixel(cell(f, l), x, y, (alphas[next() % 5] << 24) | (next() >> 8 & 0x00FFFFFF));
-  doc.selectMode = SelectRectangle;
-  doc.tool = Select;
-  drag({10, 10}, {30, 20});                       // a tinted outline with its border
-  pass({at(40, 30), press()});                    // a selection rectangle being dragged
-  pass({at(50, 40)}, "", {kScanKey3});            // preview drawn, onion skin on
-  ASSERT_NE(pixelsNot(doc.selectionPreview, kBlankPixel).size(), 0u);
+        for (int x = 0; x < doc.width; ++x) {
+          const uint32_t colour = (alphas[next() % 5] << 24) | (next() >> 8 & 0x00FFFFFF);
+          if ((x / 9 + y + l) % 3 == 0 || next() % 50 == 0) setPixel(cell(f, l), x, y, colour);
+        }
+  if (GetParam() == 0) {
+    doc.tool = Select;
+    drag({10, 10}, {30, 20});             // a tinted outline with its border
+    pass({at(40, 30), press()});          // a selection rectangle being dragged
+    pass({at(50, 34)}, "", {kScanKey3});  // preview drawn, onion skin on
+    ASSERT_FALSE(pixelsNot(doc.selectionPreview, kBlankPixel).empty());
+  } else {
+    selectRectangle(3, 3, 40, 30);
+    doc.tool = Move;
+    pass({at(10, 10), press()});
+    pass({at(17, 12)}, "", {kScanKey3});  // the lifted piece in the stroke layer
+    ASSERT_FALSE(pixelsNot(doc.strokeLayer, kKeyColour).empty());
+  }
   Image* expected = createImage(doc.width, doc.height, kBlankPixel);
   for (int f : {0, 1})
     for (int l = 2; l >= 0; --l) blitAlpha(expected, cell(f, l), 0, 0);
@@ -113,6 +126,8 @@ TEST_F(CanvasTest, CompositionEqualsStepByStepBlits) {
   EXPECT_TRUE(differences(expected, doc.viewImage).empty());
   destroyImage(expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(SelectDragAndMoveDrag, CanvasComposition, ::testing::Values(0, 1));
 
 struct PanCase {
   std::vector<int> buttons;
