@@ -74,10 +74,10 @@ class CanvasTest : public ::testing::Test {
     for (char& c : name)
       if (c == '/') c = '_';
     oldDir_ = std::filesystem::current_path();
-    const auto dir = oldDir_ / "canvas_work" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    workDir_ = oldDir_ / "canvas_work" / name;
+    std::filesystem::remove_all(workDir_);
+    std::filesystem::create_directories(workDir_);
+    std::filesystem::current_path(workDir_);
 
     attachPlatform(&backend, &desktop);
     ASSERT_TRUE(setScreenMode(320, 240, false, false));
@@ -92,6 +92,8 @@ class CanvasTest : public ::testing::Test {
     destroyImage(overlay.displayImage);
     detachPlatform();
     std::filesystem::current_path(oldDir_);
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir_, ignored);
   }
 
   // A fresh document of w x h on a pw x ph panel, zoom 1, reference opaque dark grey.
@@ -165,5 +167,5 @@ class CanvasTest : public ::testing::Test {
   static constexpr uint32_t kReference = 0xFF202020;
 
  private:
-  std::filesystem::path oldDir_;
+  std::filesystem::path oldDir_, workDir_;
 };
