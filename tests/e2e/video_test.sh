@@ -85,6 +85,9 @@ run_case() {
 
   rm -rf "$work/ws"
   bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
+  # Without the default skin the skeleton editor leaves the new Document alone (it would
+  # hand it the skin's parts to paint), so what is saved is the animation made from the rectangle.
+  rm -rf "$work/ws/zelvane"
   (cd "$work/ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
   local app=$!
   pids+=($app)
