@@ -62,9 +62,10 @@ bool loadSkeleton(SkeletonModule& module) {
   module.message.clear();
   if (repairDrawOrder(drawOrder, n)) module.message = "The draw order in " + path + " was incomplete; repaired";
   module.drawOrder = std::move(drawOrder);
-  if (n < before || module.currentBone >= n) {
-    if (module.currentBone >= n) module.currentBone = 0;
-    if (module.pickStart >= n) module.pickStart = 0;
+  // With fewer bones the old indices name other bones or none: start again from the root.
+  if (n < before || module.currentBone >= n || module.pickStart >= n) {
+    module.currentBone = 0;
+    module.pickStart = 0;
   }
   return true;
 }

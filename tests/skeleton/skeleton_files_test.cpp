@@ -72,8 +72,8 @@ TEST_F(SkeletonFiles, DamagedSkeletonsChangeNothingOrAreRepaired) {
   SkeletonModule m;
   m.bones = makeBones({{0, 0, 1}, {0, 0, 1}, {1, 0, 1}});
   m.drawOrder = {0, 1, 2};
-  m.currentBone = 2;
-  m.pickStart = 2;
+  m.currentBone = 1;  // still inside after the load below, but it would name another bone
+  m.pickStart = 1;
 
   for (const char* text : {"", "0\r\n", "-4\r\n", "100000\r\n1,0,\"a\",0,0\r\n0,0\r\n"}) {
     writeFile("rig/rig.skel", text);
