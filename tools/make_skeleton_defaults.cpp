@@ -33,7 +33,7 @@ enum BoneIndex {
   kRoot, kHips, kTorso, kHead, kUpperArmR, kForearmR, kUpperArmL, kForearmL, kThighR, kShinR, kThighL, kShinL,
 };
 
-struct BoneSpec {
+struct BoneLayout {
   const char* name;
   int parent;
   double angle;  // relative to the parent, degrees
@@ -41,7 +41,7 @@ struct BoneSpec {
 };
 
 // Standing upright, facing right. The torso leans a little into the walk.
-const BoneSpec kHuman[] = {
+const BoneLayout kHuman[] = {
     {"root", 0, 90, 36},          {"hips", 0, 0, 4},           {"torso", 0, -175, 18},
     {"head", 2, -5, 12},          {"upper_arm_r", 2, 175, 14}, {"forearm_r", 4, -10, 13},
     {"upper_arm_l", 2, 175, 14},  {"forearm_l", 6, -10, 13},   {"thigh_r", 1, 0, 18},
@@ -201,7 +201,7 @@ void buildHuman(SkeletonModule& m) {
   m.lastFrame = 0;
   m.bones.resize(std::size(kHuman));
   for (size_t i = 0; i < std::size(kHuman); ++i) {
-    const BoneSpec& b = kHuman[i];
+    const BoneLayout& b = kHuman[i];
     // Offsets count twice once the pose has settled: the root stands 9 units right, on the
     // view's guide, and the shoulders sit 3 units below the neck.
     const bool shoulder = i == kUpperArmR || i == kUpperArmL;
