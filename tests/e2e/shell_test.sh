@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The application shell end to end: the real rotopix on its own Xvfb over a patterned
+# desktop, driven with xdotool as a user would: display chooser, "Load file: Y/N", the
+# setup screen, the panels (drag a title strip, drag a corner), Escape and the exit
+# dialogue with a typed name. Screenshots must show the desktop pattern wherever no panel
+# or prompt is drawn, and the program must end with status 0 having saved the project.
+# Usage: shell_test.sh <path-to-rotopix> <source-root>
+set -uo pipefail
+rotopix=$(realpath "$1")
+root=$(realpath "$2")
+
+for tool in Xvfb xdotool convert import display compare; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
+  pids=()
+}
+trap 'cleanup; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+wait_for() {  # seconds, command...
+  local limit=$(($1 * 10))
+  shift
+  for ((i = 0; i < limit; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+shot() { import -window root "$work/shot.png" 2>/dev/null; }
+pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null; }
+# A new screenshot whose pixel (x, y) has the colour RRGGBB.
+shows() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
+# Pixels of the rectangle W x H at (x, y) of the last screenshot that differ from the desktop.
+differing() {
+  convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage "$work/a.png"
+  convert "$work/desktop.png" -crop "$3x$4+$1+$2" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1
+}
+expect_desktop() {  # x y w h what
+  local n
+  n=$(differing "$1" "$2" "$3" "$4")
+  [ "$n" = "0" ] || fail "$5: $n pixels of $3x$4+$1+$2 do not show the desktop behind the window"
+}
+expect_pixel() {  # x y RRGGBB what
+  local p
+  p=$(pixel "$1" "$2")
+  [ "$p" = "$3" ] || fail "$4: pixel ($1, $2) is $p, not $3"
+}
+# Press and release in different passes, as a hand does.
+drag() {  # x1 y1 x2 y2
+  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.15
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.15 mousemove "$3" "$4" sleep 0.2
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids+=($!)
+exec 3>&-
+wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+
+# The desktop behind rotopix: four coloured quarters on the root window.
+convert -size 1920x1080 xc:'#2a7fd4' -fill '#d4a02a' -draw 'rectangle 0,0 959,539' \
+  -draw 'rectangle 960,540 1919,1079' "$work/desktop.png"
+display -window root "$work/desktop.png" 2>/dev/null
+wait_for 5 shows 1000 10 2A7FD4 || { echo "FAIL: cannot paint the desktop"; exit 1; }
+
+ws=$work/ws
+bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+(cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# Display chooser: the title box on a see-through screen.
+if wait_for 10 shows 770 240 1E1E1E; then
+  expect_desktop 0 0 700 200 "chooser"
+else
+  fail "no display chooser"
+fi
+xdotool mousemove 960 540 key Return
+
+# "Load file: Y/N" in the middle; other keys are ignored.
+wait_for 5 shows 770 510 1E1E1E || fail "no load question"
+xdotool key x
+sleep 0.4
+kill -0 $app 2>/dev/null || fail "rotopix ended on a key the question does not take"
+xdotool key n
+# No video window: its message waits for a key, then the setup screen covers the screen.
+sleep 1
+xdotool key space
+wait_for 5 shows 0 500 FF0000 || fail "no setup screen"
+xdotool key Return
+
+# The six panels over the desktop.
+if wait_for 5 shows 1800 10 646464; then
+  expect_desktop 0 502 820 236 "between the skeleton panels"
+  expect_desktop 1722 682 198 236 "below the tools panel"
+  expect_pixel 0 20 646464 "skeleton view's frame"
+  expect_pixel 1000 10 646464 "canvas title strip"
+else
+  fail "no panels"
+fi
+
+# Drag the skeleton view by its title strip from (0, 20) to (100, 120).
+drag 400 10 500 110
+xdotool mouseup 1
+sleep 0.4
+shot
+expect_desktop 0 0 90 90 "where the skeleton view's strip was"
+expect_pixel 500 110 646464 "moved title strip"
+expect_pixel 100 300 646464 "moved panel's left edge"
+
+# Resize it by its corner, now at (920, 600), to 500 x 280; during the drag it is a dark box.
+drag 915 595 600 400
+shot
+expect_pixel 300 300 1E1E1E "panel being resized"
+xdotool mouseup 1
+sleep 0.4
+shot
+expect_pixel 599 300 646464 "resized panel's right edge"
+expect_desktop 610 420 200 150 "where the panel was before the resize"
+
+# Escape held ends the loop; the exit question shows over a see-through screen.
+xdotool mousemove 1800 500 keydown Escape sleep 0.3 keyup Escape
+if wait_for 5 shows 770 510 1E1E1E; then
+  expect_desktop 0 0 1920 400 "around the save question"
+else
+  fail "no save question"
+fi
+xdotool mousemove 960 540 key y
+sleep 0.4
+xdotool type --delay 40 e2edemo
+xdotool key Return
+sleep 0.4
+xdotool key n
+wait_for 10 sh -c "! kill -0 $app" || fail "rotopix did not end after the exit dialogue"
+wait $app
+status=$?
+pids=("${pids[@]:0:1}")
+[ $status -eq 0 ] || fail "exit status $status"
+[ -s "$ws/saves/e2edemo.rsc" ] || fail "the project was not saved as saves/e2edemo.rsc"
+[ -e "$ws/saves/e2edemo/scaled" ] && fail "scaled frames written although the answer was n"
+
+cleanup
+if [ $failures -ne 0 ]; then
+  echo "--- rotopix output ---"
+  cat "$work/rotopix.log"
+  exit 1
+fi
+echo "PASS"
