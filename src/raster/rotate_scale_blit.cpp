@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "platform/screen.h"
 #include "raster/blend.h"
@@ -57,66 +59,226 @@ struct Texture {
   const uint32_t* row(int32_t v) const { return reinterpret_cast<const uint32_t*>(pixels + v * pitch); }
 };
 
+// Texel and per-column steps of one span: whole texels plus hundred-thousandths.
 struct SpanSteps {
   int32_t u, v, uStep, uFrac, vStep, vFrac;
 };
 
-enum class Mode { Opaque, Blend };
+int32_t stepTexel(int32_t t, int32_t step, int32_t frac, int32_t& acc, int32_t max) {
+  t += step;
+  acc += frac;
+  if (acc >= kFracUnit) {
+    ++t;
+    acc -= kFracUnit;
+  }
+  return std::clamp(t, 0, max);
+}
 
-// One span, specialised so the common cases carry no tests they do not need.
-// Opaque: the global alpha is 255 and the source's own alpha decides.
-// Blend: the effective alpha comes from the table of sA * alpha / 255.
-template <Mode M, bool Keyed, bool SameRow>
-void drawSpan(uint32_t* dst, int32_t count, const Texture& tex, SpanSteps st, const uint8_t* alphaOf) {
-  int32_t u = st.u, v = st.v, uAcc = 0, vAcc = 0;
-  const uint32_t* src = tex.row(v);
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t s = src[u];
-    if (!Keyed || (s & 0x00FFFFFFu) != 0x00FF00FFu) {
-      const uint32_t sA = s >> 24;
-      if constexpr (M == Mode::Opaque) {
-        if (sA == 255)
-          dst[i] = s;
-        else if (sA != 0)
-          dst[i] = overAny(s, dst[i], sA);
-      } else {
-        const uint32_t a = alphaOf[sA];
-        if (a != 0) dst[i] = overAny(s, dst[i], a);
+// What one call needs besides the geometry: the blend set-up, and what spans of the same
+// shape can share. An unturned picture gives every row the same column-to-texel sequence,
+// so it is worked out once; and a row that samples the same texel row as the row above,
+// and was copied whole there, is that row again.
+struct BlitContext {
+  Texture tex;
+  bool blend = false, keyed = false;
+  uint8_t alphaOf[256] = {};             // sA * alpha / 255, rounded
+  ConstantOpaqueBlend opaqueBlend{255};  // the weight of an opaque source pixel, one at a time
+  OpaqueWeights opaqueWeights{255};      // the same, four at a time
+
+  std::vector<int32_t> columns;  // texel column of each span column
+  int32_t columnsU = -1, columnsStep = 0, columnsFrac = 0, columnsCount = -1;
+  int64_t columnsVersion = 0;
+
+  struct {
+    bool valid = false;
+    int32_t y = 0, v = 0, x0 = 0;
+    int64_t columnsVersion = -1;
+  } copiedRow;
+
+  // The texels of one span gathered in column order, kept while the next row samples the same.
+  std::vector<uint32_t> gathered;
+  int32_t gatheredV = -1;
+  int64_t gatheredVersion = -1;
+
+  const uint32_t* gather(int32_t v, int32_t count) {
+    if (v != gatheredV || gatheredVersion != columnsVersion) {
+      gathered.resize(static_cast<size_t>(count));
+      const uint32_t* src = tex.row(v);
+      for (int32_t i = 0; i < count; ++i) gathered[i] = src[columns[i]];
+      gatheredV = v;
+      gatheredVersion = columnsVersion;
+    }
+    return gathered.data();
+  }
+
+  // Whether every texel of row v that the current columns reach is opaque, found once per row.
+  std::vector<uint8_t> rowOpaque;  // 0 not known yet, 1 opaque, 2 not
+  int64_t rowOpaqueVersion = -1;
+
+  const int32_t* columnsFor(const SpanSteps& st, int32_t count) {
+    if (st.u != columnsU || st.uStep != columnsStep || st.uFrac != columnsFrac || count != columnsCount) {
+      columns.resize(static_cast<size_t>(count));
+      int32_t u = st.u, acc = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        columns[i] = u;
+        u = stepTexel(u, st.uStep, st.uFrac, acc, tex.uMax);
       }
+      columnsU = st.u, columnsStep = st.uStep, columnsFrac = st.uFrac, columnsCount = count;
+      ++columnsVersion;
     }
-    u += st.uStep;
-    uAcc += st.uFrac;
-    if (uAcc >= kFracUnit) {
-      ++u;
-      uAcc -= kFracUnit;
+    return columns.data();
+  }
+
+  // The columns run monotonically, so the texels reached lie between the first and the last.
+  bool reachesOnlyOpaque(int32_t v) {
+    if (rowOpaqueVersion != columnsVersion) {
+      rowOpaque.assign(static_cast<size_t>(tex.vMax) + 1, 0);
+      rowOpaqueVersion = columnsVersion;
     }
-    u = std::clamp(u, 0, tex.uMax);
-    if constexpr (!SameRow) {
-      v += st.vStep;
-      vAcc += st.vFrac;
-      if (vAcc >= kFracUnit) {
-        ++v;
-        vAcc -= kFracUnit;
-      }
-      v = std::clamp(v, 0, tex.vMax);
-      src = tex.row(v);
+    uint8_t& known = rowOpaque[static_cast<size_t>(v)];
+    if (known == 0) {
+      const int32_t lo = std::min(columns.front(), columns.back()), hi = std::max(columns.front(), columns.back());
+      const uint32_t* r = tex.row(v);
+      uint32_t all = 0xFFFFFFFFu;
+      for (int32_t u = lo; u <= hi; ++u) all &= r[u];
+      known = (all >> 24) == 255 ? 1 : 2;
     }
+    return known == 1;
+  }
+};
+
+// The combine rule for one pixel; key test, then the global alpha, then the source's own.
+template <bool Blend, bool Keyed>
+inline void combine(uint32_t s, uint32_t& d, const BlitContext& ctx) {
+  if (Keyed && (s & 0x00FFFFFFu) == 0x00FF00FFu) return;
+  const uint32_t sA = s >> 24;
+  if constexpr (Blend) {
+    if (sA == 255 && (d >> 24) == 255) {
+      d = ctx.opaqueBlend.apply(s, d);
+    } else {
+      const uint32_t a = ctx.alphaOf[sA];
+      if (a != 0) d = overAny(s, d, a);
+    }
+  } else {
+    if (sA == 255)
+      d = s;
+    else if (sA != 0)
+      d = overAny(s, d, sA);
   }
 }
 
-template <Mode M, bool Keyed>
-void drawSpanRows(uint32_t* dst, int32_t count, const Texture& tex, const SpanSteps& st, const uint8_t* alphaOf) {
-  if (st.vStep == 0 && st.vFrac == 0)
-    drawSpan<M, Keyed, true>(dst, count, tex, st, alphaOf);
-  else
-    drawSpan<M, Keyed, false>(dst, count, tex, st, alphaOf);
+// Four blended pixels at once when source and target are all opaque (and none is keyed out),
+// the common case of a drawing shown at reduced opacity; otherwise one by one.
+template <bool Keyed>
+inline void blend4(const uint32_t* s, uint32_t* d, const BlitContext& ctx) {
+#if defined(__SSE2__)
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_and_si128(sv, dv), 24), _mm_set1_epi32(0xFF));
+  bool together = _mm_movemask_epi8(opaque) == 0xFFFF;
+  if (Keyed && together) {
+    const __m128i key = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(0x00FF00FF));
+    together = _mm_movemask_epi8(key) == 0;
+  }
+  if (together) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), overOpaque4(sv, dv, ctx.opaqueWeights));
+    return;
+  }
+#else
+  bool together = ((s[0] & s[1] & s[2] & s[3] & d[0] & d[1] & d[2] & d[3]) >> 24) == 255;
+  if (Keyed && together) {
+    for (int k = 0; k < 4; ++k) together = together && (s[k] & 0x00FFFFFFu) != 0x00FF00FFu;
+  }
+  if (together) {
+    overOpaque4(s, d, ctx.opaqueWeights);
+    return;
+  }
+#endif
+  for (int k = 0; k < 4; ++k) combine<true, Keyed>(s[k], d[k], ctx);
 }
 
-using SpanFn = void (*)(uint32_t*, int32_t, const Texture&, const SpanSteps&, const uint8_t*);
+// Blends a run of source pixels already in column order.
+template <bool Keyed>
+void blendRun(uint32_t* dst, int32_t count, const uint32_t* src, const BlitContext& ctx) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) blend4<Keyed>(src + i, dst + i, ctx);
+  for (; i < count; ++i) combine<true, Keyed>(src[i], dst[i], ctx);
+}
+
+// A span along one texel row at global alpha 255 with key transparency.
+void drawKeyedSpanOnRow(uint32_t* dst, int32_t count, const uint32_t* src, const int32_t* columns,
+                        const BlitContext& ctx) {
+  for (int32_t i = 0; i < count; ++i) combine<false, true>(src[columns[i]], dst[i], ctx);
+}
+
+// At global alpha 255, a texel row with see-through pixels: each pixel by its own alpha.
+void copySpanOnRow(uint32_t* dst, int32_t count, const uint32_t* src, const int32_t* columns) {
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t s = src[columns[i]];
+    const uint32_t sA = s >> 24;
+    if (sA == 255)
+      dst[i] = s;
+    else if (sA != 0)
+      dst[i] = overAny(s, dst[i], sA);
+  }
+}
+
+// A span that crosses texel rows (a turned picture): u and v both step per column.
+template <bool Blend, bool Keyed>
+void drawSpanAcross(uint32_t* dst, int32_t count, SpanSteps st, const BlitContext& ctx) {
+  int32_t u = st.u, v = st.v, uAcc = 0, vAcc = 0;
+  auto fetch = [&] {
+    const uint32_t s = ctx.tex.row(v)[u];
+    u = stepTexel(u, st.uStep, st.uFrac, uAcc, ctx.tex.uMax);
+    v = stepTexel(v, st.vStep, st.vFrac, vAcc, ctx.tex.vMax);
+    return s;
+  };
+  int32_t i = 0;
+  if constexpr (Blend) {
+    for (; i + 4 <= count; i += 4) {
+      uint32_t s[4];
+      for (uint32_t& p : s) p = fetch();
+      blend4<Keyed>(s, dst + i, ctx);
+    }
+  }
+  for (; i < count; ++i) combine<Blend, Keyed>(fetch(), dst[i], ctx);
+}
+
+template <bool Blend, bool Keyed>
+void drawSpan(Image& target, int32_t y, int32_t x0, int32_t count, const SpanSteps& st, BlitContext& ctx) {
+  uint32_t* dst = target.row(y) + x0;
+  if (st.vStep != 0 || st.vFrac != 0) {
+    drawSpanAcross<Blend, Keyed>(dst, count, st, ctx);
+    return;
+  }
+  const int32_t* columns = ctx.columnsFor(st, count);
+  const uint32_t* src = ctx.tex.row(st.v);
+  if constexpr (!Blend && !Keyed) {
+    auto& prev = ctx.copiedRow;
+    if (!ctx.reachesOnlyOpaque(st.v)) {
+      copySpanOnRow(dst, count, src, columns);
+      prev.valid = false;
+      return;
+    }
+    if (prev.valid && prev.y == y - 1 && prev.v == st.v && prev.x0 == x0 && prev.columnsVersion == ctx.columnsVersion) {
+      std::memcpy(dst, target.row(y - 1) + x0, static_cast<size_t>(count) * 4);
+    } else {
+      for (int32_t i = 0; i < count; ++i) dst[i] = src[columns[i]];
+    }
+    prev.valid = true;
+    prev.y = y, prev.v = st.v, prev.x0 = x0, prev.columnsVersion = ctx.columnsVersion;
+  } else if constexpr (Blend) {
+    blendRun<Keyed>(dst, count, ctx.gather(st.v, count), ctx);
+  } else {
+    drawKeyedSpanOnRow(dst, count, src, columns, ctx);
+  }
+}
+
+using SpanFn = void (*)(Image&, int32_t, int32_t, int32_t, const SpanSteps&, BlitContext&);
 
 SpanFn chooseSpan(bool blend, bool keyed) {
-  if (blend) return keyed ? drawSpanRows<Mode::Blend, true> : drawSpanRows<Mode::Blend, false>;
-  return keyed ? drawSpanRows<Mode::Opaque, true> : drawSpanRows<Mode::Opaque, false>;
+  if (blend) return keyed ? drawSpan<true, true> : drawSpan<true, false>;
+  return keyed ? drawSpan<false, true> : drawSpan<false, false>;
 }
 
 // Splits a per-column step into whole texels and hundred-thousandths.
@@ -127,6 +289,7 @@ void splitStep(float d, int32_t& whole, int32_t& frac) {
   frac = static_cast<int32_t>(std::nearbyint((d - w) * static_cast<float>(kFracUnit)));
 }
 
+// The start texel, held inside the texture: float error at a corner must not read outside it.
 int32_t texel(float t, int32_t max) {
   const float f = std::floor(t);
   if (!(f > 0.0f)) return 0;
@@ -134,8 +297,7 @@ int32_t texel(float t, int32_t max) {
   return static_cast<int32_t>(f);
 }
 
-void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, const Texture& tex, SpanFn span,
-             const uint8_t* alphaOf) {
+void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, SpanFn span, BlitContext& ctx) {
   const float width = static_cast<float>(target.width);
   float xStart = std::nearbyint(left.x + 0.5f);
   float xEnd = std::nearbyint(right.x - 0.5f);
@@ -144,19 +306,19 @@ void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, 
   const float dv = (right.v - left.v) / (xEnd - xStart);
   SpanSteps st;
   if (xStart < 0.0f) {
-    st.u = texel(std::fabs(xStart) * du + left.u, tex.uMax);
-    st.v = texel(std::fabs(xStart) * dv + left.v, tex.vMax);
+    st.u = texel(std::fabs(xStart) * du + left.u, ctx.tex.uMax);
+    st.v = texel(std::fabs(xStart) * dv + left.v, ctx.tex.vMax);
     xStart = 0.0f;
   } else {
-    st.u = texel(left.u, tex.uMax);
-    st.v = texel(left.v, tex.vMax);
+    st.u = texel(left.u, ctx.tex.uMax);
+    st.v = texel(left.v, ctx.tex.vMax);
   }
   if (xEnd > width) xEnd = width;
   if (xEnd <= xStart) return;
   splitStep(du, st.uStep, st.uFrac);
   splitStep(dv, st.vStep, st.vFrac);
   const int32_t x0 = static_cast<int32_t>(xStart);
-  span(target.row(y) + x0, static_cast<int32_t>(xEnd) - x0, tex, st, alphaOf);
+  span(target, y, x0, static_cast<int32_t>(xEnd) - x0, st, ctx);
 }
 
 void step(Walker& w) {
@@ -232,14 +394,16 @@ void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Imag
   int top = 0;
   while (c[top].y != minY) ++top;
 
-  uint8_t alphaOf[256];
-  const bool blend = alpha != 255;
-  if (blend) {
-    for (int sA = 0; sA < 256; ++sA) alphaOf[sA] = static_cast<uint8_t>(std::nearbyint(sA * alpha / 255.0));
+  BlitContext ctx;
+  ctx.tex = {reinterpret_cast<const uint8_t*>(source->pixels), source->pitch, source->width - 1, source->height - 1};
+  ctx.blend = alpha != 255;
+  ctx.keyed = keyTransparent;
+  if (ctx.blend) {
+    for (int sA = 0; sA < 256; ++sA) ctx.alphaOf[sA] = static_cast<uint8_t>(std::nearbyint(sA * alpha / 255.0));
+    ctx.opaqueBlend = ConstantOpaqueBlend(ctx.alphaOf[255]);
+    ctx.opaqueWeights = OpaqueWeights(ctx.alphaOf[255]);
   }
-  const Texture tex{reinterpret_cast<const uint8_t*>(source->pixels), source->pitch, source->width - 1,
-                    source->height - 1};
-  const SpanFn span = chooseSpan(blend, keyTransparent);
+  const SpanFn span = chooseSpan(ctx.blend, ctx.keyed);
 
   const bool toScreen = dst == screenImage();
   if (toScreen) lockScreen();
@@ -249,7 +413,7 @@ void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Imag
   for (int32_t y = static_cast<int32_t>(minY); y < yEnd; ++y) {
     if (c[left.corner].row == y) moveOn(left, c);
     if (c[right.corner].row == y) moveOn(right, c);
-    if (y >= 0) drawRow(*dst, y, left, right, tex, span, alphaOf);
+    if (y >= 0) drawRow(*dst, y, left, right, span, ctx);
     step(left);
     step(right);
   }

@@ -6,17 +6,31 @@ namespace {
 
 uint32_t grey(uint32_t alpha, uint32_t c) { return alpha << 24 | c * 0x010101u; }
 
-// The multiply-by-reciprocal shortcut must agree with the plain division for every weight and
-// every pair of channel values; all three channels use the same formula, so a grey covers them.
-TEST(OverOpaquePixel, MatchesTheDivisionEverywhere) {
+// The reciprocal and table shortcuts onto an opaque target must agree with the plain division
+// for every weight and every pair of channel values; all three channels use the same formula,
+// so greys cover them (the source alpha plays no part beyond the weight).
+TEST(OverOpaquePixel, ShortcutsMatchTheDivisionEverywhere) {
   int failures = 0;
-  for (uint32_t a = 0; a < 256; ++a)
+  for (uint32_t a = 0; a < 256; ++a) {
+    const ConstantOpaqueBlend table(a);
+    const OpaqueWeights weights(a);
     for (uint32_t sc = 0; sc < 256; ++sc)
-      for (uint32_t dc = 0; dc < 256; ++dc) {
-        const uint32_t s = grey(0xFF, sc), d = grey(0xFF, dc);
-        if (overOpaquePixel(s, d, a) != overPixel(s, d, a) && failures++ < 5)
-          ADD_FAILURE() << "a " << a << " s " << sc << " d " << dc;
+      for (uint32_t dc = 0; dc < 256; dc += 4) {
+        // Four targets in a row for the four-at-a-time form, each channel of a pixel different.
+        uint32_t s[4], d[4], four[4];
+        for (uint32_t k = 0; k < 4; ++k) {
+          s[k] = grey(0xFF, sc) ^ (k << 8);
+          d[k] = four[k] = grey(0xFF, dc + k);
+        }
+        overOpaque4(s, four, weights);
+        for (uint32_t k = 0; k < 4; ++k) {
+          const uint32_t want = overPixel(s[k], d[k], a);
+          if ((overOpaquePixel(s[k], d[k], a) != want || table.apply(s[k], d[k]) != want || four[k] != want) &&
+              failures++ < 5)
+            ADD_FAILURE() << "a " << a << " s " << sc << " d " << dc + k;
+        }
       }
+  }
 }
 
 TEST(OverAny, MatchesOverPixelForEveryTargetAlpha) {
