@@ -378,20 +378,23 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
   const float angles[] = {0, 0, 90, 180, 270, -90, 45, 30, -30, 123.4f, 359.9f, 725};
   const int alphas[] = {255, 255, 128, 1, 77, 155, 254};
   int failures = 0;
-  for (int n = 0; n < 600 && failures < 5; ++n) {
+  for (int n = 0; n < 900 && failures < 5; ++n) {
+    // Opaque pictures on opaque targets take the shortcuts (whole rows, four pixels at once);
+    // mixed ones take them only here and there.
+    const bool opaqueSource = uni(0, 2) == 0, opaqueTarget = uni(0, 2) == 0;
     ImagePtr src = makeImage(uni(2, 23), uni(2, 17));
     for (int y = 0; y < src->height; ++y)
       for (int x = 0; x < src->width; ++x) {
         const uint32_t alphaPick[] = {0xFF, 0xFF, 0x00, uint32_t(uni(1, 254))};
-        uint32_t p = alphaPick[uni(0, 3)] << 24 | uint32_t(uni(0, 0xFFFFFF));
-        if (uni(0, 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
+        uint32_t p = (opaqueSource ? 0xFF : alphaPick[uni(0, 3)]) << 24 | uint32_t(uni(0, 0xFFFFFF));
+        if (uni(0, opaqueSource ? 60 : 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
         src->row(y)[x] = p;
       }
     ImagePtr fast = makeImage(uni(4, 60), uni(4, 60));
     const uint32_t targetAlpha[] = {0xFF, 0xFF, 0x00, 0x80};
     for (int y = 0; y < fast->height; ++y)
       for (int x = 0; x < fast->width; ++x)
-        fast->row(y)[x] = targetAlpha[uni(0, 3)] << 24 | uint32_t(uni(0, 0xFFFFFF));
+        fast->row(y)[x] = (opaqueTarget ? 0xFF : targetAlpha[uni(0, 3)]) << 24 | uint32_t(uni(0, 0xFFFFFF));
     ImagePtr slow(copyImage(fast.get()));
     const int32_t cx = uni(-15, fast->width + 15), cy = uni(-15, fast->height + 15);
     const float sx = uni(0, 4) == 0 ? real(0.05f, 0.6f) : real(0.5f, 4.0f);
