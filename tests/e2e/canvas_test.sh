@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Painting end to end: the real rotopix on its own Xvfb (no video window), a pencil stroke
-# drawn with the mouse, Ctrl+S with a typed name, then Ctrl+Z and Ctrl+S again. The saved
-# cell must hold exactly the stroke at its document pixels, and nothing after the undo.
+# Painting an animation frame end to end: the real rotopix on its own Xvfb (no video
+# window) opens a project whose name is typed at start-up, picks a colour from the cell,
+# draws a pencil stroke with the mouse and saves with Ctrl+S; then Ctrl+Z and Ctrl+S again.
+# The saved cell must hold exactly the stroke at its document pixels, and no stroke after
+# the undo.
 # Usage: canvas_test.sh <path-to-rotopix> <source-root>
 set -uo pipefail
 rotopix=$(realpath "$1")
@@ -36,8 +38,8 @@ wait_for() {  # seconds, command...
   return 1
 }
 
-# The captured rectangle is framed to 960 x 540, so the document is 480 x 270. The canvas
-# panel is 900 x 920 at (820, 20); at zoom 1 document pixel (x, y) lies under screen pixel
+# The project: one blank 480 x 270 cell with a red pixel at (5, 5), zoom 1, no pan. The
+# canvas panel is 900 x 920 at (820, 20), so document pixel (x, y) lies under screen pixel
 # (x + 1032, y + 346).
 screen_x() { echo $(($1 + 1032)); }
 screen_y() { echo $(($1 + 346)); }
@@ -54,42 +56,49 @@ export DISPLAY=:$(head -n1 "$work/display")
 
 ws=$work/ws
 bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+mkdir -p "$ws/saves/anim"
+printf '480,270,0,0\r\n0,0,1\r\n0,0\r\n' >"$ws/saves/anim.rsc"
+convert -size 480x270 'xc:rgba(255,255,255,0)' -fill 'rgba(255,0,0,1)' -draw 'point 5,5' \
+  "PNG32:$ws/saves/anim/anim0_0.png" || { echo "FAIL: cannot make the project's cell"; exit 1; }
 (cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
 app=$!
 pids+=($app)
 
-# Display chooser (after its one-second pause), "Load file: Y/N", then the missing video.
+# Display chooser (after its one-second pause), "Load file: Y/N" and the name, then the
+# missing video and the setup screen, already framed to twice the document.
 sleep 2.5
 xdotool mousemove 960 540 key Return
 sleep 0.8
-xdotool key n
+xdotool key y
+sleep 0.5
+xdotool type --delay 40 anim
+xdotool key Return
 sleep 1
 xdotool key space
 sleep 0.8
-# Setup screen: the rectangle starts as large as the screen; drag its corner to 960 x 540.
-xdotool mousemove 1915 1075 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1400 800 sleep 0.2 \
-  mousemove 960 540 sleep 0.3 mouseup 1 sleep 0.3
 xdotool key Return
 sleep 1.5
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
 
-# A pencil stroke from (100, 100) to (150, 100) and down to (150, 120), in a few moves.
+# The picker takes the red of (5, 5); then a pencil stroke from (100, 100) to (150, 100)
+# and down to (150, 120), in a few moves.
+xdotool mousemove "$(screen_x 5)" "$(screen_y 5)" sleep 0.3 key k sleep 0.2 mousedown 1 sleep 0.15 mouseup 1 sleep 0.2 key p sleep 0.2
 xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
 for x in 110 125 140 150; do xdotool mousemove "$(screen_x $x)" "$(screen_y 100)" sleep 0.05; done
 for y in 106 113 120; do xdotool mousemove "$(screen_x 150)" "$(screen_y $y)" sleep 0.05; done
 xdotool sleep 0.1 mouseup 1 sleep 0.3
 
-cell=$ws/saves/stroke/stroke0_0.png
+cell=$ws/saves/anim/anim0_0.png
+before=$(stat -c %Y.%s "$cell")
+sleep 1.1
 xdotool key ctrl+s
-sleep 0.8
-xdotool type --delay 40 stroke
-xdotool key Return
-wait_for 10 test -s "$cell" || fail "Ctrl+S wrote no $cell"
+wait_for 10 sh -c "[ \"\$(stat -c %Y.%s '$cell')\" != '$before' ]" || fail "Ctrl+S did not rewrite $cell"
 
 expected=$work/expected.txt
 {
-  for x in $(seq 100 150); do echo "$x,100 #000000FF"; done
-  for y in $(seq 101 120); do echo "150,$y #000000FF"; done
+  echo "5,5 #FF0000FF"
+  for x in $(seq 100 150); do echo "$x,100 #FF0000FF"; done
+  for y in $(seq 101 120); do echo "150,$y #FF0000FF"; done
 } | sort >"$expected"
 if [ -s "$cell" ]; then
   painted "$cell" | sort >"$work/saved.txt"
@@ -97,14 +106,14 @@ if [ -s "$cell" ]; then
     fail "the saved cell does not hold exactly the stroke: $(diff "$expected" "$work/saved.txt" | head -5 | tr '\n' ' ')"
 fi
 
-# Undo brings back the blank first snapshot; the same name is saved again without asking.
+# Undo brings back the first snapshot, the project as it was opened.
 before=$(stat -c %Y.%s "$cell" 2>/dev/null)
 sleep 1.1
 xdotool key ctrl+z
 sleep 0.5
 xdotool key ctrl+s
 wait_for 10 sh -c "[ \"\$(stat -c %Y.%s '$cell')\" != '$before' ]" || fail "the second Ctrl+S did not rewrite $cell"
-[ -z "$(painted "$cell")" ] || fail "after Ctrl+Z the saved cell still holds $(painted "$cell" | wc -l) painted pixels"
+[ "$(painted "$cell")" = "5,5 #FF0000FF" ] || fail "after Ctrl+Z the saved cell holds $(painted "$cell" | wc -l) painted pixels, not only (5, 5)"
 
 kill -0 $app 2>/dev/null || fail "rotopix ended before Escape"
 cleanup
