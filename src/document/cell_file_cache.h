@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -14,12 +13,19 @@ struct CellContentKey {
   bool operator==(const CellContentKey&) const = default;
 };
 
+// A file's identity, size and modification time: any change to the file changes one of them.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  uint64_t fileId = 0;  // the inode where the system has one, else 0
+  bool operator==(const FileStamp&) const = default;
+};
+
 // What this process knows a cell file holds: the content it was written or read with and
-// the file's size and time then, so a file changed behind our back is not trusted.
+// the file's stamp then, so a file changed behind our back is not trusted.
 struct CellFileRecord {
   CellContentKey key;
-  uintmax_t fileSize = 0;
-  std::filesystem::file_time_type fileTime;
+  FileStamp stamp;
   std::string dir;  // the project directory it belongs to (links are made only within one)
 };
 

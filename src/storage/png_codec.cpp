@@ -12,8 +12,8 @@
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
 #include <libdeflate.h>
 
-// Chosen by bench/png_encode_bench.cpp: smaller than stb's own deflate and several times faster.
-constexpr int kPngDeflateLevel = 6;
+// Chosen by bench/png_encode_bench.cpp: the fastest level, still well below the bytes of stb's own deflate.
+constexpr int kPngDeflateLevel = 1;
 
 // stb_image_write's own deflate is slow and loose; libdeflate gives smaller files faster.
 static unsigned char* compressWithLibdeflate(unsigned char* data, int size, int* outSize, int /*quality*/) {

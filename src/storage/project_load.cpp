@@ -7,6 +7,7 @@
 
 #include "platform/draw.h"
 #include "storage/cell_hash.h"
+#include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/text_items.h"
@@ -45,15 +46,10 @@ bool readCell(const LoadedProject& project, int frame, int layer, bool legacy, L
   Image* decoded = loadPicture(path, &info);
   if (decoded && decoded->width == project.width && decoded->height == project.height) {
     cell.image = decoded;
-    std::error_code error;
-    if (info.rgba8Png) {
-      cell.record.fileSize = fs::file_size(path, error);
-      if (!error) cell.record.fileTime = fs::last_write_time(path, error);
-      if (!error) {
-        cell.path = path;
-        cell.record.key = cellContentKey(decoded);
-        cell.record.dir = project.dir;
-      }
+    if (info.rgba8Png && readFileStamp(path, cell.record.stamp)) {
+      cell.path = path;
+      cell.record.key = cellContentKey(decoded);
+      cell.record.dir = project.dir;
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "document/cell_file_cache.h"
 #include "storage/atomic_file.h"
 #include "storage/cell_hash.h"
+#include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/text_items.h"
@@ -44,32 +45,40 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
 }
 
 bool fileMatches(const std::string& path, const CellFileRecord& record) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  if (error || size != record.fileSize) return false;
-  const fs::file_time_type time = fs::last_write_time(path, error);
-  return !error && time == record.fileTime;
+  FileStamp now;
+  return readFileStamp(path, now) && now == record.stamp;
 }
 
 // The file this cell was last written to or read from, when it still holds these pixels.
-const std::string* reusableFile(const CellFileCache* cache, const Image* cell, const CellContentKey& key) {
+const std::pair<const std::string, CellFileRecord>* reusableFile(const CellFileCache* cache, const Image* cell,
+                                                                   const CellContentKey& key) {
   if (!cache) return nullptr;
   const auto last = cache->lastFile.find(cell);
   if (last == cache->lastFile.end()) return nullptr;
   const auto record = cache->files.find(last->second);
   if (record == cache->files.end() || !(record->second.key == key)) return nullptr;
-  if (!fileMatches(last->second, record->second)) return nullptr;
-  return &last->second;
+  if (!fileMatches(record->first, record->second)) return nullptr;
+  return &*record;
+}
+
+// True when path is already the very file described (a link to it made by an earlier save).
+bool alreadyThatFile(const std::string& path, const FileStamp& stamp) {
+  FileStamp there;
+  return stamp.fileId != 0 && readFileStamp(path, there) && there == stamp;
 }
 
 // Puts a copy of source at temporary: a hard link within one project directory (nothing
 // ever writes into a file in place, so linked snapshots cannot change each other), a copy otherwise.
-bool stageReusedFile(const std::string& source, const std::string& temporary, bool mayLink) {
+bool stageReusedFile(const std::string& source, const std::string& temporary, bool mayLink, bool& linked) {
   std::error_code error;
-  fs::remove(temporary, error);
+  linked = false;
   if (mayLink) {
     fs::create_hard_link(source, temporary, error);
-    if (!error) return true;
+    if (error) {  // most likely a leftover temporary file: remove it and try once more
+      fs::remove(temporary, error);
+      fs::create_hard_link(source, temporary, error);
+    }
+    if (!error) return linked = true;
   }
   return fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error;
 }
@@ -96,6 +105,9 @@ struct Staged {
   std::string path;
   const Image* cell = nullptr;  // for cells: what to remember after the rename
   CellContentKey key;
+  bool linked = false;
+  bool reused = false;  // the final file will be the reused one, whose stamp is known
+  FileStamp stamp;
 };
 
 void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
@@ -110,11 +122,12 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     CellFileRecord record;
     record.key = s.key;
     record.dir = dir;
-    std::error_code error;
-    record.fileSize = fs::file_size(s.path, error);
-    if (error) continue;
-    record.fileTime = fs::last_write_time(s.path, error);
-    if (error) continue;
+    // A link or the file left in place keeps the reused file's stamp; a new file is asked.
+    if (s.reused) {
+      record.stamp = s.stamp;
+    } else if (!readFileStamp(s.path, record.stamp)) {
+      continue;
+    }
     cache->files[s.path] = record;
     cache->lastFile[s.cell] = s.path;
   }
@@ -199,13 +212,18 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
       const Image* cell = document.cells[step.frame][step.layer];
       s.cell = cell;
       s.key = cellContentKey(cell);
-      const std::string* previous = reusableFile(cache, cell, s.key);
-      if (previous && (*previous == s.path || fs::equivalent(*previous, s.path, error))) {
+      const auto* previous = reusableFile(cache, cell, s.key);
+      if (previous && (previous->first == s.path || alreadyThatFile(s.path, previous->second.stamp))) {
         s.temporary.clear();  // the file there already holds these pixels
+        s.reused = true;
+        s.stamp = previous->second.stamp;
         ok = true;
       } else if (previous) {
-        const bool sameDir = cache->files.at(*previous).dir == dir;
-        ok = stageReusedFile(*previous, s.temporary, sameDir) || writePng(cell, s.temporary);
+        const bool sameDir = previous->second.dir == dir;
+        ok = stageReusedFile(previous->first, s.temporary, sameDir, s.linked);
+        s.reused = s.linked;
+        s.stamp = previous->second.stamp;
+        if (!ok) ok = writePng(cell, s.temporary);
       } else {
         ok = writePng(cell, s.temporary);
       }
@@ -236,6 +254,9 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
   std::vector<Staged> done;
   for (const Staged& s : staged) {
     if (s.temporary.empty() || replaceFile(s.temporary, s.path)) {
+      // Where files have no ids a link may have been renamed over a link to the same file,
+      // which does nothing and leaves it behind.
+      if (s.linked && s.stamp.fileId == 0) removeFileQuietly(s.temporary);
       done.push_back(s);
     } else {
       removeFileQuietly(s.temporary);

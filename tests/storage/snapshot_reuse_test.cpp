@@ -66,6 +66,14 @@ TEST_F(SnapshotReuse, OverwritingOneSnapshotLeavesTheLinkedOnesAlone) {
   ASSERT_TRUE(loadProject(other, "temp", "history2"));
   EXPECT_TRUE(samePixels(other.cells[0][0], before));
   destroyImage(before);
+
+  // Written again over files that are already links to the same pixels: nothing left behind.
+  ASSERT_TRUE(save("history2"));
+  ASSERT_TRUE(save("history1"));
+  EXPECT_TRUE(holdsCurrentPixels("history2"));
+  for (const auto& entry : fs::recursive_directory_iterator("temp")) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
 }
 
 TEST_F(SnapshotReuse, StaleFilesAreNeverReused) {
