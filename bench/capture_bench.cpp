@@ -1,14 +1,23 @@
 // One capture of a 1280 x 760 video window, covered by another window, through the path
-// rotopix uses, beside a bare XShmGetImage of the same window. Runs on a private Xvfb.
+// rotopix uses, beside a bare XShmGetImage of the same window; and the program's main-loop
+// pass with its capture every tenth pass beside the same pass with no capture at all.
+// Runs on a private Xvfb; the main loop runs on the scripted window with the real desktop.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "app/app_state.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "platform/scripted/scripted_backend.h"
 
 #include "overlay/overlay_window.h"
 #include "platform/screen.h"
@@ -23,6 +32,7 @@ struct Bench {
   X11Scene* scene = nullptr;
   X11Desktop* desktop = nullptr;
   WindowId video = kNoWindow;
+  RotopixState* program = nullptr;  // started up, between passes
 };
 Bench gBench;  // what the benchmark functions share
 
@@ -84,9 +94,46 @@ void BM_OverlayCapture(benchmark::State& state) {
   releaseOverlay(overlay);
 }
 
+// Reference: the main-loop pass with the capture switched off.
+void BM_MainLoopPassWithoutCapture(benchmark::State& state) {
+  for (auto _ : state) {
+    gBench.program->captureCountdown = INT_MIN / 2;  // never reaches the capture
+    runPass(*gBench.program);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The main-loop pass as it runs: the capture on every tenth pass.
+void BM_MainLoopPassCaptureEveryTenth(benchmark::State& state) {
+  gBench.program->captureCountdown = 0;
+  for (auto _ : state) runPass(*gBench.program);
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainLoopPassWithoutCapture)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MainLoopPassCaptureEveryTenth)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The program started on the scripted window: Enter at the display chooser, N at
+// "Load file: Y/N", Enter to end the video setup. Works in a folder holding a copy of gui/.
+bool startProgram(ScriptedBackend& backend, RotopixState& program, const std::filesystem::path& folder) {
+  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::copy(root / "gui", folder / "gui", std::filesystem::copy_options::recursive, ec);
+  if (ec) return false;
+  std::filesystem::current_path(folder, ec);
+  backend.addKeys({"\r"});
+  backend.addKeys({"n"});
+  backend.addKeys({"\r"});
+  try {
+    return startUp(program, "");
+  } catch (...) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -104,16 +151,31 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "capture_bench: cannot reach the X server\n");
       status = 1;
     } else {
-      gBench = {&scene, &desktop, scene.addWindow(100, 80, kWidth, kHeight, true)};
+      gBench = {&scene, &desktop, scene.addWindow("Bench Clip - YouTube", 100, 80, kWidth, kHeight, true)};
       desktop.prepareCapture(gBench.video);
       scene.prepareBareCopy(gBench.video, kWidth, kHeight);
       // Our own window lies over the video, as it does while the user draws.
-      scene.addWindow(0, 0, 1920, 1080, false);
-      attachPlatform(nullptr, &desktop);
-      benchmark::Initialize(&argc, argv);
-      benchmark::RunSpecifiedBenchmarks();
-      benchmark::Shutdown();
+      scene.addWindow("rotopix", 0, 0, 1920, 1080, false);
+      ScriptedBackend backend;
+      attachPlatform(&backend, &desktop);
+      const std::filesystem::path folder =
+          std::filesystem::temp_directory_path() / ("capture_bench_" + std::to_string(getpid()));
+      {
+        RotopixState program;
+        if (startProgram(backend, program, folder) && program.overlay.videoWindow == gBench.video) {
+          gBench.program = &program;
+          benchmark::Initialize(&argc, argv);
+          benchmark::RunSpecifiedBenchmarks();
+          benchmark::Shutdown();
+        } else {
+          std::fprintf(stderr, "capture_bench: the program did not start on the bench's video window\n");
+          status = 1;
+        }
+      }
       detachPlatform();
+      std::error_code ec;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+      std::filesystem::remove_all(folder, ec);
     }
   }
   kill(server, SIGTERM);

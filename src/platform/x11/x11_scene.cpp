@@ -36,7 +36,8 @@ X11Scene::~X11Scene() {
 
 bool X11Scene::ok() const { return state_->display != nullptr; }
 
-WindowId X11Scene::addWindow(int x, int y, int width, int height, bool pattern, uint32_t colour) {
+WindowId X11Scene::addWindow(const std::string& title, int x, int y, int width, int height, bool pattern,
+                             uint32_t colour) {
   State& s = *state_;
   if (!s.display || width <= 0 || height <= 0) return kNoWindow;
   Display* d = s.display;
@@ -44,6 +45,7 @@ WindowId X11Scene::addWindow(int x, int y, int width, int height, bool pattern, 
   attributes.background_pixmap = None;
   Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), 0, CopyFromParent,
                            InputOutput, CopyFromParent, CWBackPixmap, &attributes);
+  XStoreName(d, w, title.c_str());
   XMapWindow(d, w);
   XSync(d, False);
   for (int i = 0; i < 100; ++i) {

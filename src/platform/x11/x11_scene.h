@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include "platform/desktop.h"
 
 // Plain windows and a bare copy on the X display of $DISPLAY, for benchmarks that must not
@@ -11,8 +12,9 @@ class X11Scene {
   ~X11Scene();
   bool ok() const;
 
-  // A mapped top-level window filled with a pattern (or one colour when pattern is false).
-  WindowId addWindow(int x, int y, int width, int height, bool pattern, uint32_t colour = 0xFF00FF00);
+  // A mapped top-level window with the title, filled with a pattern (or one colour when pattern is false).
+  WindowId addWindow(const std::string& title, int x, int y, int width, int height, bool pattern,
+                     uint32_t colour = 0xFF00FF00);
   // Prepares a bare MIT-SHM copy of width x height of the window; copyBare then copies it.
   bool prepareBareCopy(WindowId window, int width, int height);
   bool copyBare();
