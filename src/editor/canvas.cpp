@@ -67,6 +67,7 @@ void handleHistoryKeys(Document& document, const std::string& key) {
 
 void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   if (!document.canvasPanel) {
+    // Nothing to draw on, but the queue is drained every pass all the same.
     while (pollEvent(input)) {
     }
     return;
