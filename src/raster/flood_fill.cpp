@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "raster/pixel_runs.h"
+
 namespace {
 
 // A pending continuation: a run [x, runEnd] of row y known to qualify when it was found,
@@ -15,8 +17,9 @@ struct Seed {
 constexpr int32_t kNoParent = -2;
 
 // Scanline fill shared by floodFill and floodSelect. The policy says which pixels a span
-// extends over (extends), which pixels a continuation may enter (enters) and how a span is
-// marked (mark). Marking must make every pixel of the span fail `enters`, so nothing is
+// extends over (extends; extendRight finds where that stops), which pixels a continuation may
+// enter (enters; skipOpen and skipClosed find the ends of runs that may and may not be
+// entered) and how a span is marked (mark). Marking must make every pixel of the span fail `enters`, so nothing is
 // visited twice. A run of entering pixels found by a scan is entered whole or not at all
 // (spans are marked whole), so re-checking its first pixel when it is popped is enough.
 template <class Policy>
@@ -29,10 +32,10 @@ void scanlineFill(Policy& p, int32_t width, int32_t height, int32_t x, int32_t y
     const auto r = p.row(row);
     int32_t c = from;
     while (c <= to) {
-      while (c <= to && !p.enters(r, c)) ++c;
+      c = p.skipClosed(r, c, to + 1);
       if (c > to) break;
       const int32_t start = c;
-      while (c <= to && p.enters(r, c)) ++c;
+      c = p.skipOpen(r, c, to + 1);
       stack.push_back({start, row, c - 1, left, right, dir});
     }
   };
@@ -44,7 +47,7 @@ void scanlineFill(Policy& p, int32_t width, int32_t height, int32_t x, int32_t y
     if (!p.enters(r, s.x)) continue;
     int32_t left = s.x, right = s.runEnd;
     while (left > 0 && p.extends(r, left - 1)) --left;
-    while (right < width - 1 && p.extends(r, right + 1)) ++right;
+    right = p.extendRight(r, right + 1, width) - 1;
     p.mark(s.y, left, right);
 
     const int32_t ahead = s.y + s.dir, back = s.y - s.dir;
@@ -63,6 +66,9 @@ struct FillPolicy {
   const uint32_t* row(int32_t y) const { return image.row(y); }
   bool extends(const uint32_t* r, int32_t x) const { return r[x] == from; }
   bool enters(const uint32_t* r, int32_t x) const { return r[x] == from; }
+  int32_t extendRight(const uint32_t* r, int32_t x, int32_t end) const { return runOf<true>(r, x, end, from); }
+  int32_t skipOpen(const uint32_t* r, int32_t x, int32_t end) const { return runOf<true>(r, x, end, from); }
+  int32_t skipClosed(const uint32_t* r, int32_t x, int32_t end) const { return runOf<false>(r, x, end, from); }
   void mark(int32_t y, int32_t left, int32_t right) {
     uint32_t* r = image.row(y);
     std::fill(r + left, r + right + 1, to);
@@ -80,6 +86,13 @@ struct SelectPolicy {
   Rows row(int32_t y) const { return {image.row(y), mask.row(y)}; }
   bool extends(const Rows& r, int32_t x) const { return r.image[x] == from; }
   bool enters(const Rows& r, int32_t x) const { return r.image[x] == from && r.mask[x] != kSelected; }
+  int32_t extendRight(const Rows& r, int32_t x, int32_t end) const { return runOf<true>(r.image, x, end, from); }
+  int32_t skipOpen(const Rows& r, int32_t x, int32_t end) const {
+    return runOfEnterable<true>(r.image, r.mask, x, end, from, kSelected);
+  }
+  int32_t skipClosed(const Rows& r, int32_t x, int32_t end) const {
+    return runOfEnterable<false>(r.image, r.mask, x, end, from, kSelected);
+  }
   void mark(int32_t y, int32_t left, int32_t right) {
     uint32_t* r = mask.row(y);
     std::fill(r + left, r + right + 1, kSelected);
