@@ -3,8 +3,8 @@
 // its record of written cells does.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "document/cell_file_cache.h"
@@ -62,8 +62,10 @@ BENCHMARK(BM_SnapshotReusingUnchangedCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotWritingEveryCell)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "rotopix-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
+  // A fresh directory of its own, removed afterwards.
+  const auto dir = std::filesystem::temp_directory_path() / ("rotopix-snapshot-bench-" + std::to_string(std::random_device{}()));
+  std::error_code made;
+  if (!std::filesystem::create_directory(dir, made)) return 1;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   benchmark::Initialize(&argc, argv);

@@ -18,15 +18,17 @@ bool refill(ItemReader& reader) {
   reader.chunk.resize(kChunkSize);
   const size_t got = std::fread(reader.chunk.data(), 1, kChunkSize, reader.file);
   reader.chunk.resize(got);
-  reader.text = reader.chunk.data();
   reader.textSize = got;
   reader.textPos = 0;
   return got > 0;
 }
 
+// A file's text is its current chunk, found afresh each time so a copied reader stays sound.
+const char* textOf(const ItemReader& reader) { return reader.file ? reader.chunk.data() : reader.text; }
+
 int peekChar(ItemReader& reader) {
-  if (reader.text && reader.textPos < reader.textSize) return static_cast<unsigned char>(reader.text[reader.textPos]);
-  if (refill(reader)) return static_cast<unsigned char>(reader.text[0]);
+  if (reader.textPos < reader.textSize) return static_cast<unsigned char>(textOf(reader)[reader.textPos]);
+  if (refill(reader)) return static_cast<unsigned char>(textOf(reader)[0]);
   reader.atEnd = true;
   return kEnd;
 }
@@ -188,8 +190,9 @@ std::string readRawLine(ItemReader& reader) {
 
 bool itemsAtEnd(ItemReader& reader) {
   const auto onlySeparators = [](int c) { return isBlank(c) || c == ',' || isLineEnd(c); };
+  const char* text = textOf(reader);
   for (size_t i = reader.textPos; i < reader.textSize; ++i) {
-    if (!onlySeparators(static_cast<unsigned char>(reader.text[i]))) return false;
+    if (!onlySeparators(static_cast<unsigned char>(text[i]))) return false;
   }
   if (!reader.file) return true;
   // Look beyond the current chunk without disturbing it, then come back.

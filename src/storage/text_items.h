@@ -9,8 +9,8 @@
 // The reader streams the file, so a huge file never lands in memory whole.
 struct ItemReader {
   std::FILE* file = nullptr;
-  const char* text = nullptr;  // the string in memory, or the file's current chunk
-  size_t textSize = 0, textPos = 0;
+  const char* text = nullptr;  // the string in memory
+  size_t textSize = 0, textPos = 0;  // of the string, or of the file's current chunk
   bool atEnd = true;
   std::string chunk;  // a file is read in chunks of this buffer
 };

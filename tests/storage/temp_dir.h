@@ -4,15 +4,32 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+
+inline std::filesystem::path makeFreshDirectory() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+#ifdef _WIN32
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto dir = base / ("rotopix-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(dir, error)) return dir;
+  }
+  return {};
+#else
+  std::string pattern = (base / "rotopix-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+#endif
+}
 
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "rotopix-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeFreshDirectory();
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
