@@ -114,6 +114,18 @@ TEST_F(SnapshotReuse, LoadedCellsReuseTheFilesTheyCameFrom) {
   EXPECT_TRUE(holdsCurrentPixels("history2"));
 }
 
+TEST_F(SnapshotReuse, CellsReadFromOtherKindsOfFileAreWrittenAsRgbaPngs) {
+  ASSERT_TRUE(save("history1"));
+  ASSERT_TRUE(savePng(doc.cells[0][0], "temp/history1/history10_0.png", false));  // opaque RGB
+  destroyDocument(doc);
+  initDocument(doc);
+  ASSERT_TRUE(loadProject(doc, "temp", "history1"));
+  ASSERT_TRUE(save("history2"));
+  EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+  EXPECT_EQ(static_cast<unsigned char>(fileBytes("temp/history2/history20_0.png")[25]), 6);  // RGBA
+  EXPECT_TRUE(sameFile("temp/history1/history10_1.png", "temp/history2/history20_1.png"));
+}
+
 TEST_F(SnapshotReuse, OtherDirectoriesGetCopiesNotLinks) {
   ASSERT_TRUE(save("history1"));
   ASSERT_TRUE(saveProject(doc, "saves", "walk", false));
