@@ -54,6 +54,8 @@ void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection directio
   for (int i = 0; i < kKeyPresses; ++i) {
     const bool haveBefore =
         before && desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, w, h, *before);
+    // A player window that can no longer be copied has gone: its keys would reach another window.
+    if (before && !haveBefore) break;
     desktop->sendKey(key, false);
     sleepMs(kKeyHoldMs);
     desktop->sendKey(key, true);

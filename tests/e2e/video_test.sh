@@ -142,7 +142,13 @@ run_case() {
   xdotool key Return
   sleep 0.5
   xdotool key n
-  wait_for 10 sh -c "! kill -0 $app" || fail "rotopix did not end after the exit questions"
+  if wait_for 10 sh -c "! kill -0 $app"; then
+    wait "$app"
+    local status=$?
+    [ $status = 0 ] || fail "rotopix ended with status $status"
+  else
+    fail "rotopix did not end after the exit questions"
+  fi
   local first
   first=$(head -n1 "$work/ws/saves/e2e.rsc" 2>/dev/null | tr -d '\r')
   [ "$first" = "640,360,4,0" ] || fail "the saved project starts '$first', not 640,360,4,0"

@@ -100,6 +100,14 @@ TEST_F(VideoStepTest, SlowPlayerIsAwaitedBeforeTheNextKeyUpToTheLimit) {
   EXPECT_LE(backend.sleptMilliseconds, 50 + 3 * (10 + 310));
 }
 
+TEST_F(VideoStepTest, PlayerWindowThatHasGoneGetsNoKeysAndFocusComesBack) {
+  destroyImage(desktop.windows[0].content);
+  desktop.windows.clear();
+  stepVideo(overlay, input, StepDirection::Forward);
+  EXPECT_TRUE(desktop.sentKeys.empty());
+  EXPECT_EQ(backend.focusTaken, 1);
+}
+
 TEST_F(VideoStepTest, NoVideoWindowOrTheDesktopSendsNothing) {
   for (WindowId window : {kNoWindow, FakeDesktop::kDesktopId}) {
     overlay.videoWindow = window;

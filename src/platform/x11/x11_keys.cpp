@@ -54,7 +54,9 @@ void X11Desktop::bringToFront(WindowId window) {
   if (!s.display || window == kNoWindow) return;
   X11ErrorTrap trap(s.display);
   const Window target = Window(window);
+  s.frontWindow = 0;
   if (target == s.root) return;  // the desktop takes no focus of its own
+  s.frontWindow = target;
   if (windowManagerRunning(s.display, s.root)) {
     // Source 2 (a pager) asks the manager to obey rather than to flash the window.
     XEvent event{};
@@ -84,6 +86,15 @@ void X11Desktop::sendKey(int virtualKey, bool up) {
   X11ErrorTrap trap(s.display);
   const KeyCode code = XKeysymToKeycode(s.display, sym);
   if (code == 0) return;
+  unsigned char& down = s.keysDown[code / 8];
+  const unsigned char bit = static_cast<unsigned char>(1u << (code % 8));
+  if (up) {
+    if (!(down & bit)) return;  // its press was held back
+    down &= static_cast<unsigned char>(~bit);
+  } else {
+    if (!s.frontWindow || !focusOn(s.display, s.root, s.frontWindow)) return;
+    down |= bit;
+  }
   XTestFakeKeyEvent(s.display, code, up ? False : True, CurrentTime);
   XFlush(s.display);
 }

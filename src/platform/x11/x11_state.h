@@ -33,6 +33,11 @@ struct X11Desktop::State {
   int pixmapWidth = 0, pixmapHeight = 0;
 
   ShmBuffer shm;
+
+  // The window last brought to the front: keys go to it only, never to whatever else has
+  // the focus (our own window would take them as its own frame keys).
+  Window frontWindow = 0;
+  unsigned char keysDown[32] = {};  // key codes pressed by us and not yet released
 };
 
 // Holds Xlib's error handler on one that ignores errors while in scope: every failure

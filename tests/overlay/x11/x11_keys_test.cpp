@@ -92,3 +92,25 @@ TEST(X11Keys, WithManagerTheWindowIsActivated) {
   });
   expectStepKeysReachTheWindow(server, desktop, video);
 }
+
+TEST(X11Keys, KeysNeverReachAnotherWindowWhenThePlayerHasGone) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  Display* d = server.display;
+  Window video = makeWindow(d, 0, 0, 200, 200, "Clip - YouTube");
+  Window ours = makeWindow(d, 50, 50, 200, 200, "rotopix");
+  XSelectInput(d, ours, KeyPressMask | KeyReleaseMask);
+  XSetInputFocus(d, ours, RevertToParent, CurrentTime);
+  XDestroyWindow(d, video);
+  XSync(d, False);
+  X11Desktop desktop;
+  desktop.bringToFront(video);
+  desktop.sendKey(kVirtualKeyPeriod, false);
+  desktop.sendKey(kVirtualKeyPeriod, true);
+  EXPECT_TRUE(keysReceived(d, ours).empty());
+  // Nor without any window brought to the front first.
+  X11Desktop fresh;
+  fresh.sendKey(kVirtualKeyComma, false);
+  fresh.sendKey(kVirtualKeyComma, true);
+  EXPECT_TRUE(keysReceived(d, ours).empty());
+}
