@@ -1,0 +1,111 @@
+#include <windowsx.h>
+
+#include "platform/win32/win32_backend_state.h"
+
+namespace {
+
+// Beyond these the oldest input is of no use to anyone; new input is dropped.
+constexpr size_t kMaxKeys = 256;
+constexpr size_t kMaxEvents = 8192;
+
+Win32Backend::State* stateOf(HWND window) {
+  return reinterpret_cast<Win32Backend::State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void buttonEvent(Win32Backend::State& s, HWND window, EventKind kind, int button, WPARAM heldButtons) {
+  s.pushEvent(kind, button);
+  // Held buttons keep the mouse ours, so a drag that leaves the window still ends here.
+  if (kind == EventKind::ButtonDown) {
+    SetCapture(window);
+  } else if (!(heldButtons & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+    ReleaseCapture();
+  }
+}
+
+}  // namespace
+
+void Win32Backend::State::pushKey(std::string text) {
+  if (!text.empty() && keys.size() < kMaxKeys) keys.push_back(std::move(text));
+}
+
+void Win32Backend::State::pushEvent(EventKind kind, int a, int b) {
+  // A close must never be lost to a full queue.
+  if (events.size() >= kMaxEvents && kind != EventKind::Close) return;
+  Event e;
+  e.kind = kind;
+  e.a = a;
+  e.b = b;
+  events.push_back(e);
+}
+
+LRESULT CALLBACK gestureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTabletQuerySystemGestureStatus) return LRESULT(kTabletGesturesOff);
+  Win32Backend::State* s = stateOf(window);
+  if (s && s->previousProc) return CallWindowProcA(s->previousProc, window, message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  Win32Backend::State* s = stateOf(window);
+  if (!s) return DefWindowProcA(window, message, wParam, lParam);
+  const unsigned virtualKey = unsigned(wParam);
+
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      s->held[heldKeySlot(virtualKey, uint32_t(lParam))] = true;
+      s->pushKey(keyTextForKeyDown(virtualKey));
+      // Alt+F4 goes on to the default handling, which closes; F10 must not open a menu.
+      if (message == WM_SYSKEYDOWN && virtualKey != VK_F10) break;
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      s->held[heldKeySlot(virtualKey, uint32_t(lParam))] = false;
+      if (message == WM_SYSKEYUP && virtualKey != VK_F10) break;
+      return 0;
+    case WM_CHAR:
+      s->pushKey(keyTextForChar(unsigned(wParam)));
+      return 0;
+    case WM_SYSCHAR:
+      return 0;  // no menu to search for a mnemonic
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      break;
+    case WM_KILLFOCUS:
+      // Keys released while another window has the focus never reach us.
+      s->held.fill(false);
+      break;
+    case WM_MOUSEMOVE:
+      s->pushEvent(EventKind::MouseMove, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_LBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 1, wParam); return 0;
+    case WM_LBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 1, wParam); return 0;
+    case WM_RBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 2, wParam); return 0;
+    case WM_RBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 2, wParam); return 0;
+    case WM_MBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 4, wParam); return 0;
+    case WM_MBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 4, wParam); return 0;
+    case WM_CLOSE:
+      // The program decides what a close means; the window stays until then.
+      s->pushEvent(EventKind::Close, 0);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the whole window is painted from the DIB; erasing would only flicker
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      s->paint(dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
