@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
+#include "../storage/temp_dir.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST_F(ColourPanelTest, DarkenAndDesaturateKeysStopAtZero) {
 TEST_F(ColourPanelTest, ShippedPaletteCanBePickedFrom) {
   // The colour set is read from gui/ under the working directory.
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::string dir = (std::filesystem::temp_directory_path() / "rotopix-colour-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::filesystem::path dir = makeFreshDirectory();
+  ASSERT_FALSE(dir.empty());
   std::filesystem::copy(std::filesystem::path(ROTOPIX_SOURCE_DIR) / "gui", std::filesystem::path(dir) / "gui",
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(dir);

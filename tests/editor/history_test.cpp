@@ -135,7 +135,7 @@ TEST_F(History, SecondRunOverwritesWithoutReading) {
   ASSERT_TRUE(newDocument(doc, 4, 4));  // a new run starts again at 1
   EXPECT_EQ(doc.historyPosition, 1);
   std::string line;
-  std::getline(std::ifstream("temp/history1.rsc"), line);
+  std::getline(std::ifstream("temp/history1.rsc", std::ios::binary), line);
   EXPECT_EQ(line, "4,4,0,0\r");
 }
 

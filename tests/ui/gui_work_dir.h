@@ -7,13 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "../storage/temp_dir.h"
+
 class GuiWorkDir : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "rotopix-gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeFreshDirectory();
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::create_directories(dir_ / "gui" / "images");
     std::filesystem::current_path(dir_);
   }
