@@ -1,34 +1,65 @@
 #include "raster/selection_outline.h"
 
 #include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// One outline row. up and down are the mask's neighbour rows, or nullptr at the mask's
-// edge; width is the mask's row length, count the columns written (the outline may be narrower).
-void outlineRow(const uint32_t* m, const uint32_t* up, const uint32_t* down, int width, int count, uint32_t* out,
-                uint32_t tint) {
-  auto at = [&](int x) {
-    if (m[x] != kUnselected) return tint;
-    const bool border = (x > 0 && m[x - 1] == kSelected) || (x + 1 < width && m[x + 1] == kSelected) ||
-                        (up && up[x] == kSelected) || (down && down[x] == kSelected);
-    return border ? kSelectionBorder : 0u;
+// The mask is read as bit rows, one bit per pixel in blocks of 32 columns: which pixels are
+// selected and which unselected. Borders then come from a few shifts and ors per block, and
+// the many blocks without a border pixel are plain fills.
+constexpr int kBlock = 32;
+
+struct BlockBits {
+  uint32_t selected, unselected;
+};
+
+void readBits(const uint32_t* m, int width, BlockBits* bits) {
+  int b = 0, x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i unselected = _mm_set1_epi32(static_cast<int>(kUnselected));
+  // Saturating packs keep a value zero exactly when it was zero, so one byte per pixel tells
+  // whether the pixel equals the value compared with.
+  auto zeroBits = [&](const __m128i* v) {
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
   };
-  if (count <= 2 || !up || !down) {
-    for (int x = 0; x < count; ++x) out[x] = at(x);
+  for (; x + kBlock <= width; ++b, x += kBlock) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(m + x);
+    __m128i v[8], u[8];
+    for (int k = 0; k < 8; ++k) {
+      v[k] = _mm_loadu_si128(p + k);
+      u[k] = _mm_xor_si128(v[k], unselected);
+    }
+    bits[b].selected = zeroBits(v) | zeroBits(v + 4) << 16;
+    bits[b].unselected = zeroBits(u) | zeroBits(u + 4) << 16;
+  }
+#endif
+  for (; x < width; ++b, x += kBlock) {
+    uint32_t sel = 0, unsel = 0;
+    for (int i = 0; i < kBlock && x + i < width; ++i) {
+      sel |= static_cast<uint32_t>(m[x + i] == kSelected) << i;
+      unsel |= static_cast<uint32_t>(m[x + i] == kUnselected) << i;
+    }
+    bits[b] = {sel, unsel};
+  }
+}
+
+void fillRun(uint32_t* out, int n, uint32_t colour) {
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(colour));
+    __m128i* p = reinterpret_cast<__m128i*>(out);
+    for (int k = 0; k < kBlock / 4; ++k) _mm_storeu_si128(p + k, v);
     return;
   }
-  out[0] = at(0);
-  // Interior columns: every neighbour exists, so the test needs no bounds and the compiler
-  // can keep it branch-free.
-  const int last = count - 1;
-  for (int x = 1; x < last; ++x) {
-    const bool border = (m[x - 1] == kSelected) | (m[x + 1] == kSelected) | (up[x] == kSelected) |
-                        (down[x] == kSelected);
-    const uint32_t unselected = border ? kSelectionBorder : 0u;
-    out[x] = m[x] == kUnselected ? unselected : tint;
-  }
-  out[last] = at(last);
+#endif
+  std::fill(out, out + n, colour);
 }
 
 }  // namespace
@@ -38,9 +69,38 @@ void updateSelectionOutline(const Image* mask, Image* outline, bool tinted) {
   const uint32_t tint = tinted ? kSelectionTint : 0u;
   const int count = std::min(mask->width, outline->width);
   const int rows = std::min(mask->height, outline->height);
+  if (count <= 0 || rows <= 0) return;
+
+  // Bits of three mask rows (above, this, below); an empty block either side and an empty row
+  // stand for the outside of the mask, which holds no selected pixel.
+  const int blocks = (mask->width + kBlock - 1) / kBlock;
+  const size_t stride = static_cast<size_t>(blocks) + 2;
+  std::vector<BlockBits> ring(3 * stride, BlockBits{0, 0});
+  const std::vector<BlockBits> outside(stride, BlockBits{0, 0});
+  auto bitsOf = [&](int y) { return ring.data() + static_cast<size_t>(y % 3) * stride + 1; };
+  readBits(mask->row(0), mask->width, bitsOf(0));
+
   for (int y = 0; y < rows; ++y) {
-    const uint32_t* up = y > 0 ? mask->row(y - 1) : nullptr;
-    const uint32_t* down = y + 1 < mask->height ? mask->row(y + 1) : nullptr;
-    outlineRow(mask->row(y), up, down, mask->width, count, outline->row(y), tint);
+    // The slot of row y - 2 is free for row y + 1.
+    if (y + 1 < mask->height) readBits(mask->row(y + 1), mask->width, bitsOf(y + 1));
+    const BlockBits* here = bitsOf(y);
+    const BlockBits* above = y > 0 ? bitsOf(y - 1) : outside.data() + 1;
+    const BlockBits* below = y + 1 < mask->height ? bitsOf(y + 1) : outside.data() + 1;
+    uint32_t* out = outline->row(y);
+    for (int b = 0, x0 = 0; x0 < count; ++b, x0 += kBlock) {
+      const int n = std::min(kBlock, count - x0);
+      const uint32_t sel = here[b].selected, unsel = here[b].unselected;
+      // Bit i of left is whether pixel i's left neighbour is selected; likewise right.
+      const uint32_t left = sel << 1 | here[b - 1].selected >> (kBlock - 1);
+      const uint32_t right = sel >> 1 | (here[b + 1].selected & 1u) << (kBlock - 1);
+      const uint32_t border = unsel & (left | right | above[b].selected | below[b].selected);
+      const uint32_t all = n == kBlock ? ~0u : (1u << n) - 1;
+      if (border == 0 && ((unsel & all) == all || (unsel & all) == 0)) {
+        fillRun(out + x0, n, unsel & all ? 0u : tint);
+      } else {
+        for (int i = 0; i < n; ++i)
+          out[x0 + i] = (border >> i & 1u) ? kSelectionBorder : (unsel >> i & 1u) ? 0u : tint;
+      }
+    }
   }
 }

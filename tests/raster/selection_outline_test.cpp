@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "raster/selection_outline.h"
@@ -68,6 +69,27 @@ TEST(UpdateSelectionOutline, MatchesTheDefinitionOnRandomMasks) {
       naiveOutline(*mask, *slow, tinted);
       EXPECT_TRUE(sameImage(*fast, *slow)) << w << "x" << h << ": " << firstDifference(*fast, *slow);
     }
+  // Selections as users make them: boxes and discs, large uniform areas, edges at every column
+  // position relative to the 32-column blocks the routine works in.
+  for (int n = 0; n < 60; ++n) {
+    const int w = 20 + int(rng() % 120), h = 1 + int(rng() % 40);
+    ImagePtr mask = makeImage(w, h, kUnselected);
+    for (int shape = 0; shape < 3; ++shape) {
+      const int cx = int(rng() % w), cy = int(rng() % h), r = 1 + int(rng() % 20);
+      const bool disc = rng() % 2;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int dx = x - cx, dy = y - cy;
+          if (disc ? dx * dx + dy * dy < r * r : std::abs(dx) < r && std::abs(dy) < r / 2 + 1)
+            mask->row(y)[x] = kSelected;
+        }
+    }
+    if (n % 3 == 0) mask->row(int(rng() % h))[rng() % w] = 0xFF808080;
+    ImagePtr fast = makeImage(w, h, 0xDEADBEEF), slow = makeImage(w, h, 0xDEADBEEF);
+    updateSelectionOutline(mask.get(), fast.get(), n % 2);
+    naiveOutline(*mask, *slow, n % 2);
+    EXPECT_TRUE(sameImage(*fast, *slow)) << w << "x" << h << ": " << firstDifference(*fast, *slow);
+  }
   // An outline smaller than the mask is written only where both exist; borders still see the mask.
   ImagePtr mask = makeImage(10, 10, kUnselected);
   mask->row(3)[5] = kSelected;
