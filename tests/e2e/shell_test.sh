@@ -58,10 +58,11 @@ expect_pixel() {  # x y RRGGBB what
   p=$(pixel "$1" "$2")
   [ "$p" = "$3" ] || fail "$4: pixel ($1, $2) is $p, not $3"
 }
-# Press and release in different passes, as a hand does.
+# Press, moves and release each in passes of their own, as a hand does (the pauses are
+# long enough for a slow sanitizer build on a busy machine).
 drag() {  # x1 y1 x2 y2
-  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.15
-  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.15 mousemove "$3" "$4" sleep 0.2
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1 sleep 0.3
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.3 mousemove "$3" "$4" sleep 0.3
 }
 
 exec 3>"$work/display"
@@ -116,21 +117,22 @@ fi
 # Drag the skeleton view by its title strip from (0, 20) to (100, 120).
 drag 400 10 500 110
 xdotool mouseup 1
-sleep 0.4
-shot
-expect_desktop 0 0 90 90 "where the skeleton view's strip was"
-expect_pixel 500 110 646464 "moved title strip"
-expect_pixel 100 300 646464 "moved panel's left edge"
+if wait_for 5 shows 100 300 646464; then
+  expect_desktop 0 0 90 90 "where the skeleton view's strip was"
+  expect_pixel 500 110 646464 "moved title strip"
+else
+  fail "the skeleton view did not follow its title strip"
+fi
 
 # Resize it by its corner, now at (920, 600), to 500 x 280; during the drag it is a dark box.
 drag 915 595 600 400
-shot
-expect_pixel 300 300 1E1E1E "panel being resized"
+wait_for 5 shows 300 300 1E1E1E || fail "no dark box while resizing"
 xdotool mouseup 1
-sleep 0.4
-shot
-expect_pixel 599 300 646464 "resized panel's right edge"
-expect_desktop 610 420 200 150 "where the panel was before the resize"
+if wait_for 5 shows 599 300 646464; then
+  expect_desktop 610 420 200 150 "where the panel was before the resize"
+else
+  fail "the skeleton view was not resized to its corner"
+fi
 
 # Escape held ends the loop; the exit question shows over a see-through screen.
 xdotool mousemove 1800 500 keydown Escape sleep 0.3 keyup Escape
