@@ -80,7 +80,16 @@ struct SdlBackend::State {
       case SDL_TEXTINPUT:
         for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t));
         break;
-      case SDL_MOUSEMOTION: pushEvent(EventKind::MouseMove, e.motion.x, e.motion.y); break;
+      case SDL_MOUSEMOTION: {
+        // While a button is held the pointer is followed beyond the window; kept at its
+        // edge, a dragged panel can always be reached again.
+        int w = 0, h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        const int x = w > 0 ? std::clamp(e.motion.x, 0, w - 1) : e.motion.x;
+        const int y = h > 0 ? std::clamp(e.motion.y, 0, h - 1) : e.motion.y;
+        pushEvent(EventKind::MouseMove, x, y);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         // Every press counts, double clicks included, so a quick second dab still draws.
