@@ -15,8 +15,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 int nearestEven(double v) { return int(std::nearbyint(v)); }
 
 std::string rectText(int left, int top, int right, int bottom) {
-  return "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
-         std::to_string(bottom) + ")";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", left, top, right, bottom);
+  return text;
 }
 
 std::vector<MonitorInfo> listMonitors() {
