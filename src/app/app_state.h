@@ -17,6 +17,9 @@ struct RotopixState {
   std::string projectName;
   bool projectNamed = false;  // a name was given; until then Ctrl+S asks for one and Ctrl+O does nothing
   bool loadedAtStart = false;
+  // The user answered Y at start-up: the run edits frame animation, even when the named
+  // project could not be opened, so the skeleton module does not take over the canvas.
+  bool animationChosen = false;
   bool skeletonEnabled = false;
   int32_t captureCountdown = 10;
   PanelSet panels;

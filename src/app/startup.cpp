@@ -45,12 +45,22 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
 void openTypedProject(RotopixState& s) {
   const std::string name = askLine(s.input, "Enter file name: ");
   if (name.empty()) return;
+  s.animationChosen = true;
   std::string why;
   if (!isPlainProjectName(name)) {
     why = "A name may not hold / or \\ or be . or ..";
   } else if (openProject(s.document, name, &why)) {
     projectOpened(s, name);
     return;
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::exists("saves/" + name + ".rsc", ec) && !ec) {
+      // No such project yet: this is how a new frame animation gets its name.
+      tellUser(s.input, "New animation " + name, "Ctrl+S saves it as saves/" + name + ".rsc");
+      s.projectName = name;
+      s.projectNamed = true;
+      return;
+    }
   }
   tellUser(s.input, "Could not open project " + name, why);
 }
@@ -83,7 +93,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
   createMainPanels(s.panels, s.input.screenWidth, s.input.screenHeight);
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
 
-  s.skeletonEnabled = !s.loadedAtStart;
+  s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);

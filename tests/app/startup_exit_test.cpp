@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -116,21 +117,45 @@ TEST_F(AppTest, LoadAtStartUpOpensTheNamedProject) {
   EXPECT_EQ(state.overlay.height, 60);
 }
 
-TEST_F(AppTest, LoadOfAMissingProjectIsReportedAndANewDocumentMade) {
-  promptTexts.push_back("Could not open project nothere");
-  backend.addKeys({"\r"});
-  backend.addKeys({"y"});
-  backend.typeLine("nothere");
-  key(" ");
-  frameVideo();
-  escape();
-  RotopixState state;
-  runSteps(state);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "Could not open project nothere",
-                                               "Save file: Y/N"}));
-  EXPECT_FALSE(state.loadedAtStart);
-  EXPECT_FALSE(state.projectNamed);
-  EXPECT_EQ(state.document.width, 100);
+// Answering Y asks for frame animation: a name with no project yet starts a new animation
+// under that name; a damaged project is reported and not overwritten by a later Ctrl+S.
+// Either way the skin painter does not take over the canvas.
+TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
+  struct Case {
+    std::string name;
+    bool damaged;
+    std::string prompt;
+    bool keepsName;
+  };
+  for (const Case& c : {Case{"fresh", false, "New animation fresh", true},
+                        Case{"broken", true, "Could not open project broken", false}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories("saves");
+    if (c.damaged) {
+      std::FILE* f = std::fopen(("saves/" + c.name + ".rsc").c_str(), "wb");
+      std::fputs("0,0,0,0\r\n", f);
+      std::fclose(f);
+    }
+    prompts.clear();
+    promptTexts.push_back(c.prompt);
+    backend.addKeys({"\r"});
+    backend.addKeys({"y"});
+    backend.typeLine(c.name);
+    key(" ");
+    frameVideo();
+    escape();
+    RotopixState state;
+    runSteps(state);
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", c.prompt, "Save file: Y/N"}));
+    EXPECT_FALSE(state.skeletonEnabled);
+    EXPECT_EQ(state.projectNamed, c.keepsName);
+    if (c.keepsName) {
+      EXPECT_EQ(state.projectName, c.name);
+    }
+    EXPECT_EQ(state.document.width, 100);  // half the 200 x 120 rectangle framed
+    EXPECT_EQ(state.document.height, 60);
+    EXPECT_EQ(frameCount(state.document), 1);
+  }
 }
 
 TEST_F(AppTest, ArgumentChangesToTheFolderAboveSavesAndOpensTheProject) {
