@@ -54,9 +54,18 @@ canvas_frame() {
   bash "$helpers/video_read_frame.sh" "$work/shot.png" "$canvas_area"
 }
 # Press and release in different passes, as a hand does (a widget arms on the press).
-click() { xdotool mousemove $1 $2 sleep 0.15 mousedown 1 sleep 0.1 mouseup 1 sleep 0.25; }
-# A key typed into rotopix, then time for a video step to finish before the next one.
-step_key() { xdotool mousemove $away_on_canvas key "$1"; sleep 1.2; }
+click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 sleep 0.3; }
+# A key typed into rotopix; when it steps the video, the player holds the focus while the
+# step runs, and the next key waits until rotopix has it back (a key typed meanwhile would
+# reach the player).
+focus_on_player() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$player" ]; }
+step_key() {
+  xdotool mousemove $away_on_canvas key "$1"
+  if wait_for 2 focus_on_player; then
+    wait_for 10 sh -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" != $player ]" || fail "the focus stayed with the player"
+  fi
+  sleep 0.5  # the next pass captures the stepped picture
+}
 
 run_case() {
   mode=$1
@@ -82,6 +91,7 @@ run_case() {
   pids+=($!)
   wait_for 10 test -s "$work/frame.txt" || { fail "mpv did not start"; cleanup; return; }
   wait_for 10 xdotool search --name 'YouTube' || { fail "mpv has no window"; cleanup; return; }
+  player=$(xdotool search --name 'YouTube' | head -n1)
 
   rm -rf "$work/ws"
   bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
@@ -93,7 +103,8 @@ run_case() {
   pids+=($app)
 
   # Display chooser (after its one-second pause), then "Load file: Y/N".
-  sleep 2.5
+  wait_for 20 xdotool search --pid "$app" || fail "rotopix opened no window"
+  sleep 2
   xdotool mousemove 960 540 key Return
   sleep 0.8
   xdotool key n
