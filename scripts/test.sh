@@ -23,5 +23,7 @@ else
   status=1
 fi
 
+bash "$root/scripts/test_windows.sh" "$root/build-windows" || status=1
+
 if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
 exit $status

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   h.height = std::atoi(argv[5]);
   const int seconds = argc > 7 ? std::atoi(argv[7]) : 120;
   if (h.width <= 0 || h.height <= 0 || h.width > 4096 || h.height > 4096) return 2;
-  h.log = std::fopen(argv[6], "w");
+  h.log = std::fopen(argv[6], "wb");  // plain LF lines for the shell scripts that read it
   h.pixels.resize(size_t(h.width) * size_t(h.height));
   // The fourth byte stays 0, as most programs leave it: whoever copies us must set alpha.
   for (int py = 0; py < h.height; ++py)
