@@ -204,6 +204,27 @@ TEST_F(OpenWindow, TypedKeysArriveAsKeyTextsAndHeldKeys) {
   backend.sleep(50);
   EXPECT_FALSE(backend.keyHeld(52));
   EXPECT_EQ(drainKeys(backend), ".|");
+
+  struct Typed {
+    bool withCtrl;
+    int virtualKey;
+    std::string text;
+  };
+  const Typed typed[] = {
+      {true, 'S', "\x13"},        // Ctrl+S: its control code, from TranslateMessage
+      {false, VK_LEFT, kExt + "K"},
+      {false, VK_RETURN, "\r"},
+      {false, VK_ESCAPE, "\x1b"},
+      {false, VK_SHIFT, ""},       // a key with no text of its own
+  };
+  for (const Typed& t : typed) {
+    if (t.withCtrl) desktop.sendKey(VK_CONTROL, false);
+    desktop.sendKey(t.virtualKey, false);
+    desktop.sendKey(t.virtualKey, true);
+    if (t.withCtrl) desktop.sendKey(VK_CONTROL, true);
+    backend.sleep(100);
+    EXPECT_EQ(drainKeys(backend), t.text.empty() ? "" : t.text + "|") << "virtual key " << t.virtualKey;
+  }
 }
 
 TEST(Win32Backend, SleepsPlainOrUntilAKey) {
