@@ -1,3 +1,5 @@
+#include "platform/win32/win32_backend.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_desktop.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(OpenWindow, KeyMessagesGiveKeyTexts) {
       {WM_KEYDOWN, VK_HOME, 0, true, kExt + "G"},  // injected without a scan code
       {WM_KEYDOWN, VK_F1, 0x3B, false, kExt + ";"},
       {WM_SYSKEYDOWN, VK_F10, 0x44, false, kExt + "D"},
-      {WM_KEYDOWN, 'A', 30, false, ""},      // its text comes as WM_CHAR
+      {WM_KEYDOWN, 'A', 30, false, ""},  // its text comes as WM_CHAR
       {WM_KEYDOWN, VK_RETURN, 28, false, ""},
       {WM_KEYDOWN, VK_CONTROL, 29, false, ""},
   };
@@ -118,9 +119,9 @@ TEST_F(OpenWindow, KeyMessagesGiveKeyTexts) {
 }
 
 TEST_F(OpenWindow, HeldKeysBySetOneScanCodeWithBothTwinsSeparate) {
-  SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29));               // left Ctrl
-  SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29, true));         // right Ctrl
-  SendMessageA(window, WM_KEYDOWN, VK_UP, keyParam(72, true));              // arrow up
+  SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29));        // left Ctrl
+  SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29, true));  // right Ctrl
+  SendMessageA(window, WM_KEYDOWN, VK_UP, keyParam(72, true));       // arrow up
   EXPECT_TRUE(backend.keyHeld(29));
   EXPECT_TRUE(backend.keyHeld(72));
   EXPECT_FALSE(backend.keyHeld(80));
@@ -211,11 +212,9 @@ TEST_F(OpenWindow, TypedKeysArriveAsKeyTextsAndHeldKeys) {
     std::string text;
   };
   const Typed typed[] = {
-      {true, 'S', "\x13"},        // Ctrl+S: its control code, from TranslateMessage
-      {false, VK_LEFT, kExt + "K"},
-      {false, VK_RETURN, "\r"},
-      {false, VK_ESCAPE, "\x1b"},
-      {false, VK_SHIFT, ""},       // a key with no text of its own
+      {true, 'S', "\x13"},  // Ctrl+S: its control code, from TranslateMessage
+      {false, VK_LEFT, kExt + "K"}, {false, VK_RETURN, "\r"},
+      {false, VK_ESCAPE, "\x1b"},   {false, VK_SHIFT, ""},  // a key with no text of its own
   };
   for (const Typed& t : typed) {
     if (t.withCtrl) desktop.sendKey(VK_CONTROL, false);

@@ -1,3 +1,5 @@
+#include "platform/win32/win32_desktop.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,7 +9,6 @@
 #include "helper_window.h"
 #include "platform/image.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/win32_desktop.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST(Win32Desktop, FindsAnotherProgramsWindowByItsTitle) {
   ASSERT_NE(helper.window(), nullptr);
   Win32Desktop desktop;
   const std::vector<TopWindow> windows = desktop.topLevelWindows();
-  auto found = std::find_if(windows.begin(), windows.end(),
-                            [&](const TopWindow& w) { return w.id == idOf(helper.window()); });
+  auto found =
+      std::find_if(windows.begin(), windows.end(), [&](const TopWindow& w) { return w.id == idOf(helper.window()); });
   ASSERT_NE(found, windows.end());
   EXPECT_EQ(found->title, "Test Clip - YouTube");
   EXPECT_NE(desktop.desktopWindow(), kNoWindow);
@@ -56,8 +57,8 @@ TEST(Win32Desktop, TitlesStopAt254CharactersAndHiddenWindowsAreLeftOut) {
   const std::string longTitle(300, 'y');
   HWND shown = CreateWindowExA(0, "STATIC", longTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
-  HWND hidden = CreateWindowExA(0, "STATIC", "hidden youtube", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND hidden =
+      CreateWindowExA(0, "STATIC", "hidden youtube", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(shown && hidden);
   Win32Desktop desktop;
   bool sawShown = false, sawHidden = false;

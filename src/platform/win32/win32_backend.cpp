@@ -1,16 +1,16 @@
 #include "platform/win32/win32_backend.h"
 
-// windows.h first: mmsystem.h needs its types.
-#include "platform/win32/win32_backend_state.h"
-#include <mmsystem.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/win32_backend_state.h"
 #include "platform/win32/win32_foreground.h"
+
+// After <windows.h> (through the state header): mmsystem.h needs its types.
+#include <mmsystem.h>
 
 namespace {
 
@@ -178,8 +178,7 @@ void Win32Backend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   State& s = *state_;
   if (!s.window || !s.dibPixels || !frame.pixels) return;
   const int w = std::min(frame.width, s.width), h = std::min(frame.height, s.height);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(s.dibPixels + size_t(y) * size_t(s.width), frame.row(y), size_t(w) * 4);
+  for (int y = 0; y < h; ++y) std::memcpy(s.dibPixels + size_t(y) * size_t(s.width), frame.row(y), size_t(w) * 4);
   HDC dc = GetDC(s.window);
   s.paint(dc);
   ReleaseDC(s.window, dc);
@@ -219,7 +218,8 @@ void Win32Backend::sleep(int milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     s.pump();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left.count()), QS_ALLINPUT);
   }
@@ -231,7 +231,8 @@ void Win32Backend::sleepUntilKey(int milliseconds) {
   for (;;) {
     s.pump();
     if (!s.keys.empty()) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left.count()), QS_ALLINPUT);
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+
 #include "platform/backend.h"
 
 // The real window on Windows: a borderless top-most popup, see-through on the key colour

@@ -86,9 +86,8 @@ bool Win32Desktop::captureWindow(WindowId id, int sourceX, int sourceY, int widt
   const Area wanted{sourceX, sourceY, width, height};
   const Area inside = intersect(wanted, {0, 0, int(client.right - client.left), int(client.bottom - client.top)});
   const Area target{inside.x - sourceX, inside.y - sourceY, inside.width, inside.height};
-  if (inside.width > 0 &&
-      !BitBlt(s.memoryDC, target.x, target.y, inside.width, inside.height, s.videoDC, inside.x, inside.y,
-              SRCCOPY | CAPTUREBLT))
+  if (inside.width > 0 && !BitBlt(s.memoryDC, target.x, target.y, inside.width, inside.height, s.videoDC, inside.x,
+                                  inside.y, SRCCOPY | CAPTUREBLT))
     return false;
 
   BITMAPINFO info{};

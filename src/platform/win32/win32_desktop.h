@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "platform/desktop.h"
 
 // Desktop services on Windows: monitors (EnumDisplayMonitors), top-level windows and

@@ -82,12 +82,24 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_MOUSEMOVE:
       s->pushEvent(EventKind::MouseMove, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
-    case WM_LBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 1, wParam); return 0;
-    case WM_LBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 1, wParam); return 0;
-    case WM_RBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 2, wParam); return 0;
-    case WM_RBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 2, wParam); return 0;
-    case WM_MBUTTONDOWN: buttonEvent(*s, window, EventKind::ButtonDown, 4, wParam); return 0;
-    case WM_MBUTTONUP: buttonEvent(*s, window, EventKind::ButtonUp, 4, wParam); return 0;
+    case WM_LBUTTONDOWN:
+      buttonEvent(*s, window, EventKind::ButtonDown, 1, wParam);
+      return 0;
+    case WM_LBUTTONUP:
+      buttonEvent(*s, window, EventKind::ButtonUp, 1, wParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      buttonEvent(*s, window, EventKind::ButtonDown, 2, wParam);
+      return 0;
+    case WM_RBUTTONUP:
+      buttonEvent(*s, window, EventKind::ButtonUp, 2, wParam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      buttonEvent(*s, window, EventKind::ButtonDown, 4, wParam);
+      return 0;
+    case WM_MBUTTONUP:
+      buttonEvent(*s, window, EventKind::ButtonUp, 4, wParam);
+      return 0;
     case WM_CLOSE:
       // The program decides what a close means; the window stays until then.
       s->pushEvent(EventKind::Close, 0);

@@ -52,14 +52,26 @@ LRESULT CALLBACK helperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_KEYDOWN: logLine(*h, "keydown", unsigned(wParam), unsigned(lParam >> 16) & 0xFF); return 0;
-    case WM_KEYUP: logLine(*h, "keyup", unsigned(wParam), unsigned(lParam >> 16) & 0xFF); return 0;
-    case WM_CHAR: logLine(*h, "char", unsigned(wParam), 0); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_KEYDOWN:
+      logLine(*h, "keydown", unsigned(wParam), unsigned(lParam >> 16) & 0xFF);
+      return 0;
+    case WM_KEYUP:
+      logLine(*h, "keyup", unsigned(wParam), unsigned(lParam >> 16) & 0xFF);
+      return 0;
+    case WM_CHAR:
+      logLine(*h, "char", unsigned(wParam), 0);
+      return 0;
     case WM_TIMER:
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
