@@ -16,7 +16,7 @@ struct OverlayWindow {
 
 // The capture with no video window: a uniform dark grey.
 constexpr uint32_t kNoVideoColour = 0xFF1E1E1E;
-// Largest rectangle side the setup allows; beyond it two Images of the size would not fit in memory.
+// Largest rectangle side the setup allows, which bounds what the two Images of it take.
 constexpr int32_t kMaxOverlaySide = 8192;
 
 // The width rounded up to the next multiple of 32, plus 32 when it already is one.
