@@ -38,14 +38,14 @@ void put32(Bytes& b, size_t at, uint32_t v) {
 
 // A BMP file built by hand: pixels listed top row first as 0xAARRGGBB; a negative height
 // stores the rows top-down. Bit-field masks go inside the header, or after a 40-byte one.
-struct BmpSpec {
+struct BmpLayout {
   int width = 0, height = 0, bitsPerPixel = 32;
   uint32_t compression = 0, infoSize = 40;
   std::vector<uint32_t> masks;  // red, green, blue[, alpha]
   std::vector<uint32_t> pixels;
 };
 
-Bytes buildBmp(const BmpSpec& s) {
+Bytes buildBmp(const BmpLayout& s) {
   const int rows = s.height < 0 ? -s.height : s.height;
   const size_t stride = (size_t(s.width) * s.bitsPerPixel + 31) / 32 * 4;
   const size_t maskBytes = s.infoSize == 40 ? 4 * s.masks.size() : 0;
@@ -118,7 +118,7 @@ TEST_F(Bmp, ReadsTheCommonLayouts) {
   const std::vector<uint32_t> translucent = {0x80112233, 0x00445566, 0xFF778899, 0x01AABBCC};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<uint32_t> expected;
   };
   const std::vector<Case> cases = {
@@ -134,7 +134,7 @@ TEST_F(Bmp, ReadsTheCommonLayouts) {
       {"version-5 header with alpha", {2, 2, 32, 3, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, four}, four},
   };
   for (const Case& c : cases) {
-    writeFile(path("case.bmp"), buildBmp(c.spec));
+    writeFile(path("case.bmp"), buildBmp(c.layout));
     ImagePtr image = makeImage(2, 2);
     EXPECT_TRUE(loadBmp(image.get(), path("case.bmp"))) << c.name;
     EXPECT_EQ(pixelsOf(image.get()), c.expected) << c.name;
