@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "storage/atomic_file.h"
+#include "storage/picture_guard.h"
 
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -35,10 +36,11 @@ static unsigned char* compressWithLibdeflate(unsigned char* data, int size, int*
 #endif
 
 // The one place stb's implementations are compiled; static so no other copy can clash.
+// Its JPEG decoder is left out: this version of it reads and writes outside its tables on
+// damaged files, and every picture rotopix reads may come from someone else.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS kMaxImageSide
@@ -72,6 +74,12 @@ bool isPngSignature(const unsigned char* bytes, size_t size) {
 Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info) {
   if (info) *info = PictureFileInfo{};
   if (!bytes || size == 0 || size > size_t(INT32_MAX)) return nullptr;
+  if (!pngChunksSound(bytes, size)) return nullptr;
+  std::vector<unsigned char> filtered;
+  if (withoutEmptyPngData(bytes, size, filtered)) {
+    bytes = filtered.data();
+    size = filtered.size();
+  }
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return nullptr;

@@ -9,7 +9,7 @@ struct PictureFileInfo {
   bool rgba8Png = false;  // an 8-bit, four-channel PNG: exactly what encodePng writes
 };
 
-// Decodes a PNG, JPEG or BMP file (recognised by its bytes) into a new Image of the file's size;
+// Decodes a PNG or BMP file (recognised by its bytes) into a new Image of the file's size;
 // files without alpha give alpha 0xFF. nullptr when the file is missing, undecodable or too large.
 Image* loadPicture(const std::string& path, PictureFileInfo* info = nullptr);
 Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info = nullptr);
