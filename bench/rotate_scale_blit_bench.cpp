@@ -6,15 +6,13 @@
 #define HAVE_SDL_REFERENCE 1
 #endif
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 
 #include "platform/image.h"
 #include "raster/rotate_scale_blit.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -69,8 +67,6 @@ void sdlScaled(benchmark::State& state, float scale, bool blended) {
 }
 #endif
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 // Each case of ours sits beside its reference in the same run.
 #define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(blit, scale2_alpha255, 2.0f, 0.0f, 255)->STATS;
@@ -82,37 +78,11 @@ BENCHMARK_CAPTURE(sdlScaled, scale2_alpha128, 2.0f, true)->STATS;
 BENCHMARK_CAPTURE(sdlScaled, scale1, 1.0f, false)->STATS;
 #endif
 
-// Prints, after the usual table, each figure as a multiple of its reference. With
-// --benchmark_repetitions the fastest repetition of each counts, being the least disturbed by
-// other work on the machine (add --benchmark_enable_random_interleaving=true on a busy one).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration && r.aggregate_name != "min") continue;
-      const std::string name = r.run_name.str();
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void ratio(const std::string& ours, const std::string& reference, double goal) {
-    if (!times.count(ours) || !times.count(reference)) return;
-    const double q = times[ours] / times[reference];
-    if (goal > 0)
-      std::printf("%-24s / %-26s = %5.2f (goal <= %.1f: %s)\n", ours.c_str(), reference.c_str(), q, goal,
-                  q <= goal ? "met" : "missed");
-    else
-      std::printf("%-24s / %-26s = %5.2f\n", ours.c_str(), reference.c_str(), q);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter(24, 26, 5);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.ratio("blit/scale2_alpha255", "sdlScaled/scale2", 1.0);

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "platform/image.h"
 #include "raster/selection_outline.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -47,34 +45,10 @@ void stdFill(benchmark::State& state) {
   destroyImage(out);
 }
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 #define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(outline, tinted, true)->STATS;
 BENCHMARK_CAPTURE(outline, clear, false)->STATS;
 BENCHMARK(stdFill)->STATS;
-
-// Prints, after the usual table, each figure as a multiple of its reference (the fastest
-// repetition of each when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration && r.aggregate_name != "min") continue;
-      const std::string name = r.run_name.str();
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void ratio(const std::string& ours, const std::string& reference, double goal) {
-    if (!times.count(ours) || !times.count(reference)) return;
-    const double q = times[ours] / times[reference];
-    std::printf("%-16s / %-8s = %6.2f (goal <= %.1f: %s)\n", ours.c_str(), reference.c_str(), q, goal,
-                q <= goal ? "met" : "missed");
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
