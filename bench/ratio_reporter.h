@@ -37,8 +37,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-*s / %-*s = %*.2f (goal <= %.1f: %s)\n", oursWidth_, ours.c_str(), referenceWidth_,
                   reference.c_str(), figureWidth_, q, goal, q <= goal ? "met" : "missed");
     else
-      std::printf("%-*s / %-*s = %*.2f\n", oursWidth_, ours.c_str(), referenceWidth_, reference.c_str(),
-                  figureWidth_, q);
+      std::printf("%-*s / %-*s = %*.2f\n", oursWidth_, ours.c_str(), referenceWidth_, reference.c_str(), figureWidth_,
+                  q);
   }
 
   std::map<std::string, double> times;
