@@ -116,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = fuzz::splitParts(data + 1, size - 1);
   const Stated stated = readStated(parts[0]);
   const int64_t layers = int64_t(stated.lastLayer) + 1;
-  if (int64_t(stated.width) * stated.height * (int64_t(stated.lastFrame) + 1) * layers > kFuzzPixelBudget &&
-      stated.width > 0 && stated.height > 0 && stated.lastFrame >= 0 && layers > 0)
+  if (stated.width > 0 && stated.height > 0 && stated.lastFrame >= 0 && layers > 0 &&
+      double(stated.width) * stated.height * (double(stated.lastFrame) + 1) * double(layers) > kFuzzPixelBudget)
     return 0;
 
   sandbox->clear();

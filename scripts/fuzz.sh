@@ -3,8 +3,8 @@
 # each for a bounded time:  scripts/fuzz.sh <seconds-per-target> [target...]
 # Targets run two at a time (FUZZ_JOBS to change). Each keeps what it finds in
 # build-fuzz/work/<target>, so later runs go on from there; crashes land in
-# build-fuzz/artifacts/. Every fixed crash under tests/fixtures/fuzz/<target>/ is replayed
-# first. Exits non-zero when any target crashed, leaked, hung or ran out of memory.
+# build-fuzz/artifacts/. Every crash or hang found and fixed, kept under
+# tests/fixtures/fuzz/<target>/, is replayed first and must now run quickly. Exits non-zero when any target crashed, leaked, hung or ran out of memory.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-}
@@ -40,16 +40,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
-echo "== replaying fixed crashes =="
+echo "== replaying fixed problems =="
 for t in "${targets[@]}"; do
   fixtures=$root/tests/fixtures/fuzz/$t
   [ -d "$fixtures" ] || continue
   mapfile -t files < <(find "$fixtures" -type f | sort)
   [ ${#files[@]} -eq 0 ] && continue
-  if "$build/${t}_fuzz" -timeout=30 "${files[@]}" >"$build/logs/$t.replay.log" 2>&1; then
-    echo "$t: ${#files[@]} fixed crashes replayed"
+  if "$build/${t}_fuzz" -timeout=5 "${files[@]}" >"$build/logs/$t.replay.log" 2>&1; then
+    echo "$t: ${#files[@]} fixed problems replayed"
   else
-    echo "$t: a fixed crash is back (see $build/logs/$t.replay.log)"
+    echo "$t: a fixed problem is back (see $build/logs/$t.replay.log)"
     tail -20 "$build/logs/$t.replay.log"
     status=1
   fi

@@ -15,6 +15,7 @@ constexpr size_t kChunkSize = 1 << 16;
 // Loads the next chunk of a file; false at its end.
 bool refill(ItemReader& reader) {
   if (!reader.file) return false;
+  reader.chunkStart += reader.textSize;
   reader.chunk.resize(kChunkSize);
   const size_t got = std::fread(reader.chunk.data(), 1, kChunkSize, reader.file);
   reader.chunk.resize(got);
@@ -190,9 +191,14 @@ std::string readRawLine(ItemReader& reader) {
 
 bool itemsAtEnd(ItemReader& reader) {
   const auto onlySeparators = [](int c) { return isBlank(c) || c == ',' || isLineEnd(c); };
+  const uint64_t here = reader.chunkStart + reader.textPos;
+  if (reader.itemAheadEnd > here) return false;  // that item is still ahead
   const char* text = textOf(reader);
   for (size_t i = reader.textPos; i < reader.textSize; ++i) {
-    if (!onlySeparators(static_cast<unsigned char>(text[i]))) return false;
+    if (!onlySeparators(static_cast<unsigned char>(text[i]))) {
+      reader.itemAheadEnd = reader.chunkStart + i + 1;
+      return false;
+    }
   }
   if (!reader.file) return true;
   // Look beyond the current chunk without disturbing it, then come back.
@@ -200,8 +206,9 @@ bool itemsAtEnd(ItemReader& reader) {
   if (position < 0) return true;
   bool result = true;
   int c;
-  while ((c = std::getc(reader.file)) != EOF) {
+  for (uint64_t offset = uint64_t(position); (c = std::getc(reader.file)) != EOF; ++offset) {
     if (!onlySeparators(c)) {
+      reader.itemAheadEnd = offset + 1;
       result = false;
       break;
     }

@@ -13,6 +13,10 @@ struct ItemReader {
   size_t textSize = 0, textPos = 0;  // of the string, or of the file's current chunk
   bool atEnd = true;
   std::string chunk;  // a file is read in chunks of this buffer
+  uint64_t chunkStart = 0;  // offset of the current chunk in the file
+  // One past the offset where itemsAtEnd last found an item ahead (0: none known), so asking
+  // again before reading that far costs nothing and a run of blanks is scanned once.
+  uint64_t itemAheadEnd = 0;
 };
 
 // False when the file cannot be opened; the reader then reads as empty.

@@ -8,11 +8,16 @@
 
 namespace {
 
-// A widget picture larger than any screen is refused rather than allocated.
+// A widget picture larger than any screen is refused rather than allocated, and so is one
+// past what a set's pictures may take together: a few bytes of a file may ask for them.
 constexpr int kMaxWidgetImageSide = 4096;
+constexpr int64_t kMaxSetPicturePixels = int64_t(1) << 24;
+// Most widgets of one kind, lines of one story and entries of one drop box read; the rest
+// of a longer list is ignored.
+constexpr int32_t kMaxListLength = 4096;
 
 // Counts come from a file a user may have edited: a negative one means none.
-int32_t readCount(ItemReader& reader) { return std::max(readIntItem(reader), 0); }
+int32_t readCount(ItemReader& reader) { return std::clamp(readIntItem(reader), 0, kMaxListLength); }
 
 // Records (and the entries inside them) are added only while the file still holds
 // items, so a count far beyond the file's contents allocates no more than it fills.
@@ -36,14 +41,16 @@ bool safePictureName(const std::string& name) {
 
 void readImages(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
+  int64_t pixels = 0;
   while (anotherRecord(reader, gui.images.size(), count)) {
     ImageWidget& widget = gui.images.emplace_back();
     readBase(reader, widget);
     widget.fileName = readTextItem(reader);
     widget.label = readTextItem(reader);
     if (widget.width < 1 || widget.height < 1 || widget.width > kMaxWidgetImageSide ||
-        widget.height > kMaxWidgetImageSide)
+        widget.height > kMaxWidgetImageSide || pixels + int64_t(widget.width) * widget.height > kMaxSetPicturePixels)
       continue;  // no picture; the caption still shows
+    pixels += int64_t(widget.width) * widget.height;
     widget.image = createImage(widget.width, widget.height);
     if (widget.image && safePictureName(widget.fileName)) loadBmp(widget.image, "gui/images/" + widget.fileName);
   }
