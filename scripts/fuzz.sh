@@ -4,7 +4,8 @@
 # Targets run two at a time (FUZZ_JOBS to change). Each keeps what it finds in
 # build-fuzz/work/<target>, so later runs go on from there; crashes land in
 # build-fuzz/artifacts/. Every crash or hang found and fixed, kept under
-# tests/fixtures/fuzz/<target>/, is replayed first and must now run quickly. Exits non-zero when any target crashed, leaked, hung or ran out of memory.
+# tests/fixtures/fuzz/<target>/, is replayed first and must now run quickly. Exits non-zero
+# when any target crashed, leaked, hung or ran out of memory.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-}
