@@ -67,7 +67,7 @@ void destroyDocument(Document& document) {
 Image* newBlankCell(const Document& document) { return createImage(document.width, document.height, kBlankPixel); }
 
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers) {
-  if (!imageSizeAcceptable(width, height)) return false;
+  if (!imageSizeAcceptable(width, height) || width * height > kMaxCellPixels) return false;
   if (frames < 1 || layers < 1 || frames > kMaxFrames || layers > kMaxLayers) return false;
   return width * height * frames * layers <= kMaxDocumentPixels;
 }

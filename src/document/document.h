@@ -51,8 +51,10 @@ struct Document {
 // Largest grid accepted from any source (a file, the user): beyond it a load is refused.
 constexpr int kMaxFrames = 10000;
 constexpr int kMaxLayers = 256;
-// Total cell pixels a document may hold (frames x layers x width x height).
-constexpr int64_t kMaxDocumentPixels = int64_t(1) << 30;
+// Pixels of one cell (4096 x 4096): each of the seven working Images is that size too.
+constexpr int64_t kMaxCellPixels = int64_t(1) << 24;
+// Total cell pixels a document may hold (frames x layers x width x height): 1 GiB of cells.
+constexpr int64_t kMaxDocumentPixels = int64_t(1) << 28;
 
 inline int frameCount(const Document& d) { return static_cast<int>(d.cells.size()); }
 inline int layerCount(const Document& d) { return d.cells.empty() ? 0 : static_cast<int>(d.cells[0].size()); }

@@ -41,7 +41,7 @@ bool insertFrameAt(Document& document, int index) {
 bool newDocument(Document& document, int width, int height) {
   width = std::clamp(width, 1, kMaxImageSide);
   height = std::clamp(height, 1, kMaxImageSide);
-  if (int64_t(width) * height > kMaxImagePixels) height = static_cast<int>(kMaxImagePixels / width);
+  if (int64_t(width) * height > kMaxCellPixels) height = static_cast<int>(kMaxCellPixels / width);
   Document fresh;
   fresh.width = width;
   fresh.height = height;

@@ -7,8 +7,8 @@
 // the Document as it was, when the change cannot be made (memory short, grid at its limits,
 // or cells lent by the skeleton module, whose list of pictures the Document may not change).
 
-// A one-frame, one-layer blank document; sizes below 1 become 1 and sizes beyond what an
-// Image may hold are cut down to it.
+// A one-frame, one-layer blank document; sizes below 1 become 1 and sizes beyond what a
+// cell may hold are cut down to it.
 bool newDocument(Document& document, int width, int height);
 bool insertFrameBefore(Document& document);
 bool insertFrameAfter(Document& document);

@@ -1,5 +1,6 @@
 #include "storage/picture_guard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,33 @@ bool walkPngChunks(const unsigned char* bytes, size_t size, Visit chunk) {
 }
 
 }  // namespace
+
+bool bmpRowsPresent(const unsigned char* bytes, size_t size) {
+  if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return true;
+  if (size < 26) return false;
+  const auto u16 = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const int64_t infoSize = u32(14);
+  int64_t width, height, bits;
+  if (infoSize == 12) {  // the oldest header: 16-bit sizes
+    width = u16(18);
+    height = u16(20);
+    bits = u16(24);
+  } else {
+    if (size < 30) return false;
+    width = int32_t(u32(18));
+    height = int32_t(u32(22));
+    bits = u16(28);
+  }
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || bits <= 0 || bits > 32) return true;  // the decoder refuses these itself
+  const int64_t start = std::max<int64_t>(u32(10), 14 + infoSize);
+  const int64_t available = int64_t(size) - start;
+  const int64_t rowBytes = (width * bits + 7) / 8, stride = (width * bits + 31) / 32 * 4;
+  // The last row's padding is often left out. Divided rather than multiplied, so absurd
+  // sizes cannot overflow.
+  return rowBytes <= available && height - 1 <= (available - rowBytes) / stride;
+}
 
 bool pngChunksSound(const unsigned char* bytes, size_t size) {
   if (!isPng(bytes, size)) return true;

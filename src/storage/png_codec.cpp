@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "document/document.h"
 #include "storage/atomic_file.h"
 #include "storage/picture_guard.h"
 
@@ -61,8 +62,10 @@ static unsigned char* compressWithLibdeflate(unsigned char* data, int size, int*
 
 namespace {
 
-// Any picture beyond this is refused before reading, so a huge file cannot exhaust memory.
-constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(1) << 30;
+// Pictures are cells and skin parts, so none is of use beyond the largest cell; a file far
+// larger than such a picture stored without compression is refused before reading.
+constexpr int64_t kMaxPicturePixels = kMaxCellPixels;
+constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(128) << 20;
 
 bool isPngSignature(const unsigned char* bytes, size_t size) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -74,7 +77,7 @@ bool isPngSignature(const unsigned char* bytes, size_t size) {
 Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info) {
   if (info) *info = PictureFileInfo{};
   if (!bytes || size == 0 || size > size_t(INT32_MAX)) return nullptr;
-  if (!pngChunksSound(bytes, size)) return nullptr;
+  if (!pngChunksSound(bytes, size) || !bmpRowsPresent(bytes, size)) return nullptr;
   std::vector<unsigned char> filtered;
   if (withoutEmptyPngData(bytes, size, filtered)) {
     bytes = filtered.data();
@@ -83,7 +86,7 @@ Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* i
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return nullptr;
-  if (!imageSizeAcceptable(width, height)) return nullptr;
+  if (!imageSizeAcceptable(width, height) || int64_t(width) * height > kMaxPicturePixels) return nullptr;
   const bool sixteenBit = stbi_is_16_bit_from_memory(bytes, length) != 0;
   unsigned char* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
   if (!rgba) return nullptr;

@@ -10,7 +10,8 @@ struct PictureFileInfo {
 };
 
 // Decodes a PNG or BMP file (recognised by its bytes) into a new Image of the file's size;
-// files without alpha give alpha 0xFF. nullptr when the file is missing, undecodable or too large.
+// files without alpha give alpha 0xFF. nullptr when the file is missing, undecodable or larger
+// than a cell may be.
 Image* loadPicture(const std::string& path, PictureFileInfo* info = nullptr);
 Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info = nullptr);
 

@@ -111,7 +111,9 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
   }
   if (!documentShapeAcceptable(width, height, frames, layers)) {
     return refuse(why, dir, name, "its " + std::to_string(frames) + " x " + std::to_string(layers) + " cells of " +
-                                      stated + " would not fit in memory");
+                                      stated + " would not fit in memory (a document holds at most " +
+                                      std::to_string(kMaxCellPixels) + " pixels a cell, " +
+                                      std::to_string(kMaxDocumentPixels) + " in all)");
   }
   if (!std::isfinite(project.zoom) || project.zoom <= 0) {
     return refuse(why, dir, name, "its zoom (" + formatItemFloat(project.zoom) + ") is not usable");

@@ -42,3 +42,41 @@ TEST(PictureGuard, EmptyDataChunkStillGivesThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap header stating width x height at 24 bits, followed by `rows` rows of pixels.
+std::string bitmap(int width, int height, int rows) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  std::string bytes(54 + size_t(stride) * rows, '\x40');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, uint32_t(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  put32(26, 1 | 24 << 16);  // planes, bits
+  put32(30, 0);
+  return bytes;
+}
+
+Image* decode(const std::string& bytes) {
+  return decodePicture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+TEST(PictureGuard, PicturesLargerThanACellOrMissingTheirRowsGiveNothing) {
+  // 54 bytes once stood for a 4096 x 4096 picture of black rows.
+  EXPECT_EQ(decode(bitmap(4096, 4096, 0)), nullptr);
+  EXPECT_EQ(decode(bitmap(3, 2, 1)), nullptr);
+  EXPECT_EQ(decode(bitmap(4097, 4096, 4096)), nullptr);  // every row there, but beyond a cell
+  Image* whole = decode(bitmap(3, 2, 2));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->row(1)[2], 0xFF404040u);
+  destroyImage(whole);
+}
+
+}  // namespace
