@@ -9,34 +9,8 @@ set -uo pipefail
 rotopix=$(realpath "$1")
 root=$(realpath "$2")
 
-for tool in Xvfb xdotool convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-  pids=()
-}
-trap 'cleanup; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-wait_for() {  # seconds, command...
-  local limit=$(($1 * 10))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$root/scripts/e2e/e2e_common.sh"
+require_tools Xvfb xdotool convert
 
 # The project: one blank 480 x 270 cell with a red pixel at (5, 5), zoom 1, no pan. The
 # canvas panel is 900 x 920 at (820, 20), so document pixel (x, y) lies under screen pixel
@@ -47,12 +21,7 @@ screen_y() { echo $(($1 + 346)); }
 # The pixels of a saved cell that are not fully transparent, as "x,y #RRGGBBAA" lines.
 painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 ws=$work/ws
 bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null

@@ -9,39 +9,9 @@ set -uo pipefail
 rotopix=$(realpath "$1")
 root=$(realpath "$2")
 
-for tool in Xvfb xdotool convert import display compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
-    exit 77
-  fi
-done
+source "$root/scripts/e2e/e2e_common.sh"
+require_tools Xvfb xdotool convert import display compare
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-  pids=()
-}
-trap 'cleanup; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-wait_for() {  # seconds, command...
-  local limit=$(($1 * 10))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-shot() { import -window root "$work/shot.png" 2>/dev/null; }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null; }
-# A new screenshot whose pixel (x, y) has the colour RRGGBB.
-shows() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
 # Pixels of the rectangle W x H at (x, y) of the last screenshot that differ from the desktop.
 differing() {
   convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage "$work/a.png"
@@ -65,12 +35,7 @@ drag() {  # x1 y1 x2 y2
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.3 mousemove "$3" "$4" sleep 0.3
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 # The desktop behind rotopix: four coloured quarters on the root window.
 convert -size 1920x1080 xc:'#2a7fd4' -fill '#d4a02a' -draw 'rectangle 0,0 959,539' \

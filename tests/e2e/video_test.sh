@@ -10,25 +10,8 @@ rotopix=$(realpath "$1")
 root=$(realpath "$2")
 helpers=$root/scripts/e2e
 
-for tool in Xvfb mpv ffmpeg xdotool convert import openbox; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-  pids=()
-}
-trap 'cleanup; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL ($mode): $*"
-  failures=$((failures + 1))
-}
+source "$helpers/e2e_common.sh"
+require_tools Xvfb mpv ffmpeg xdotool convert import openbox
 
 bash "$helpers/video_clip.sh" "$work/clip.mp4" || { echo "FAIL: cannot make the clip"; exit 1; }
 
@@ -39,18 +22,9 @@ step_box="$((tools_x + 17)) $((tools_y + 245))"
 insert_before="$((tools_x + 100)) $((tools_y + 103))"
 away_on_canvas="1600 900"        # inside the canvas panel, outside the document
 
-wait_for() {  # seconds, command...
-  local limit=$(($1 * 10))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 mpv_frame() { cat "$work/frame.txt" 2>/dev/null || echo none; }
 canvas_frame() {
-  import -window root "$work/shot.png" 2>/dev/null
+  shot
   bash "$helpers/video_read_frame.sh" "$work/shot.png" "$canvas_area"
 }
 # Press and release in different passes, as a hand does (a widget arms on the press).
@@ -69,13 +43,9 @@ step_key() {
 
 run_case() {
   mode=$1
+  fail_context=$mode
   echo "== $mode =="
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-  pids+=($!)
-  exec 3>&-
-  wait_for 10 test -s "$work/display" || { fail "Xvfb did not start"; cleanup; return; }
-  export DISPLAY=:$(head -n1 "$work/display")
+  start_xvfb || { fail "Xvfb did not start"; cleanup; return; }
   if [ "$mode" = openbox ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)

@@ -10,49 +10,15 @@ set -uo pipefail
 package=$(realpath "$1")
 helper=$(realpath "$2")
 
-for tool in wine Xvfb xdotool convert import compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (see scripts/packages.txt)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; wait "${pids[i]}" 2>/dev/null; done
-  pids=()
-}
-trap 'cleanup; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-wait_for() {  # seconds, command...
-  local limit=$(($1 * 10))
-  shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../scripts/e2e/e2e_common.sh"
+require_tools wine Xvfb xdotool convert import compare
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
 if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-  pids+=($!)
-  exec 3>&-
-  wait_for 10 test -s "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-  export DISPLAY=:$(head -n1 "$work/display")
+  start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 fi
 
-shot() { import -window root "$work/shot.png" 2>/dev/null; }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null; }
-shows() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
 # The stand-in's pixel (x, y) as RRGGBB (the rule of tests/win32/helper/test_pattern.h).
 pattern() { printf "%02X%02X%02X" $((($1 * 3) & 255)) $((($2 * 3) & 255)) $((64 | (($1 + $2) & 63))); }
 # Pixels of the W x H block at (x, y) of the last screenshot that are not the stand-in's
