@@ -8,40 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_dir.h"
 #include "document/document.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "skeleton/bone.h"
 #include "skeleton/skeleton_module.h"
 #include "storage/png_codec.h"
-
-class ScratchDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    // Test cases may run side by side in separate processes: each takes a folder no other has.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const std::filesystem::path candidate =
-          std::filesystem::temp_directory_path() / ("rotopix-skeleton-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) dir_ = candidate;
-    }
-    ASSERT_FALSE(dir_.empty());
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-};
 
 inline void writeFile(const std::string& path, const std::string& text) {
   std::filesystem::path p(path);

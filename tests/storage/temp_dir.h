@@ -1,42 +1,5 @@
 #pragma once
-// Each test runs in a fresh temporary directory, so relative paths (saves/, temp/) stay apart.
-#include <gtest/gtest.h>
+// The storage and editor tests' name for the fresh working folder of each test.
+#include "../common/scratch_dir.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
-
-inline std::filesystem::path makeFreshDirectory() {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-#ifdef _WIN32
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto dir = base / ("rotopix-test-" + std::to_string(random()));
-    std::error_code error;
-    if (std::filesystem::create_directory(dir, error)) return dir;
-  }
-  return {};
-#else
-  std::string pattern = (base / "rotopix-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
-#endif
-}
-
-class TempDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = makeFreshDirectory();
-    ASSERT_FALSE(dir_.empty());
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-};
+using TempDirTest = ScratchDirTest;

@@ -2,26 +2,18 @@
 // Widget sets are read from gui/ under the working directory: each test gets its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "../storage/temp_dir.h"
+#include "../common/scratch_dir.h"
 
-class GuiWorkDir : public ::testing::Test {
+class GuiWorkDir : public ScratchDirTest {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = makeFreshDirectory();
-    ASSERT_FALSE(dir_.empty());
+    ScratchDirTest::SetUp();
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir_ / "gui" / "images");
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
   }
   static void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -31,6 +23,4 @@ class GuiWorkDir : public ::testing::Test {
     const std::filesystem::path source = std::filesystem::path(ROTOPIX_SOURCE_DIR) / "tests/fixtures/gui" / fixture;
     std::filesystem::copy_file(source, "gui/" + set + source.extension().string());
   }
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
 };
