@@ -1,12 +1,17 @@
 #include "app/main_loop.h"
 
+#include <filesystem>
+
+#include "app/dialogue.h"
 #include "app/project_files.h"
 #include "app/tool_keys.h"
 #include "editor/canvas.h"
 #include "editor/colour_panel.h"
+#include "editor/history.h"
 #include "editor/timeline.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
+#include "storage/project_paths.h"
 
 namespace {
 
@@ -78,6 +83,22 @@ void projectKeys(RotopixState& s) {
   else if (key[0] == kCtrlO) reloadCurrentProject(s);
 }
 
+// A snapshot that could not be written is left without its project file (recordHistory
+// writes them under temp), so undo cannot come back to that change: the user is told, once
+// for a run of failures rather than at every stroke while the disk stays full.
+bool snapshotWritten(int32_t number) {
+  std::error_code error;
+  return std::filesystem::exists(projectFilePath("temp", historySnapshotName(number)), error);
+}
+// Undo and redo only land on snapshots that exist, so a missing one at the new position was
+// just recorded and failed.
+void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
+  const int32_t p = s.document.historyPosition;
+  if (p <= positionBefore || snapshotWritten(p) || (p > 1 && !snapshotWritten(p - 1))) return;
+  tellUser(s.input, "Could not save an undo snapshot",
+           "temp/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
+}
+
 void presentPanels(RotopixState& s) {
   lockScreen();
   clearScreen();
@@ -89,6 +110,7 @@ void presentPanels(RotopixState& s) {
 }  // namespace
 
 bool runPass(RotopixState& s) {
+  const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   captureVideo(s);
   frameKeys(s);
@@ -104,6 +126,7 @@ bool runPass(RotopixState& s) {
   applyZoomKey(s.document, canvasKey(s));
   wrapFrame(s.document);
   projectKeys(s);
+  reportFailedSnapshot(s, historyBefore);
   presentPanels(s);
   return !keyHeld(kScanEscape);
 }

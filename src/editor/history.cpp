@@ -1,5 +1,7 @@
 #include "editor/history.h"
 
+#include <filesystem>
+
 #include "storage/atomic_file.h"
 #include "storage/project_load.h"
 #include "storage/project_paths.h"
@@ -22,16 +24,30 @@ bool recordHistory(Document& document) {
   return false;
 }
 
-bool undo(Document& document) {
-  if (document.historyPosition < 2) return false;
-  if (!loadProject(document, kHistoryDir, historySnapshotName(document.historyPosition - 1))) return false;
-  document.historyPosition -= 1;
+namespace {
+// A snapshot that could not be written has no project file. Undo and redo pass over it to the
+// nearest one that was written; stopping there would leave every older change out of reach
+// for the rest of the session.
+bool snapshotMissing(int number) {
+  std::error_code error;
+  return !std::filesystem::exists(projectFilePath(kHistoryDir, historySnapshotName(number)), error);
+}
+
+bool restore(Document& document, int number) {
+  if (!loadProject(document, kHistoryDir, historySnapshotName(number))) return false;
+  document.historyPosition = number;
   return true;
+}
+}  // namespace
+
+bool undo(Document& document) {
+  int number = document.historyPosition - 1;
+  while (number >= 1 && snapshotMissing(number)) --number;
+  return number >= 1 && restore(document, number);
 }
 
 bool redo(Document& document) {
-  if (document.historyPosition >= document.historyTop) return false;
-  if (!loadProject(document, kHistoryDir, historySnapshotName(document.historyPosition + 1))) return false;
-  document.historyPosition += 1;
-  return true;
+  int number = document.historyPosition + 1;
+  while (number <= document.historyTop && snapshotMissing(number)) ++number;
+  return number <= document.historyTop && restore(document, number);
 }

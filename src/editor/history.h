@@ -7,8 +7,8 @@
 // False when the snapshot could not be written whole; the numbers still advance, and the
 // unwritten number's project file is removed so no older snapshot can stand in for it.
 bool recordHistory(Document& document);
-// Each loads the neighbouring snapshot; one that cannot be read leaves the Document and
-// both numbers as they were (false).
+// Each loads the neighbouring snapshot, passing over those never written; one that cannot
+// be read leaves the Document and both numbers as they were (false).
 bool undo(Document& document);
 bool redo(Document& document);
 

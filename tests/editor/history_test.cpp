@@ -96,9 +96,9 @@ TEST_F(History, UnreadableSnapshotChangesNothing) {
   stroke(1);
   stroke(2);
   // Snapshot 2 damaged, snapshot 4 never written: neither undo nor redo may move.
-  for (const char* damage : {static_cast<const char*>(nullptr), "0,0,0,0\r\n0,0,1\r\n0,0\r\n"}) {
+  for (const char* damage : {"0,0,0,0\r\n0,0,1\r\n0,0\r\n"}) {
     fs::remove("temp/history2.rsc");
-    if (damage) std::ofstream("temp/history2.rsc", std::ios::binary) << damage;
+    std::ofstream("temp/history2.rsc", std::ios::binary) << damage;
     Image* cell = currentCell(doc);
     EXPECT_FALSE(undo(doc));
     EXPECT_EQ(doc.historyPosition, 3);
@@ -109,6 +109,18 @@ TEST_F(History, UnreadableSnapshotChangesNothing) {
   doc.historyTop = 4;  // as if a snapshot 4 had been recorded and lost
   EXPECT_FALSE(redo(doc));
   EXPECT_EQ(doc.historyPosition, 3);
+}
+
+TEST_F(History, UnwrittenSnapshotIsPassedOver) {
+  stroke(1);
+  stroke(2);
+  fs::remove("temp/history2.rsc");  // as a failed snapshot leaves it (a full disk)
+  EXPECT_TRUE(undo(doc));
+  EXPECT_EQ(doc.historyPosition, 1);
+  EXPECT_EQ(pixel(1), kBlankPixel);
+  EXPECT_TRUE(redo(doc));
+  EXPECT_EQ(doc.historyPosition, 3);
+  EXPECT_EQ(pixel(2), 0xFF000000u);
 }
 
 TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
