@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a Release build, then a Debug
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build under wine,
+# and a short run of every fuzz target.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" || exit 1
@@ -24,6 +25,9 @@ else
 fi
 
 bash "$root/scripts/test_windows.sh" "$root/build-windows" || status=1
+
+echo "== Fuzzing every reader, 30 s each =="
+bash "$root/scripts/fuzz.sh" 30 || status=1
 
 if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
 exit $status
