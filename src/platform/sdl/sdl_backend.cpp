@@ -7,23 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
+#include "platform/input_queue.h"
 #include "platform/sdl/key_mask.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_shape.h"
 
 namespace {
-// Beyond these the oldest input is of no use to anyone; new input is dropped.
-constexpr size_t kMaxKeys = 256;
-constexpr size_t kMaxEvents = 8192;
-
 bool bgrxLayout(uint32_t format) {
   return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 }  // namespace
 
-struct SdlBackend::State {
+struct SdlBackend::State : InputQueue {
   bool ok = false;
   std::string error;
   SDL_Window* window = nullptr;
@@ -33,8 +29,6 @@ struct SdlBackend::State {
   KeyMask mask;
   bool maskSent = false;
   int shapeUpdates = 0;
-  std::deque<std::string> keys;
-  std::deque<Event> events;
 
   void closeWindow() {
     if (window) SDL_DestroyWindow(window);
@@ -42,19 +36,6 @@ struct SdlBackend::State {
     shape = WindowShape{};
     mask = KeyMask{};
     maskSent = false;
-  }
-
-  void pushKey(std::string text) {
-    if (!text.empty() && keys.size() < kMaxKeys) keys.push_back(std::move(text));
-  }
-  void pushEvent(EventKind kind, int a, int b = 0) {
-    // A close must never be lost to a full queue.
-    if (events.size() >= kMaxEvents && kind != EventKind::Close) return;
-    Event e;
-    e.kind = kind;
-    e.a = a;
-    e.b = b;
-    events.push_back(e);
   }
 
   static int buttonCode(uint8_t sdlButton) {
@@ -205,21 +186,13 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 }
 
 bool SdlBackend::nextKeyText(std::string& text) {
-  State& s = *state_;
-  s.pump();
-  if (s.keys.empty()) return false;
-  text = std::move(s.keys.front());
-  s.keys.pop_front();
-  return true;
+  state_->pump();
+  return state_->popKey(text);
 }
 
 bool SdlBackend::nextEvent(Event& event) {
-  State& s = *state_;
-  s.pump();
-  if (s.events.empty()) return false;
-  event = s.events.front();
-  s.events.pop_front();
-  return true;
+  state_->pump();
+  return state_->popEvent(event);
 }
 
 bool SdlBackend::keyHeld(int scancode) {

@@ -187,21 +187,13 @@ void Win32Backend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 }
 
 bool Win32Backend::nextKeyText(std::string& text) {
-  State& s = *state_;
-  s.pump();
-  if (s.keys.empty()) return false;
-  text = std::move(s.keys.front());
-  s.keys.pop_front();
-  return true;
+  state_->pump();
+  return state_->popKey(text);
 }
 
 bool Win32Backend::nextEvent(Event& event) {
-  State& s = *state_;
-  s.pump();
-  if (s.events.empty()) return false;
-  event = s.events.front();
-  s.events.pop_front();
-  return true;
+  state_->pump();
+  return state_->popEvent(event);
 }
 
 bool Win32Backend::keyHeld(int scancode) {

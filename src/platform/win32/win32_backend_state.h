@@ -2,13 +2,13 @@
 #include <windows.h>
 
 #include <array>
-#include <deque>
 #include <string>
 
+#include "platform/input_queue.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_keys.h"
 
-struct Win32Backend::State {
+struct Win32Backend::State : InputQueue {
   bool ok = false;
   std::string error;
   HINSTANCE instance = nullptr;
@@ -24,12 +24,8 @@ struct Win32Backend::State {
   HGDIOBJ oldBitmap = nullptr;
   uint32_t* dibPixels = nullptr;
 
-  std::deque<std::string> keys;
-  std::deque<Event> events;
   std::array<bool, kHeldKeySlots> held{};
 
-  void pushKey(std::string text);
-  void pushEvent(EventKind kind, int a, int b = 0);
   void pump();
   void closeWindow();
   bool makeDib(int w, int h);

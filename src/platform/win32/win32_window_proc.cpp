@@ -4,10 +4,6 @@
 
 namespace {
 
-// Beyond these the oldest input is of no use to anyone; new input is dropped.
-constexpr size_t kMaxKeys = 256;
-constexpr size_t kMaxEvents = 8192;
-
 Win32Backend::State* stateOf(HWND window) {
   return reinterpret_cast<Win32Backend::State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
@@ -23,20 +19,6 @@ void buttonEvent(Win32Backend::State& s, HWND window, EventKind kind, int button
 }
 
 }  // namespace
-
-void Win32Backend::State::pushKey(std::string text) {
-  if (!text.empty() && keys.size() < kMaxKeys) keys.push_back(std::move(text));
-}
-
-void Win32Backend::State::pushEvent(EventKind kind, int a, int b) {
-  // A close must never be lost to a full queue.
-  if (events.size() >= kMaxEvents && kind != EventKind::Close) return;
-  Event e;
-  e.kind = kind;
-  e.a = a;
-  e.b = b;
-  events.push_back(e);
-}
 
 LRESULT CALLBACK gestureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTabletQuerySystemGestureStatus) return LRESULT(kTabletGesturesOff);
