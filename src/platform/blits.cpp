@@ -44,6 +44,22 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a) {
   const uint32_t alphaGreen = (((d >> 8) & 0x00FF00FFu) * keep + ((s >> 8) & 0x00FF00FFu) * a) & 0xFF00FF00u;
   return alphaGreen | redBlue;
 }
+
+// Each target pixel under the source becomes pixel(source pixel, target pixel). The rule is
+// inlined into the row loop, which keeps the loop vectorised.
+template <class PixelRule>
+void blitPixels(Image* target, const Image* source, int x, int y, PixelRule pixel) {
+  BlitArea a;
+  if (!blitArea(target, source, x, y, a)) return;
+  SourceGuard guard(target, source);
+  if (!guard.source) return;
+  for (int row = 0; row < a.height; ++row) {
+    const uint32_t* s = guard.source->row(a.sy + row) + a.sx;
+    uint32_t* d = target->row(a.ty + row) + a.tx;
+    for (int i = 0; i < a.width; ++i) d[i] = pixel(s[i], d[i]);
+  }
+  markDrawn(target);
+}
 }  // namespace
 
 void blitCopy(Image* target, const Image* source, int x, int y) {
@@ -69,31 +85,10 @@ void blitCopy(Image* target, const Image* source, int x, int y) {
 }
 
 void blitKeyed(Image* target, const Image* source, int x, int y) {
-  BlitArea a;
-  if (!blitArea(target, source, x, y, a)) return;
-  SourceGuard guard(target, source);
-  if (!guard.source) return;
-  for (int row = 0; row < a.height; ++row) {
-    const uint32_t* s = guard.source->row(a.sy + row) + a.sx;
-    uint32_t* d = target->row(a.ty + row) + a.tx;
-    for (int i = 0; i < a.width; ++i) {
-      d[i] = (s[i] & 0x00FFFFFFu) == 0x00FF00FFu ? d[i] : s[i];
-    }
-  }
-  markDrawn(target);
+  blitPixels(target, source, x, y, [](uint32_t s, uint32_t d) { return (s & 0x00FFFFFFu) == 0x00FF00FFu ? d : s; });
 }
 
 void blitAlpha(Image* target, const Image* source, int x, int y) {
-  BlitArea a;
-  if (!blitArea(target, source, x, y, a)) return;
-  SourceGuard guard(target, source);
-  if (!guard.source) return;
-  for (int row = 0; row < a.height; ++row) {
-    const uint32_t* s = guard.source->row(a.sy + row) + a.sx;
-    uint32_t* d = target->row(a.ty + row) + a.tx;
-    for (int i = 0; i < a.width; ++i) {
-      d[i] = blendPixel(s[i], d[i], s[i] >> 24);  // alpha 0 gives d back; no branch keeps it vectorised
-    }
-  }
-  markDrawn(target);
+  // Alpha 0 gives d back; no branch keeps it vectorised.
+  blitPixels(target, source, x, y, [](uint32_t s, uint32_t d) { return blendPixel(s, d, s >> 24); });
 }
