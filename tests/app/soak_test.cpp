@@ -154,11 +154,16 @@ class Soak : public AppTest {
     // Keys reach the canvas only in front: a click on its title strip brings it there.
     const Panel& c = panel(kCanvasPanel);
     const int x = c.x + std::min(30, c.width / 2), y = c.y - 8;
-    queue([=, this] {
-      first();
-      backend.addPress(x, y);
-    });
-    queue([=, this] { backend.addRelease(x, y); });
+    // Where another panel covers the title, the key goes to the panel in front instead.
+    if (reaches(kCanvasPanel, {x, y})) {
+      queue([=, this] {
+        first();
+        backend.addPress(x, y);
+      });
+      queue([=, this] { backend.addRelease(x, y); });
+    } else {
+      queue(first);
+    }
     queue([=, this] { backend.addKeys({keyText}); });
   }
   void queueDrag(int button, std::pair<int, int> from, int moves, int spread) {
@@ -242,8 +247,9 @@ class Soak : public AppTest {
         queue([=, this] { backend.addRelease(toX, toY); });
       }
     } else if (roll < 92) {
-      // A resize by the bottom-right corner, within sizes a user keeps usable.
-      const int index = pick(0, 3);
+      // A resize by the bottom-right corner, within sizes a user keeps usable; only of the
+      // canvas and timeline, since the corner of a small tools panel lies on its buttons.
+      const int index = pick(0, 1) ? kCanvasPanel : kTimelinePanel;
       const Panel& p = panel(index);
       const int x = p.x + p.width - 2, y = p.y + p.height - 2;
       const int toX = std::clamp(x + pick(-50, 50), p.x + 120, kScreenWidth - 2),
@@ -364,8 +370,9 @@ TEST_F(Soak, LongSessionOfRandomInputKeepsMemoryAndSaves) {
         << "at pass " << c.pass << ": " << c.allocated << " bytes held, " << c.cells << " in cells; seed " << seed;
   }
   std::printf("soak: %d saves loaded back identical; held %zu bytes at pass %d, %zu at the end (peak %zu), "
-              "cells %zu bytes; peak resident %ld KiB\n",
+              "cells %zu bytes (%d x %d of %d x %d); peak resident %ld KiB\n",
               saves, base.allocated, base.pass, checkpoints.back().allocated, peak, checkpoints.back().cells,
+              frameCount(state.document), layerCount(state.document), state.document.width, state.document.height,
               peakResidentKiB());
 }
 
