@@ -29,7 +29,9 @@ const char* textOf(const ItemReader& reader) { return reader.file ? reader.chunk
 
 int peekChar(ItemReader& reader) {
   if (reader.textPos < reader.textSize) return static_cast<unsigned char>(textOf(reader)[reader.textPos]);
-  if (refill(reader)) return static_cast<unsigned char>(textOf(reader)[0]);
+  // Once the end is found it is not asked for again: files cut short are read past their end
+  // item after item, and each refill costs a read call and clearing the chunk.
+  if (!reader.atEnd && refill(reader)) return static_cast<unsigned char>(textOf(reader)[0]);
   reader.atEnd = true;
   return kEnd;
 }
