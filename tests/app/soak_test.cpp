@@ -34,8 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // An optimised build runs the whole session in well under a minute; a debug build (the
-// sanitizer build of the test script) runs a shorter one, and scripts/soak.sh the whole.
-#ifdef NDEBUG
+// sanitizer build of the test script) runs a shorter one, and scripts/soak.sh the whole. So
+// does the Windows build, whose files are slow under wine and whose memory is not measured.
+#if defined(NDEBUG) && !defined(_WIN32)
 constexpr int kDefaultPasses = 20000;
 #else
 constexpr int kDefaultPasses = 4000;
