@@ -93,13 +93,14 @@ class Sandbox {
     for (const auto& entry : std::filesystem::directory_iterator(root_, error))
       std::filesystem::remove_all(entry.path(), error);
   }
-  // Writes bytes to root/relative, creating its folders.
+  // Writes bytes to root/relative, creating its folders. An input whose parts collide (a file
+  // where another part needs a folder) just leaves that part out.
   void write(const std::string& relative, std::string_view bytes) {
     const std::filesystem::path path = root_ / relative;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) std::abort();
+    if (!file) return;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
     std::fclose(file);
   }
