@@ -19,7 +19,7 @@ seed() {
     first=0
     case $part in
       =*) printf '%s' "${part#=}" >>"$out" ;;
-      @*) local spec=${part#@}; printf '%s\n' "${spec%%=*}" >>"$out"; cat "${spec#*=}" >>"$out" ;;
+      @*) local named=${part#@}; printf '%s\n' "${named%%=*}" >>"$out"; cat "${named#*=}" >>"$out" ;;
       *) cat "$part" >>"$out" ;;
     esac
   done
