@@ -31,7 +31,9 @@ void saveCurrentProject(RotopixState& s) {
 
 void reloadCurrentProject(RotopixState& s) {
   if (!s.projectNamed) return;
-  std::string why;
-  if (!loadProject(s.document, "saves", s.projectName, &why))
+  std::string why, notice;
+  if (!loadProject(s.document, "saves", s.projectName, &why, &notice))
     tellUser(s.input, "Could not load project " + s.projectName, why);
+  else if (!notice.empty())
+    tellUser(s.input, "Loaded project " + s.projectName, notice);
 }
