@@ -82,11 +82,11 @@ bool startUp(RotopixState& s, const std::string& argument) {
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
-  if (!s.loadedAtStart) {
-    newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
-    s.document.primaryColor = 0xFF000000;
-    s.document.secondaryColor = 0x00FFFFFF;
-  }
+  if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
+  // A project file holds no colours; a loaded one starts with a new document's, or every
+  // stroke would be transparent black.
+  s.document.primaryColor = 0xFF000000;
+  s.document.secondaryColor = 0x00FFFFFF;
   loadGui(s.toolsSet, "tools");
   loadGui(s.colourSet, "color");
   setBackgroundColour(kKeyColour);
