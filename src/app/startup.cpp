@@ -43,7 +43,7 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ");
+  const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no project
   if (name.empty()) return;
   s.animationChosen = true;
   std::string why;
