@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/crash_recovery.h"
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
@@ -21,9 +22,22 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.loadedAtStart = true;
 }
 
+// The unsaved work of a run that ended without the exit dialogue is offered once in each
+// working folder the start-up settles in, before anything writes a snapshot there.
+bool offerRecovery(RotopixState& s, std::filesystem::path& offeredIn) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!offeredIn.empty() && here == offeredIn) return false;
+  offeredIn = here;
+  if (!recoverUnsavedWork(s)) return false;
+  projectOpened(s, "");
+  s.projectNamed = false;  // asked at the first save
+  return true;
+}
+
 // A project named on the command line; one that cannot be used is reported and the
 // start-up goes on as if there had been no argument.
-void openArgumentProject(RotopixState& s, const std::string& argument) {
+void openArgumentProject(RotopixState& s, const std::string& argument, std::filesystem::path& offeredIn) {
   printLine(argument);
   const ProjectArgument given = parseProjectArgument(argument);
   if (!given.usable) {
@@ -33,6 +47,7 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
   std::error_code ec;
   const std::filesystem::path before = std::filesystem::current_path(ec);
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
+  if (offerRecovery(s, offeredIn)) return;
   std::string why;
   if (openProject(s.document, given.name, &why)) {
     projectOpened(s, given.name);
@@ -75,7 +90,9 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 
-  if (!argument.empty()) openArgumentProject(s, argument);
+  std::filesystem::path offeredIn;
+  if (!argument.empty()) openArgumentProject(s, argument, offeredIn);
+  if (!s.loadedAtStart) offerRecovery(s, offeredIn);
   if (!s.loadedAtStart && askYesNo(s.input, "Load file: Y/N")) openTypedProject(s);
 
   const Image* reference = nullptr;
