@@ -20,7 +20,11 @@ bool plainEntryName(const std::string& name) {
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");  // both separate folders there
+#else
   const size_t slash = path.find_last_of('/');
+#endif
   if (slash == std::string::npos) {
     folder.clear();
     name = path;

@@ -178,7 +178,7 @@ bool SaveTransaction::stage(int folder, const std::string& name, const void* byt
       std::lock_guard<std::mutex> lock(mutex_);
       token = seed_ + 0x9E3779B97F4A7C15ull * ++counter_;
     }
-    Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}};
+    Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}, false};
     const FileLayer::Handle file = files_.createFile(where, entry.temporary);
     if (file == FileLayer::kNoHandle) {
       // Something already has that name (perhaps placed there to catch our write): another name.
@@ -202,7 +202,7 @@ bool SaveTransaction::stageLink(int folder, const std::string& name, int fromFol
     std::lock_guard<std::mutex> lock(mutex_);
     token = seed_ + 0x9E3779B97F4A7C15ull * ++counter_;
   }
-  Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}};
+  Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}, true};
   if (!files_.linkFile(from, fromName, where, entry.temporary)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   entries_.push_back(std::move(entry));
@@ -258,7 +258,12 @@ bool SaveTransaction::commit() {
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
-    if (putInPlace(files_, folders_[size_t(e.folder)].handle.get(), e.temporary, e.final, e.keep)) continue;
+    const FileLayer::Handle where = folders_[size_t(e.folder)].handle.get();
+    if (putInPlace(files_, where, e.temporary, e.final, e.keep)) {
+      // A rename onto another name of the same file does nothing and leaves the temporary name.
+      if (e.linked && files_.entryKind(where, e.temporary) != EntryKind::None) files_.removeFile(where, e.temporary);
+      continue;
+    }
     fail(pathOf(e.folder, e.final) + " cannot be put in place");
     if (journalWritten_) {
       // What is done cannot be undone (the old files are gone); the journal finishes the rest later.

@@ -58,6 +58,7 @@ class SaveTransaction {
   struct Entry {
     int folder = 0;
     std::string temporary, final, keep;
+    bool linked = false;
   };
   bool fail(const std::string& what);
   FolderHandle makeFolderPath(const std::string& path);

@@ -7,6 +7,7 @@
 #include "document_fixture.h"
 #include "storage/png_codec.h"
 #include "storage/project_load.h"
+#include "storage/project_paths.h"
 #include "storage/project_save.h"
 #include "temp_dir.h"
 
@@ -227,10 +228,12 @@ TEST_F(ProjectFiles, HugeProjectFileIsRefusedUnread) {
   EXPECT_NE(why.find("too large"), std::string::npos) << why;
 }
 
-TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryAreRefused) {
+TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryOrNotFitAreRefused) {
   makePatternDocument(doc, 3, 2, 1, 1);
   ASSERT_TRUE(saveProject(doc, "saves", "ok", false));
-  for (const char* name : {"", "../ok", "..", "a/b", "a\\b", ".", "x..y"}) {
+  // Too long for a file system once a cell number and a temporary suffix are added to it.
+  const std::string tooLong(kMaxProjectNameBytes + 1, 'n'), farTooLong(300, 'n');
+  for (const std::string name : {"", "../ok", "..", "a/b", "a\\b", ".", "x..y", tooLong.c_str(), farTooLong.c_str()}) {
     std::string why;
     EXPECT_FALSE(saveProject(doc, "saves", name, false, &why)) << name;
     EXPECT_EQ(why.rfind("Could not save project saves/", 0), 0u) << why;
