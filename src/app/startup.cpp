@@ -43,8 +43,9 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ");
-  if (name.empty()) return;
+  // Y asked for a frame animation: an empty line is no name, so the question stands.
+  std::string name;
+  while (name.empty()) name = askLine(s.input, "Enter file name: ");
   s.animationChosen = true;
   std::string why;
   if (!isPlainProjectName(name)) {
