@@ -66,14 +66,14 @@ void applyHeldKeys(OverlayWindow& o) {
   clampOverlaySize(o);
 }
 
-// The part of the corner zone outside the picture, drawn opaque so that a press there
-// reaches our window rather than the one below.
+// The part of the corner zone outside the picture, filled in the outline's red as a grip, so
+// that a press there reaches our window rather than the one below. The picture itself is
+// left alone: it is what the user frames.
 void drawCornerHandle(Image* s, const OverlayWindow& o) {
-  constexpr uint32_t kHandleFill = 0xFF1E1E1E, kHandleEdge = 0xFFFF0000;
+  constexpr uint32_t kGrip = 0xFFFF0000;
   const int32_t left = o.width - 9, top = o.height - 9, right = o.width + 9, bottom = o.height + 9;
-  fillBox(s, o.width, top, right, bottom, kHandleFill);
-  fillBox(s, left, o.height, o.width - 1, bottom, kHandleFill);
-  drawBox(s, left, top, right, bottom, kHandleEdge);
+  fillBox(s, o.width, top, right, bottom, kGrip);
+  fillBox(s, left, o.height, o.width - 1, bottom, kGrip);
 }
 
 // Halves go to the even neighbour.

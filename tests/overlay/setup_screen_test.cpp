@@ -175,6 +175,7 @@ TEST_F(SetupScreenTest, CornerZoneIsOpaque) {
     EXPECT_NE(frame.row(y)[x] & 0xFFFFFFu, kKeyColour & 0xFFFFFFu) << x << "," << y;
   for (const auto& [x, y] : {std::pair{110, 85}, {105, 90}, {120, 100}})
     EXPECT_EQ(frame.row(y)[x], kKeyColour) << x << "," << y;
+  EXPECT_EQ(frame.row(75)[95], coordinateAt(95, 75)) << "the picture inside the zone is left as captured";
 }
 
 // Video pixels of the key colour would be holes in our window that clicks fall through.
