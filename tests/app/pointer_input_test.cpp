@@ -52,6 +52,7 @@ TEST_F(PointerTest, APressThatDragsThePanelStartsNoToolGesture) {
   for (const Case& c :
        {Case{"resize corner", 1717, 897, 1650, 850, 1235, 435}, Case{"title strip", 1000, 10, 1000, 30, 1270, 480}}) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(work / "temp");  // each case a fresh run, with nothing to recover
     prompts.clear();
     answerStartUp();
     key("l");
