@@ -35,7 +35,7 @@ void exitDialogue(RotopixState& s) {
       s.projectNamed = true;
       std::string why = projectNameProblem(name);
       // The project is saved first and on its own: a failed export must not cost the drawing.
-      if (why.empty() && saveProject(s.document, "saves", name, false, &why)) {
+      if (why.empty() && saveUserProject(s, name, &why)) {
         if (exportScaled) exportScaledFrames(s, name);
         return;
       }
