@@ -4,7 +4,7 @@
 # and a short run of every fuzz target.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/setup.sh" test || exit 1
 status=0
 jobs=$(nproc)
 
