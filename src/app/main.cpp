@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/rotopix_main.h"
+#include "cli/cli_main.h"
 #include "platform/screen.h"
 #ifdef _WIN32
 #include "platform/win32/win32_backend.h"
@@ -21,6 +22,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 int main(int argc, char** argv) {
+  // export, import, --help and --version need no display: decided before the window system starts.
+  if (isCommandLineRun(argc, argv)) return runCommandLine(argc, argv);
   PlatformBackend backend;
   PlatformDesktop desktop;
   if (!backend.ok()) {
