@@ -21,7 +21,7 @@ void release(Frames& frames) {
 
 // Random animations built to hit every case of the plan: still frames, small moves, pixels
 // that turn transparent, frames that repeat, and (with many colours) a reduced palette.
-Frames randomAnimation(std::mt19937& random, int width, int height, int count, int colours) {
+[[maybe_unused]] Frames randomAnimation(std::mt19937& random, int width, int height, int count, int colours) {
   Frames frames;
   Image* now = createImage(width, height, kBlankPixel);
   for (int f = 0; f < count; ++f) {
