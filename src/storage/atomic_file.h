@@ -8,3 +8,6 @@
 // folder on the way may be a link.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
 void removeFileQuietly(const std::string& path);
+// Renames from over to, replacing to (a link there itself, never its target), through to the
+// disk on Windows. For callers that stage files of their own; a save uses SaveTransaction.
+bool replaceFile(const std::string& from, const std::string& to);
