@@ -2,12 +2,16 @@
 
 #include "app/dialogue.h"
 #include "app/project_files.h"
+#include "app/saved_content.h"
 #include "platform/screen.h"
 #include "storage/project_save.h"
 
 void exitDialogue(RotopixState& s) {
   clearScreen();
-  if (!askYesNo(s.input, "Save file: Y/N")) return;
+  // N throws away what changed since the last save only when that is asked for twice.
+  while (!askYesNo(s.input, "Save file: Y/N")) {
+    if (contentOf(s.document) == s.titles.savedContent || askYesNo(s.input, "Quit without saving? Y/N")) return;
+  }
   std::string name = askLine(s.input, "Enter file name: ");
   bool asked = false, exportScaled = false;
   for (;;) {

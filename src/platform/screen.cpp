@@ -160,6 +160,8 @@ void setTextCursor(int x, int y) {
   gScreen.textY = y;
 }
 
+int64_t monotonicMs() { return gScreen.backend ? gScreen.backend->nowMs() : 0; }
+
 void sleepMs(int milliseconds) {
   flushScreen();
   if (gScreen.backend) gScreen.backend->sleep(milliseconds);

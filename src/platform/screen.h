@@ -52,6 +52,7 @@ std::string readLine();   // typed in the window, echoed at the text cursor, end
 void printLine(const std::string& text);  // to the window's text output and standard output
 void setTextCursor(int x, int y);
 
+int64_t monotonicMs();                  // the back-end's clock
 void sleepMs(int milliseconds);         // plain
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);
