@@ -117,6 +117,10 @@ bool nextEvent(Event& event) {
   if (event.kind == EventKind::MouseMove) {
     event.a = toFramebuffer(event.a, gScreen.scale);
     event.b = toFramebuffer(event.b, gScreen.scale);
+  } else if ((event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp) && event.b == 1) {
+    // A button event that carries its position has it at (c, d).
+    event.c = toFramebuffer(event.c, gScreen.scale);
+    event.d = toFramebuffer(event.d, gScreen.scale);
   }
   return true;
 }

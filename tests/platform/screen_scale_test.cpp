@@ -44,6 +44,13 @@ TEST(ScreenScale, WindowShowsTheFramebufferEnlargedAndThePointerComesBackDivided
   EXPECT_EQ(e.kind, EventKind::MouseMove);
   EXPECT_EQ(e.a, 6);
   EXPECT_EQ(e.b, 4);
+  backend.addPass().events.push_back({EventKind::ButtonDown, 1, 1, 61, 47});  // a press with its position
+  sleepMs(1);
+  ASSERT_TRUE(nextEvent(e));
+  EXPECT_EQ(e.kind, EventKind::ButtonDown);
+  EXPECT_EQ(e.a, 1);
+  EXPECT_EQ(e.c, 30);
+  EXPECT_EQ(e.d, 23);
   detachPlatform();
   EXPECT_EQ(screenScale(), 1) << "a new attach starts unscaled";
 }
