@@ -41,12 +41,11 @@ sleep 0.6
 xdotool key space  # "Could not find window: youtube"
 sleep 0.8
 xdotool key Return
-sleep 1.2
-kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
-
 # The canvas's title strip is 21 drawn rows high: 42 on the monitor.
-shot
-[ "$(pixel 2000 38)" = 646464 ] || fail "the canvas title strip is not drawn at scale 2 (pixel $(pixel 2000 38))"
+if ! wait_for 15 shows 2000 38 646464; then
+  kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
+  fail "the canvas title strip is not drawn at scale 2 (pixel $(pixel 2000 38))"
+fi
 
 xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
 for x in 110 125 140 150; do xdotool mousemove "$(screen_x $x)" "$(screen_y 100)" sleep 0.05; done
