@@ -1,5 +1,9 @@
 #include "storage/legacy_marker.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/draw.h"
 #include "storage/file_layer.h"
 #include "storage/project_paths.h"
 
@@ -20,4 +24,20 @@ bool retireLegacyMarker(const std::string& dir, const std::string& name) {
   FileLayer& files = systemFileLayer();
   if (!old || files.entryKind(old.get(), "old.txt") == EntryKind::None) return true;
   return files.renameFile(old.get(), "old.txt", old.get(), "old.txt.imported") && files.flushFolder(old.get());
+}
+
+std::vector<std::string> unreadableLegacyBitmaps(const std::string& dir, const std::string& name, int frames, int layers) {
+  std::vector<std::string> unreadable;
+  // One pixel is enough to know: the reader checks the whole file before it reads a row.
+  Image* probe = createImage(1, 1, 0);
+  if (!probe) return unreadable;
+  for (int f = 0; f < frames; ++f) {
+    for (int l = 0; l < layers; ++l) {
+      const std::string path = legacyCellBmpPath(dir, name, f, l);
+      std::error_code error;
+      if (std::filesystem::exists(path, error) && !loadBmp(probe, path)) unreadable.push_back(path);
+    }
+  }
+  destroyImage(probe);
+  return unreadable;
 }
