@@ -2,6 +2,7 @@
 
 #include "app/dialogue.h"
 #include "app/project_files.h"
+#include "app/video_reference_files.h"
 #include "platform/screen.h"
 #include "storage/project_save.h"
 
@@ -21,7 +22,10 @@ void exitDialogue(RotopixState& s) {
       s.projectName = name;
       s.projectNamed = true;
       std::string why = projectNameProblem(name);
-      if (why.empty() && saveProject(s.document, "saves", name, exportScaled, &why)) return;
+      if (why.empty() && saveProject(s.document, "saves", name, exportScaled, &why)) {
+        saveVideoReferenceWith(s, name);
+        return;
+      }
       tellUser(s.input, "Could not save project " + name, why);
     }
     name = askLine(s.input, "Enter file name: ");

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "app/video_reference_files.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
 
@@ -20,7 +21,10 @@ void saveCurrentProject(RotopixState& s) {
     s.projectNamed = justNamed = true;
   }
   std::string why = projectNameProblem(s.projectName);
-  if (why.empty() && saveProject(s.document, "saves", s.projectName, false, &why)) return;
+  if (why.empty() && saveProject(s.document, "saves", s.projectName, false, &why)) {
+    saveVideoReferenceWith(s, s.projectName);
+    return;
+  }
   tellUser(s.input, "Could not save project " + s.projectName, why);
   // A name that just failed is not kept, so the next Ctrl+S asks again.
   if (justNamed) {
