@@ -91,16 +91,12 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   const ClipInfo& info() const override { return info_; }
 
   bool seek(int64_t timestamp) override {
-    int rc;
-    if (timestamp == INT64_MIN)
-      rc = avformat_seek_file(format_, stream_, INT64_MIN, INT64_MIN, INT64_MIN, 0);
-    else
-      rc = avformat_seek_file(format_, stream_, INT64_MIN, timestamp, timestamp, 0);
-    // Some streams cannot seek to their start by timestamp; their byte position 0 is the start.
-    if (rc < 0 && timestamp == INT64_MIN) rc = avformat_seek_file(format_, -1, 0, 0, 0, AVSEEK_FLAG_BYTE);
+    // The stream's start is its earliest timestamp: demuxers find no key frame before INT64_MIN.
+    if (timestamp == INT64_MIN) timestamp = firstTimestamp_;
+    int rc = avformat_seek_file(format_, stream_, INT64_MIN, timestamp, timestamp, 0);
+    if (rc < 0) rc = av_seek_frame(format_, stream_, timestamp, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
     draining_ = false;
-    ended_ = false;
     return rc >= 0;
   }
 
@@ -112,9 +108,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
         if (pts == AV_NOPTS_VALUE) continue;  // a frame that cannot be numbered is no use
         return true;
       }
-      if (rc == AVERROR_EOF || ended_) return false;
-      if (rc != AVERROR(EAGAIN)) return false;
-      if (draining_) return false;
+      if (rc != AVERROR(EAGAIN) || draining_) return false;
       if (!feedPacket()) {
         avcodec_send_packet(codec_, nullptr);
         draining_ = true;
@@ -158,6 +152,11 @@ class FfmpegVideoDecoder final : public VideoDecoder {
       why = "The video stream holds no frames";
       return false;
     }
+    firstTimestamp_ = INT64_MAX;
+    for (const PacketStamp& p : info_.packets)
+      for (int64_t t : {p.dts, p.pts})
+        if (t != INT64_MIN && t < firstTimestamp_) firstTimestamp_ = t;
+    if (firstTimestamp_ == INT64_MAX) firstTimestamp_ = 0;
     return true;
   }
 
@@ -183,7 +182,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   AVFrame* frame_ = nullptr;
   SwsContext* scaler_ = nullptr;
   int stream_ = -1;
-  bool draining_ = false, ended_ = false;
+  bool draining_ = false;
+  int64_t firstTimestamp_ = 0;
   ClipInfo info_;
 };
 
