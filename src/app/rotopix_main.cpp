@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/crash_recovery.h"
 #include "app/exit_dialogue.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -22,5 +23,6 @@ int runRotopix(int argc, char** argv) {
   }
   runMainLoop(state);
   exitDialogue(state);
+  markCleanExit();
   return 0;  // the state is released on the way out, in the program's release order
 }
