@@ -58,6 +58,7 @@ VideoFileSource::~VideoFileSource() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
+    ++generation_;  // so a long decode run stops at its next frame
   }
   workToDo_.notify_all();
   if (worker_.joinable()) worker_.join();
