@@ -5,7 +5,10 @@
 #include "app/video_options.h"
 
 TEST(ParseRunArguments, TakesTheVideoOptionsOutAndLeavesTheProject) {
-  const std::string here = std::filesystem::current_path().string();
+  namespace fs = std::filesystem;
+  // An absolute path as the platform spells it (on Windows with a drive and backslashes).
+  const std::string clip = fs::absolute("/clips/a.mp4").lexically_normal().string();
+  const std::string here = (fs::current_path() / "a.mp4").string();
   const struct {
     std::vector<std::string> arguments;
     std::string project, video;
@@ -14,10 +17,10 @@ TEST(ParseRunArguments, TakesTheVideoOptionsOutAndLeavesTheProject) {
   } cases[] = {
       {{}, "", "", 0, false},
       {{"saves/walk.rsc"}, "saves/walk.rsc", "", 0, false},
-      {{"--video", "/clips/a.mp4", "saves/walk.rsc"}, "saves/walk.rsc", "/clips/a.mp4", 0, false},
-      {{"saves/walk.rsc", "--video=/clips/a.mp4", "--video-step", "2"}, "saves/walk.rsc", "/clips/a.mp4", 2, false},
+      {{"--video", "/clips/a.mp4", "saves/walk.rsc"}, "saves/walk.rsc", clip, 0, false},
+      {{"saves/walk.rsc", "--video=/clips/a.mp4", "--video-step", "2"}, "saves/walk.rsc", clip, 2, false},
       // Relative to where the program was started, whatever folder it changes to later.
-      {{"--video", "clips/../a.mp4"}, "", here + "/a.mp4", 0, false},
+      {{"--video", "clips/../a.mp4"}, "", here, 0, false},
       {{"--video-step=4"}, "", "", 4, false},
       {{"--video-step", "0"}, "", "", 0, true},
       {{"--video-step", "3x"}, "", "", 0, true},

@@ -10,7 +10,9 @@ namespace {
 // A clip that cannot be used says so in the window; the run then finds the player's
 // window as it would without the option.
 TEST_F(AppTest, AClipThatCannotBeOpenedIsReportedAndTheVideoWindowIsUsed) {
-  const std::string clip = "/no/such/clip.mp4";
+  // Made absolute as the command line makes it (on Windows with a drive letter).
+  const RunArguments arguments = parseRunArguments({"--video", "/no/such/clip.mp4"});
+  const std::string clip = arguments.videoPath;
   promptTexts.push_back("Could not open video " + clip);
   backend.addKeys({"\r"});
   backend.addKeys({"n"});
@@ -18,7 +20,7 @@ TEST_F(AppTest, AClipThatCannotBeOpenedIsReportedAndTheVideoWindowIsUsed) {
   frameVideo();
   escape();
   RotopixState state;
-  ASSERT_TRUE(startUp(state, "", parseRunArguments({"--video", clip})));
+  ASSERT_TRUE(startUp(state, "", arguments));
   runMainLoop(state);
   exitDialogue(state);
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Could not open video " + clip, "Save file: Y/N"}));
