@@ -7,6 +7,7 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/project_files.h"
 #include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
@@ -21,6 +22,7 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.overlay.width = 2 * s.document.width;
   s.overlay.height = 2 * s.document.height;
   s.loadedAtStart = true;
+  if (!name.empty()) tellIfImported(s, name);
 }
 
 // The unsaved work of a run that ended without the exit dialogue is offered once in each
@@ -59,8 +61,14 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no project
-  if (name.empty()) return;
+  // Y asked for a frame animation: an empty line is no name, so the question stands;
+  // Escape gives up on the project.
+  std::string name;
+  while (name.empty()) {
+    const std::optional<std::string> typed = askLine(s.input, "Enter file name: ");
+    if (!typed) return;
+    name = *typed;
+  }
   s.animationChosen = true;
   std::string why;
   if (!isPlainProjectName(name)) {

@@ -51,3 +51,22 @@ RunArguments parseRunArguments(const std::vector<std::string>& arguments) {
   }
   return result;
 }
+
+std::vector<std::string> videoOptionsLast(const std::vector<std::string>& arguments) {
+  std::vector<std::string> others, video;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if ((a == "--video" || a == "--video-step") && i + 1 < arguments.size()) {
+      video.push_back(a);
+      video.push_back(a == "--video" ? absolutePath(arguments[++i]) : arguments[++i]);
+    } else if (a.rfind("--video=", 0) == 0 && a.size() > 8) {
+      video.push_back("--video=" + absolutePath(a.substr(8)));
+    } else if (a == "--video" || a == "--video-step" || a == "--video=" || a.rfind("--video-step=", 0) == 0) {
+      video.push_back(a);  // incomplete or --video-step=N: parseRunArguments says what is wrong
+    } else {
+      others.push_back(a);
+    }
+  }
+  others.insert(others.end(), video.begin(), video.end());
+  return others;
+}

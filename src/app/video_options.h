@@ -13,3 +13,7 @@ struct RunArguments {
 };
 
 RunArguments parseRunArguments(const std::vector<std::string>& arguments);
+// The same arguments with the clip options moved to the end and their paths made absolute,
+// for what reads the command line before the program may change folder (the project is
+// then still the first argument).
+std::vector<std::string> videoOptionsLast(const std::vector<std::string>& arguments);

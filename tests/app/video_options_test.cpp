@@ -37,3 +37,13 @@ TEST(ParseRunArguments, TakesTheVideoOptionsOutAndLeavesTheProject) {
     EXPECT_EQ(!r.problem.empty(), c.problem) << shown << ": " << r.problem;
   }
 }
+
+// What decides the working folder before the start-up reads the command line sees the project
+// first and the clip's path as it was meant, from where the program was started.
+TEST(VideoOptionsLast, MovesTheClipOptionsBehindTheProjectWithTheirPathsMadeAbsolute) {
+  const std::string here = (std::filesystem::current_path() / "c.mp4").string();
+  EXPECT_EQ(videoOptionsLast({"--video", "c.mp4", "saves/w.rsc", "--video-step", "2", "--data-dir", "d"}),
+            (std::vector<std::string>{"saves/w.rsc", "--data-dir", "d", "--video", here, "--video-step", "2"}));
+  EXPECT_EQ(videoOptionsLast({"--video=c.mp4", "--video-step=2", "--video"}),
+            (std::vector<std::string>{"--video=" + here, "--video-step=2", "--video"}));
+}
