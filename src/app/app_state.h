@@ -22,6 +22,9 @@ struct RotopixState {
   bool animationChosen = false;
   bool skeletonEnabled = false;
   int32_t captureCountdown = 10;
+  // Every pass recomputes every panel and redraws the whole screen, as if nothing were
+  // known to be unchanged (for checking the passes that only redo what changed).
+  bool fullPasses = false;
   PanelSet panels;
   Gui toolsSet;
   Gui colourSet;

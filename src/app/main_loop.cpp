@@ -101,7 +101,8 @@ void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
 
 void presentPanels(RotopixState& s) {
   lockScreen();
-  clearScreen();
+  // The full pass is the reference the incremental screen is checked against.
+  if (s.fullPasses) clearScreen();
   drawPanels(s.panels);
   unlockScreen();
   sleepMs(1);

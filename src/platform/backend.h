@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "platform/damage.h"
 #include "platform/image.h"
 
 enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
@@ -24,6 +25,12 @@ class Backend {
   // Shows the framebuffer; the see-through area is the set of key-colour pixels.
   // keyAreaMayHaveChanged is false when nothing was drawn that could change it.
   virtual void present(const Image& framebuffer, bool keyAreaMayHaveChanged) = 0;
+  // Shows only the damaged rectangles; the window keeps showing the rest as it was. The
+  // see-through area is rechecked only there. Back-ends that cannot do less show it all.
+  virtual void presentRects(const Image& framebuffer, const Damage& damage) {
+    (void)damage;
+    present(framebuffer, true);
+  }
 
   // Key texts: one character for an ordinary key, 255 and the set-1 scan code for an extended one.
   virtual bool nextKeyText(std::string& text) = 0;

@@ -9,11 +9,15 @@
 namespace {
 Screen gScreen;
 
+DamageRect wholeScreen() { return gScreen.image ? DamageRect{0, 0, gScreen.image->width, gScreen.image->height} : DamageRect{}; }
+
 void presentNow() {
   Screen& s = gScreen;
-  if (s.backend && s.image) s.backend->present(*s.image, s.keyAreaChanged);
+  if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
+  s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
+  if (s.backend && s.image && !s.damage.empty()) s.backend->presentRects(*s.image, s.damage);
   s.dirty = false;
-  s.keyAreaChanged = false;
+  s.damage.clear();
 }
 
 // Takes a close event while a prompt waits; other events mean nothing to a prompt.
@@ -46,9 +50,10 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   destroyImage(s.image);
   s.image = createImage(width, height, 0xFF000000);
   s.lockDepth = 0;
-  s.dirty = true;
-  s.keyAreaChanged = true;
   s.textX = s.textY = 0;
+  s.damage.clear();
+  s.drawnOutside.clear();
+  touchScreen();
   return s.image != nullptr;
 }
 
@@ -75,7 +80,20 @@ void unlockScreen() {
 
 void touchScreen() {
   gScreen.dirty = true;
-  gScreen.keyAreaChanged = true;
+  gScreen.damage.add(wholeScreen());
+  gScreen.drawnOutside.add(wholeScreen());
+}
+
+void touchScreenRects(const Damage& damage) {
+  if (damage.empty()) return;
+  gScreen.dirty = true;
+  gScreen.damage.add(damage);
+}
+
+Damage takeScreenDrawnOutside() {
+  Damage taken = std::move(gScreen.drawnOutside);
+  gScreen.drawnOutside.clear();
+  return taken;
 }
 
 void flushScreen() {

@@ -12,7 +12,8 @@ struct Screen {
   Image* image = nullptr;  // the framebuffer; none before the window opens
   int lockDepth = 0;
   bool dirty = false;
-  bool keyAreaChanged = true;
+  Damage damage;         // to be presented
+  Damage drawnOutside;   // drawn by others than the panel compositor since it last ran
   uint32_t foreground = 0xFFFFFFFF;
   uint32_t background = 0xFF000000;
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
@@ -39,6 +40,11 @@ void lockScreen();
 void unlockScreen();
 // Marks the screen as drawn on; called by the primitives when their target is the screen.
 void touchScreen();
+// The panel compositor's own drawing: only these rectangles are presented again.
+void touchScreenRects(const Damage& damage);
+// What others drew on the screen since the last call (prompts, messages): the compositor
+// paints over it, as a full clear would.
+Damage takeScreenDrawnOutside();
 // Presents now if drawing happened outside a lock.
 void flushScreen();
 

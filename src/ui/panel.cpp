@@ -113,16 +113,30 @@ void givePanelInput(Panel& panel, const InputState& input) {
 
 void clearPanelImage(Panel& panel) {
   if (panel.image) fillImage(panel.image, kClearColour);
+  markPanelDirty(panel);
 }
 
-void drawPanels(PanelSet& set) {
-  for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanel(set.panels[set.zOrder[pos]]);
+void markPanelDirty(Panel& panel) {
+  if (panel.image) panel.damage.add({0, 0, panel.image->width, panel.image->height});
 }
 
-void drawPanel(Panel& panel) {
-  Image* target = screenImage();
+void markPanelDirty(Panel& panel, const DamageRect& part) { panel.damage.add(part); }
+
+void drawPanel(Panel& panel) { drawPanelOn(screenImage(), panel, 0, 0); }
+
+DamageRect panelBounds(const PanelShown& p) {
+  // Generous by a pixel: during a resize the size may be negative and the handle sticks out.
+  const int x0 = std::min(p.x, p.x + p.width - kHandle) - 1;
+  const int y0 = std::min(p.y - kTitleStrip, p.y + p.height - kHandle) - 1;
+  const int x1 = std::max(p.x, p.x + p.width + kHandle) + 2;
+  const int y1 = std::max(p.y, p.y + p.height + kHandle) + 2;
+  return {x0, y0, std::max(x1, p.x + p.imageWidth + 1), std::max(y1, p.y + p.imageHeight + 1)};
+}
+
+void drawPanelOn(Image* target, const Panel& panel, int dx, int dy) {
   if (!target) return;
-  const int x = panel.x, y = panel.y, right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
+  const int x = panel.x + dx, y = panel.y + dy;
+  const int right = x + panel.width - 1, bottom = y + panel.height - 1;
   if (panel.state == 2) {
     fillBox(target, x, y, right, bottom, kResizingFill);
     drawBox(target, x + panel.width - kHandle, y + panel.height - kHandle, x + panel.width + kHandle,

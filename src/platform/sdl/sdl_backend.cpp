@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/input_queue.h"
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_shape.h"
 
@@ -28,6 +28,7 @@ struct SdlBackend::State : InputQueue {
   WindowShape shape;
   KeyMask mask;
   bool maskSent = false;
+  bool framePresented = false;  // the surface holds a whole frame
   int shapeUpdates = 0;
 
   void closeWindow() {
@@ -36,6 +37,7 @@ struct SdlBackend::State : InputQueue {
     shape = WindowShape{};
     mask = KeyMask{};
     maskSent = false;
+    framePresented = false;
   }
 
   static int buttonCode(uint8_t sdlButton) {
@@ -183,6 +185,47 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 
   if (watchShape && (shapeChanged || !s.maskSent)) s.sendShape();
   SDL_UpdateWindowSurface(s.window);
+  s.framePresented = fits;
+}
+
+void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
+  State& s = *state_;
+  if (!s.window || !frame.pixels) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  if (surface->w < frame.width || surface->h < frame.height || !s.framePresented) {
+    // A new surface holds nothing yet, and a frame it cannot hold goes the slow way.
+    present(frame, true);
+    return;
+  }
+  Damage rects = damage;
+  rects.clipTo(frame.width, frame.height);
+  if (rects.empty()) return;
+  bool shapeChanged = false;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (bgrxLayout(surface->format->format)) {
+    if (s.shape.available) {
+      shapeChanged = copyRectsUpdatingMask(frame, rects, surface->pixels, surface->pitch, s.mask);
+    } else {
+      for (const DamageRect& r : rects.rects)
+        for (int y = r.y0; y < r.y1; ++y)
+          std::memcpy(static_cast<uint8_t*>(surface->pixels) + intptr_t(y) * surface->pitch + intptr_t(r.x0) * 4,
+                      frame.row(y) + r.x0, size_t(r.x1 - r.x0) * 4);
+    }
+  } else {
+    for (const DamageRect& r : rects.rects)
+      SDL_ConvertPixels(r.x1 - r.x0, r.y1 - r.y0, SDL_PIXELFORMAT_ARGB8888, frame.row(r.y0) + r.x0, frame.pitch,
+                        surface->format->format,
+                        static_cast<uint8_t*>(surface->pixels) + intptr_t(r.y0) * surface->pitch +
+                            intptr_t(r.x0) * surface->format->BytesPerPixel,
+                        surface->pitch);
+    if (s.shape.available) shapeChanged = updateKeyMaskInRects(frame, rects, s.mask);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (shapeChanged) s.sendShape();
+  std::vector<SDL_Rect> sdlRects;
+  for (const DamageRect& r : rects.rects) sdlRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  SDL_UpdateWindowSurfaceRects(s.window, sdlRects.data(), int(sdlRects.size()));
 }
 
 bool SdlBackend::nextKeyText(std::string& text) {

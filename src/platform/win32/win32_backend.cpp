@@ -186,6 +186,22 @@ void Win32Backend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   ValidateRect(s.window, nullptr);
 }
 
+void Win32Backend::presentRects(const Image& frame, const Damage& damage) {
+  State& s = *state_;
+  if (!s.window || !s.dibPixels || !frame.pixels) return;
+  Damage rects = damage;
+  rects.clipTo(std::min(frame.width, s.width), std::min(frame.height, s.height));
+  for (const DamageRect& r : rects.rects) {
+    for (int y = r.y0; y < r.y1; ++y)
+      std::memcpy(s.dibPixels + size_t(y) * size_t(s.width) + size_t(r.x0), frame.row(y) + r.x0,
+                  size_t(r.x1 - r.x0) * 4);
+    const RECT area{r.x0, r.y0, r.x1, r.y1};
+    InvalidateRect(s.window, &area, FALSE);
+  }
+  // The paint is clipped to the invalidated rectangles.
+  if (!rects.empty()) UpdateWindow(s.window);
+}
+
 bool Win32Backend::nextKeyText(std::string& text) {
   state_->pump();
   return state_->popKey(text);

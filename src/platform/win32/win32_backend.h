@@ -17,6 +17,7 @@ class Win32Backend : public Backend {
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
+  void presentRects(const Image& framebuffer, const Damage& damage) override;
   bool nextKeyText(std::string& text) override;
   bool nextEvent(Event& event) override;
   bool keyHeld(int scancode) override;
