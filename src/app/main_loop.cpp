@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "app/dialogue.h"
@@ -23,12 +25,15 @@ const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).la
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
 
+int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 void captureVideo(RotopixState& s) {
-  if (s.captureCountdown >= 10 || keyHeld(kScanKey1)) {
-    capture(s.overlay);
-    s.captureCountdown = 0;
-  }
-  ++s.captureCountdown;
+  if (!s.captureThisPass) return;
+  capture(s.overlay);
+  captureTaken(s.captureSchedule, nowMs());
 }
 
 void frameKeys(RotopixState& s) {
@@ -37,12 +42,12 @@ void frameKeys(RotopixState& s) {
   if (key == "," && d.currentFrame > 0) {
     if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Back);
     --d.currentFrame;
-    s.captureCountdown = 10;  // the next pass shows the stepped video
+    forceCapture(s.captureSchedule);  // the next pass shows the stepped video
   }
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
     if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
-    s.captureCountdown = 10;
+    forceCapture(s.captureSchedule);
   }
 }
 
@@ -105,12 +110,49 @@ void presentPanels(RotopixState& s) {
   if (s.fullPasses) clearScreen();
   drawPanels(s.panels);
   unlockScreen();
-  sleepMs(1);
+}
+
+bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.middleHeld; }
+
+// Input, a held key or button, or a picture to copy: the pass has something new to work on.
+bool passHasInput(RotopixState& s) {
+  return s.captureThisPass || inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse);
+}
+
+// Nothing new and the state settled: a full pass would show the same screen again. A pass
+// right after input runs in full twice, so that what the input set off (a released button,
+// a finished drag) has come to rest first. A playing skeleton changes by itself.
+bool passCanBeSkipped(RotopixState& s, bool hasInput) {
+  if (s.fullPasses || hasInput || s.settledPasses < 2) return false;
+  if (s.skeletonEnabled && s.skeleton.play) return false;
+  return screen().drawnOutside.empty();
+}
+
+// The longest idle wait: Escape and every other key wake it at once, so this only bounds
+// how long a missed wake-up could last.
+constexpr int kLongestIdleWaitMs = 250;
+
+// Until the next input, change report or deadline: a held-back present, a timed capture,
+// or, while the state has not settled, the next pass at the display's pace.
+void waitForNextPass(RotopixState& s) {
+  int wait = kLongestIdleWaitMs;
+  if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
+  const int capture = captureDueInMs(s.captureSchedule, nowMs());
+  if (capture >= 0) wait = std::min(wait, capture);
+  waitForInput(wait);
 }
 
 }  // namespace
 
 bool runPass(RotopixState& s) {
+  s.captureThisPass = captureDue(s.captureSchedule, s.overlay, keyHeld(kScanKey1), nowMs());
+  const bool hasInput = passHasInput(s);
+  if (passCanBeSkipped(s, hasInput)) {
+    if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
+    waitForNextPass(s);
+    return !keyHeld(kScanEscape);
+  }
+  s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   captureVideo(s);
@@ -129,6 +171,7 @@ bool runPass(RotopixState& s) {
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
   presentPanels(s);
+  waitForNextPass(s);
   return !keyHeld(kScanEscape);
 }
 

@@ -97,6 +97,6 @@ bool startUp(RotopixState& s, const std::string& argument) {
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
-  s.captureCountdown = 10;
+  forceCapture(s.captureSchedule);
   return true;
 }

@@ -122,8 +122,10 @@ void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& 
     applyHeldKeys(overlay);
     rebuildOverlayImages(overlay);
     capture(overlay);
-    if (overlay.displayImage)
+    if (overlay.displayImage) {
       drawBox(overlay.displayImage, 0, 0, overlay.width - 1, overlay.height - 1, 0xFFFF0000);
+      ++overlay.pictureVersion;
+    }
     drawSetupScreen(overlay, reference);
     sleepMs(1);
     if (input.lastKey == "\r") break;

@@ -12,6 +12,9 @@ struct OverlayWindow {
   int32_t width = 1280, height = 760;
   Image* captureImage = nullptr;     // rowWidth x height
   Image* displayImage = nullptr;     // width x height: the latest capture
+  // Goes up whenever displayImage shows another picture, so what is drawn from it is
+  // redrawn only then.
+  uint64_t pictureVersion = 0;
 };
 
 // The capture with no video window: a uniform dark grey.
@@ -33,6 +36,8 @@ void rebuildOverlayImages(OverlayWindow& overlay);
 // Finds the window whose title holds `title` (case-blind) and runs the setup screen until Enter.
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference);
 void capture(OverlayWindow& overlay);
+// Whether the reference picture changed since it was last asked: 1 yes, 0 no, -1 cannot tell.
+int referencePictureChanged(OverlayWindow& overlay);
 void releaseOverlay(OverlayWindow& overlay);
 
 enum class StepDirection { Back, Forward };

@@ -38,6 +38,20 @@ class Backend {
   virtual bool keyHeld(int scancode) = 0;  // PC set-1 scan code
 
   virtual void sleep(int milliseconds) = 0;
+  // Waits until input comes (a key, a mouse or window event), a notice arrives on
+  // `alsoWakeOn` (a file descriptor on X11, -1 for none) or the time is up, handling window
+  // messages meanwhile. True when woken early. A back-end that cannot wait so sleeps.
+  virtual bool waitForInput(int milliseconds, intptr_t alsoWakeOn) {
+    (void)alsoWakeOn;
+    sleep(milliseconds);
+    return false;
+  }
+  // Whether a key text or an event is waiting; a back-end that cannot tell says yes, so
+  // the loop never takes it for idle.
+  virtual bool inputWaiting() { return true; }
+  virtual bool anyKeyHeld() { return true; }
+  // The shortest time between two presents (the display's refresh), 0 for no pacing.
+  virtual int presentIntervalMicros() { return 0; }
   // Waits until a key is pressed or the time is up; leaves the key in the buffer.
   virtual void sleepUntilKey(int milliseconds) = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,8 +12,26 @@ Screen gScreen;
 
 DamageRect wholeScreen() { return gScreen.image ? DamageRect{0, 0, gScreen.image->width, gScreen.image->height} : DamageRect{}; }
 
+int64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// True when a present may go now; books the next refresh slot. Slots stay on a fixed beat
+// so that presents keep to the refresh rate instead of drifting below it.
+bool presentSlotFree() {
+  Screen& s = gScreen;
+  const int interval = s.backend ? s.backend->presentIntervalMicros() : 0;
+  if (interval <= 0) return true;
+  const int64_t now = nowMicros();
+  if (now < s.nextPresentMicros) return false;
+  s.nextPresentMicros = now - s.nextPresentMicros > interval ? now + interval : s.nextPresentMicros + interval;
+  return true;
+}
+
 void presentNow() {
   Screen& s = gScreen;
+  if (!presentSlotFree()) return;
   if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
   s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
   if (s.backend && s.image && !s.damage.empty()) s.backend->presentRects(*s.image, s.damage);
@@ -181,6 +200,27 @@ void setTextCursor(int x, int y) {
 void sleepMs(int milliseconds) {
   flushScreen();
   if (gScreen.backend) gScreen.backend->sleep(milliseconds);
+}
+
+bool waitForInput(int milliseconds) {
+  flushScreen();
+  if (!gScreen.backend) return false;
+  const int due = presentDueInMs();
+  if (due >= 0) milliseconds = std::min(milliseconds, due);
+  if (gScreen.desktop && gScreen.desktop->changeNoticeWaiting()) return true;
+  const intptr_t notices = gScreen.desktop ? gScreen.desktop->changeNoticeHandle() : -1;
+  const bool woken = gScreen.backend->waitForInput(std::max(milliseconds, 0), notices);
+  flushScreen();
+  return woken;
+}
+
+bool inputWaiting() { return !gScreen.backend || gScreen.backend->inputWaiting(); }
+bool anyKeyHeld() { return !gScreen.backend || gScreen.backend->anyKeyHeld(); }
+
+int presentDueInMs() {
+  if (!gScreen.dirty) return -1;
+  const int64_t left = gScreen.nextPresentMicros - nowMicros();
+  return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
 void sleepOrKey(int milliseconds) {

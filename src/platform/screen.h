@@ -14,6 +14,7 @@ struct Screen {
   bool dirty = false;
   Damage damage;         // to be presented
   Damage drawnOutside;   // drawn by others than the panel compositor since it last ran
+  int64_t nextPresentMicros = 0;  // steady clock; presents before it are held back
   uint32_t foreground = 0xFFFFFFFF;
   uint32_t background = 0xFF000000;
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
@@ -59,5 +60,14 @@ void printLine(const std::string& text);  // to the window's text output and sta
 void setTextCursor(int x, int y);
 
 void sleepMs(int milliseconds);         // plain
+// Waits for input, a change report from the desktop or the time (presenting first what is
+// due); true when woken early.
+bool waitForInput(int milliseconds);
+bool inputWaiting();
+bool anyKeyHeld();
+// Presents are paced to the display: a present asked for sooner than one refresh after the
+// last is held back until then (flushScreen and unlockScreen keep it pending).
+// Milliseconds until the held-back present is due; -1 when none is pending.
+int presentDueInMs();
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);

@@ -126,6 +126,12 @@ void ScriptedBackend::sleep(int milliseconds) {
   beginPass();
 }
 
+bool ScriptedBackend::waitForInput(int, intptr_t) {
+  ++inputWaits;
+  beginPass();
+  return inputWaiting();
+}
+
 void ScriptedBackend::sleepUntilKey(int milliseconds) {
   // A wait for a key with nothing left to give would never end.
   if (keys_.empty() && script_.empty() && !onPass) throw ScriptExhausted{};

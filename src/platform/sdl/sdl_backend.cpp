@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@ struct SdlBackend::State : InputQueue {
   bool maskSent = false;
   bool framePresented = false;  // the surface holds a whole frame
   int shapeUpdates = 0;
+  int presentInterval = 0;  // microseconds between two refreshes of the window's display
 
   void closeWindow() {
     if (window) SDL_DestroyWindow(window);
@@ -148,6 +151,12 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
       s.shapeWarned = true;
     }
   }
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(s.window);
+  // Displays that tell no rate (a virtual server) are paced as the common 60 Hz.
+  int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  if (hz <= 0) hz = 60;
+  s.presentInterval = 1000000 / hz;
   SDL_StartTextInput();
   SDL_RaiseWindow(s.window);
   return SDL_GetWindowSurface(s.window) != nullptr;
@@ -267,6 +276,54 @@ void SdlBackend::sleepUntilKey(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, int(deadline - now));
   }
 }
+
+bool SdlBackend::waitForInput(int milliseconds, intptr_t alsoWakeOn) {
+  State& s = *state_;
+  if (!s.ok) return false;
+  const Uint64 deadline = SDL_GetTicks64() + Uint64(std::max(milliseconds, 0));
+  Display* display = nullptr;
+  if (s.window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+  }
+  for (;;) {
+    s.pump();
+    if (!s.keys.empty() || !s.events.empty()) return true;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return false;
+    const int left = int(deadline - now);
+    if (!display) {
+      SDL_WaitEventTimeout(nullptr, left);
+      continue;
+    }
+    // Asleep on both connections: our window's and the one that reports the player's changes.
+    if (XPending(display)) continue;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {int(alsoWakeOn), POLLIN, 0}};
+    const int ready = poll(fds, alsoWakeOn >= 0 ? 2 : 1, left);
+    if (ready > 0 && alsoWakeOn >= 0 && (fds[1].revents & POLLIN)) return true;
+  }
+}
+
+bool SdlBackend::inputWaiting() {
+  State& s = *state_;
+  if (!s.ok) return false;
+  s.pump();
+  return !s.keys.empty() || !s.events.empty();
+}
+
+bool SdlBackend::anyKeyHeld() {
+  State& s = *state_;
+  if (!s.ok) return false;
+  s.pump();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int i = 0; i < count; ++i)
+    if (keys[i]) return true;
+  return false;
+}
+
+int SdlBackend::presentIntervalMicros() { return state_->window ? state_->presentInterval : 0; }
 
 uintptr_t SdlBackend::nativeHandle() {
   State& s = *state_;

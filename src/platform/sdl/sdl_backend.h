@@ -21,6 +21,10 @@ class SdlBackend : public Backend {
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;
+  bool waitForInput(int milliseconds, intptr_t alsoWakeOn) override;
+  bool inputWaiting() override;
+  bool anyKeyHeld() override;
+  int presentIntervalMicros() override;
   uintptr_t nativeHandle() override;
   void takeFocus() override;
   [[noreturn]] void terminate(int status) override;

@@ -246,6 +246,44 @@ void Win32Backend::sleepUntilKey(int milliseconds) {
   }
 }
 
+bool Win32Backend::waitForInput(int milliseconds, intptr_t) {
+  State& s = *state_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  for (;;) {
+    s.pump();
+    if (!s.keys.empty() || !s.events.empty()) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left.count()), QS_ALLINPUT);
+  }
+}
+
+bool Win32Backend::inputWaiting() {
+  State& s = *state_;
+  s.pump();
+  return !s.keys.empty() || !s.events.empty();
+}
+
+bool Win32Backend::anyKeyHeld() {
+  State& s = *state_;
+  s.pump();
+  for (bool down : s.held)
+    if (down) return true;
+  return false;
+}
+
+int Win32Backend::presentIntervalMicros() {
+  State& s = *state_;
+  if (!s.window) return 0;
+  HDC dc = GetDC(s.window);
+  int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+  if (dc) ReleaseDC(s.window, dc);
+  // 0 and 1 mean the hardware's default rate.
+  if (hz <= 1) hz = 60;
+  return 1000000 / hz;
+}
+
 uintptr_t Win32Backend::nativeHandle() { return reinterpret_cast<uintptr_t>(state_->window); }
 
 void Win32Backend::takeFocus() {
