@@ -24,6 +24,7 @@ struct RotopixState {
   bool skeletonEnabled = false;
   CaptureSchedule captureSchedule;
   bool captureThisPass = false;
+  bool logCaptures = false;  // one line on standard error per capture
   // Passes run in full since the last input: once the state has settled, passes with
   // nothing new are skipped (the screen would come out the same).
   int32_t settledPasses = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/dialogue.h"
@@ -34,6 +35,7 @@ void captureVideo(RotopixState& s) {
   if (!s.captureThisPass) return;
   capture(s.overlay);
   captureTaken(s.captureSchedule, nowMs());
+  if (s.logCaptures) std::fprintf(stderr, "capture\n");
 }
 
 void frameKeys(RotopixState& s) {

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/command_line.h"
@@ -98,5 +99,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
   forceCapture(s.captureSchedule);
+  // For measuring how often the reference is copied (bench/idle_cpu.sh).
+  s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   return true;
 }
