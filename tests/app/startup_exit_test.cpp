@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "storage/project_load.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -99,6 +100,29 @@ TEST_F(AppTest, ExitSaveThatCannotBeWrittenLetsTheUserGiveUp) {
                                                "Enter file name: ", "Quit without saving? Y/N"}));
 }
 
+// The scaled export fails (its folder cannot be made): the project is saved all the same, the
+// failure is told on its own, and the user is not sent back to save again.
+TEST_F(AppTest, ExitSaveKeepsTheProjectWhenTheScaledExportFails) {
+  fs::create_directories(work / "saves" / "demo");
+  std::ofstream(work / "saves" / "demo" / "scaled") << "a file where the folder should be";
+  promptTexts.push_back("Project demo saved; scaled frames not exported");
+  answerStartUp();
+  escape({"y"});
+  backend.typeLine("demo");
+  key("y");
+  key(" ");  // after reading the message
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Save file: Y/N", "Enter file name: ",
+                                               "Export scaled frames: Y/N",
+                                               "Project demo saved; scaled frames not exported"}));
+  EXPECT_TRUE(backend.scriptDone());
+  Document d;
+  initDocument(d);
+  EXPECT_TRUE(loadProject(d, "saves", "demo"));
+  EXPECT_EQ(d.width, 100);
+  destroyDocument(d);
+}
+
 TEST_F(AppTest, LoadAtStartUpOpensTheNamedProject) {
   makeProject("demo", 40, 30);
   backend.addKeys({"\r"});
@@ -155,6 +179,35 @@ TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
     EXPECT_EQ(state.document.width, 100);  // half the 200 x 120 rectangle framed
     EXPECT_EQ(state.document.height, 60);
     EXPECT_EQ(frameCount(state.document), 1);
+  }
+}
+
+// A project file holds no colours: whichever way it is opened, the pencil draws opaque black.
+TEST_F(AppTest, ProjectOpenedAtStartUpDrawsWithTheNewDocumentColours) {
+  for (const bool byArgument : {true, false}) {
+    SCOPED_TRACE(byArgument ? "argument" : "typed name");
+    fs::remove_all(work / "saves");
+    makeProject("demo", 40, 30);
+    backend.addKeys({"\r"});
+    if (!byArgument) {
+      key("y");
+      backend.typeLine("demo");
+    }
+    key("\r");
+    backend.addPress(1270, 460);  // a stroke in the middle of the canvas, where the document is shown
+    backend.addMove(1276, 462);
+    backend.addRelease(1276, 462);
+    escape();
+    RotopixState state;
+    runSteps(state, byArgument ? "saves/demo.rsc" : "");
+    EXPECT_TRUE(state.loadedAtStart);
+    EXPECT_EQ(state.document.primaryColor, 0xFF000000u);
+    EXPECT_EQ(state.document.secondaryColor, 0x00FFFFFFu);
+    const Image* cell = state.document.cells[0][0];
+    int black = 0;
+    for (int y = 0; y < cell->height; ++y)
+      for (int x = 0; x < cell->width; ++x) black += cell->row(y)[x] == 0xFF000000u;
+    EXPECT_GT(black, 0) << "the pencil left no opaque pixel";
   }
 }
 
