@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "overlay/reference_colours.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
 
@@ -63,6 +64,8 @@ void capture(OverlayWindow& overlay) {
   if (desktop && overlay.captureImage)
     desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                            *overlay.captureImage);
+  // The video's own magenta must not punch holes in our window.
+  if (overlay.captureImage) keepOffKeyColour(*overlay.captureImage);
   // An unchanged picture (a player repainting the same frame) changes nothing downstream.
   const Image* copied = overlay.captureImage;
   if (copied &&
