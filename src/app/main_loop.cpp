@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "app/dialogue.h"
+#include "app/panel_titles.h"
+#include "app/playback.h"
 #include "app/project_files.h"
 #include "app/tool_keys.h"
 #include "editor/canvas.h"
 #include "editor/colour_panel.h"
 #include "editor/history.h"
+#include "editor/selection.h"
 #include "editor/timeline.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
@@ -26,16 +29,45 @@ const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).la
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
 
-int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 void captureVideo(RotopixState& s) {
   if (!s.captureThisPass) return;
   capture(s.overlay);
-  captureTaken(s.captureSchedule, nowMs());
+  captureTaken(s.captureSchedule, monotonicMs());
   if (s.logCaptures) std::fprintf(stderr, "capture\n");
+}
+
+// The player sets the frame from the clock; the video window is never stepped for it.
+void stepPlayback(RotopixState& s) {
+  if (s.playback.playing) s.document.currentFrame = playbackFrame(s.playback, frameCount(s.document), monotonicMs());
+}
+
+// No tool acts on the canvas while it plays, nor for the click that stopped it until the
+// button is let go.
+void holdCanvasWhilePlaying(RotopixState& s) {
+  const MouseState& m = s.input.mouse;
+  if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
+  if (s.playback.playing || s.canvasWaitsForRelease) panel(s, kCanvasPanel).mouseInside = 0;
+}
+
+// Space plays; while playing "<" and ">" change the rate and any other key or a click stops
+// play at the frame where it began. The key is used up here, so it does nothing else.
+void playbackKeys(RotopixState& s) {
+  Playback& p = s.playback;
+  Document& d = s.document;
+  const MouseState& m = s.input.mouse;
+  if (p.playing && (m.leftPressed || m.rightPressed || m.middlePressed)) {
+    d.currentFrame = stopPlayback(p);
+    s.canvasWaitsForRelease = true;
+  }
+  Panel& canvas = panel(s, kCanvasPanel);
+  switch (classifyPlaybackKey(p, canvas.lastKey)) {
+    case PlaybackKey::None: return;
+    case PlaybackKey::Start: startPlayback(p, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Slower: changePlaybackRate(p, -1, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Faster: changePlaybackRate(p, 1, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
+  }
+  canvas.lastKey.clear();
 }
 
 void frameKeys(RotopixState& s) {
@@ -67,16 +99,25 @@ void clampPosition(Document& d) {
 }
 
 void skeletonPanels(RotopixState& s) {
+  // Hidden in a frame-animation run: nothing to clear that anyone sees.
+  if (!s.skeletonEnabled) return;
   clearPanelImage(panel(s, kSkeletonViewPanel));
   clearPanelImage(panel(s, kSkeletonTimelinePanel));
-  if (s.skeletonEnabled) skeletonPass(s.skeleton, s.input, s.overlay);
+  skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   clearPanelImage(tools);
+  showCurrentToolButton(s.toolsSet, s.document.tool);
   const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
   applyToolsButton(s.document, clicked + 1);
+}
+
+void canvasViewKeys(RotopixState& s) {
+  const std::string& key = canvasKey(s);
+  if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
+  if (key == kDropSelectionKey) dropSelection(s.document);
 }
 
 void wrapFrame(Document& d) {
@@ -86,8 +127,14 @@ void wrapFrame(Document& d) {
 void projectKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key.empty()) return;
-  if (key[0] == kCtrlS) saveCurrentProject(s);
-  else if (key[0] == kCtrlO) reloadCurrentProject(s);
+  if (key[0] == kCtrlS) {
+    if (saveCurrentProject(s)) {
+      markSaved(s);
+      showNotice(s, "saved saves/" + s.projectName + ".rsc");
+    }
+  } else if (key[0] == kCtrlO) {
+    if (reloadCurrentProject(s)) markSaved(s);
+  }
 }
 
 // A snapshot that could not be written is left without its project file (recordHistory
@@ -127,6 +174,7 @@ bool passHasInput(RotopixState& s) {
 bool passCanBeSkipped(RotopixState& s, bool hasInput) {
   if (s.fullPasses || hasInput || s.settledPasses < 2) return false;
   if (s.skeletonEnabled && s.skeleton.play) return false;
+  if (s.playback.playing || !s.titles.notice.empty()) return false;
   return screen().drawnOutside.empty();
 }
 
@@ -137,17 +185,20 @@ constexpr int kLongestIdleWaitMs = 250;
 // Until the next input, change report or deadline: a held-back present, a timed capture,
 // or, while the state has not settled, the next pass at the display's pace.
 void waitForNextPass(RotopixState& s) {
-  int wait = kLongestIdleWaitMs;
+  const int64_t now = monotonicMs();
+  int64_t wait = kLongestIdleWaitMs;
   if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
-  const int capture = captureDueInMs(s.captureSchedule, nowMs());
-  if (capture >= 0) wait = std::min(wait, capture);
-  waitForInput(wait);
+  if (s.playback.playing) wait = std::min(wait, nextPlaybackStepMs(s.playback, now) - now);
+  if (!s.titles.notice.empty()) wait = std::min(wait, s.titles.noticeEndsMs - now);
+  const int capture = captureDueInMs(s.captureSchedule, now);
+  if (capture >= 0) wait = std::min<int64_t>(wait, capture);
+  waitForInput(int(std::max<int64_t>(wait, 0)));
 }
 
 }  // namespace
 
 bool runPass(RotopixState& s) {
-  s.captureThisPass = captureDue(s.captureSchedule, s.overlay, keyHeld(kScanKey1), nowMs());
+  s.captureThisPass = captureDue(s.captureSchedule, s.overlay, keyHeld(kScanKey1), monotonicMs());
   const bool hasInput = passHasInput(s);
   if (passCanBeSkipped(s, hasInput)) {
     if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
@@ -158,20 +209,25 @@ bool runPass(RotopixState& s) {
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   captureVideo(s);
+  stepPlayback(s);
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
+  holdCanvasWhilePlaying(s);
   editCanvas(s.document, s.input, s.overlay);
   routePanelInput(s.panels, s.input);
+  playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
   toolsPanel(s);
   applyToolKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
+  canvasViewKeys(s);
   wrapFrame(s.document);
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
+  updatePanelTitles(s);
   presentPanels(s);
   waitForNextPass(s);
   return !keyHeld(kScanEscape);

@@ -8,6 +8,7 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/panel_titles.h"
 #include "app/project_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
@@ -120,10 +121,17 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
 
   s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
+  // A frame-animation run has no use for the skeleton panels: the desktop shows there instead.
+  s.panels.panels[kSkeletonTimelinePanel].hidden = !s.skeletonEnabled;
+  s.panels.panels[kSkeletonViewPanel].hidden = !s.skeletonEnabled;
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
   forceCapture(s.captureSchedule);
+  initPlayback(s.playback);
+  markSaved(s);
+  // Recovered work (loaded, but under no name) has never been saved as a project.
+  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
   // For measuring how often the reference is copied (bench/idle_cpu.sh).
   s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   return true;

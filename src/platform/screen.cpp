@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/draw.h"
+#include "platform/pixel_scale.h"
 
 namespace {
 Screen gScreen;
@@ -34,7 +35,19 @@ void presentNow() {
   if (!presentSlotFree()) return;
   if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
   s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
-  if (s.backend && s.image && !s.damage.empty()) s.backend->presentRects(*s.image, s.damage);
+  if (s.backend && s.image && !s.damage.empty()) {
+    if (s.shown) {
+      // Only the damaged rows are enlarged, and only their blocks presented.
+      Damage enlarged;
+      for (const DamageRect& r : s.damage.rects) {
+        scaleRowsUp(*s.image, *s.shown, s.scale, r.y0, r.y1);
+        enlarged.add({r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale});
+      }
+      s.backend->presentRects(*s.shown, enlarged);
+    } else {
+      s.backend->presentRects(*s.image, s.damage);
+    }
+  }
   s.dirty = false;
   s.damage.clear();
 }
@@ -61,6 +74,7 @@ void attachPlatform(Backend* backend, Desktop* desktop) {
 
 void detachPlatform() {
   destroyImage(gScreen.image);
+  destroyImage(gScreen.shown);
   gScreen = Screen{};
 }
 
@@ -69,6 +83,14 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   if (!s.backend || !imageSizeAcceptable(width, height)) return false;
   if (!s.backend->openWindow(width, height, shaped, onTop)) return false;
   destroyImage(s.image);
+  destroyImage(s.shown);
+  s.shown = nullptr;
+  if (s.scale > 1) {
+    s.shown = createImage(width, height, 0xFF000000);
+    if (!s.shown) return false;
+    width /= s.scale;
+    height /= s.scale;
+  }
   s.image = createImage(width, height, 0xFF000000);
   s.lockDepth = 0;
   s.textX = s.textY = 0;
@@ -77,6 +99,9 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   touchScreen();
   return s.image != nullptr;
 }
+
+void setScreenScale(int scale) { gScreen.scale = std::max(1, scale); }
+int screenScale() { return gScreen.scale; }
 
 void setWindowPosition(int x, int y) {
   if (gScreen.backend) gScreen.backend->moveWindow(x, y);
@@ -130,7 +155,16 @@ std::string nextKeyText() {
 
 bool nextEvent(Event& event) {
   flushScreen();
-  return gScreen.backend && gScreen.backend->nextEvent(event);
+  if (!gScreen.backend || !gScreen.backend->nextEvent(event)) return false;
+  if (event.kind == EventKind::MouseMove) {
+    event.a = toFramebuffer(event.a, gScreen.scale);
+    event.b = toFramebuffer(event.b, gScreen.scale);
+  } else if ((event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp) && event.b == 1) {
+    // A button event that carries its position has it at (c, d).
+    event.c = toFramebuffer(event.c, gScreen.scale);
+    event.d = toFramebuffer(event.d, gScreen.scale);
+  }
+  return true;
 }
 
 bool keyHeld(int scancode) { return gScreen.backend && gScreen.backend->keyHeld(scancode); }
@@ -212,6 +246,8 @@ void setTextCursor(int x, int y) {
   gScreen.textX = x;
   gScreen.textY = y;
 }
+
+int64_t monotonicMs() { return gScreen.backend ? gScreen.backend->nowMs() : 0; }
 
 void sleepMs(int milliseconds) {
   flushScreen();

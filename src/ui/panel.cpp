@@ -13,6 +13,17 @@ constexpr int kMinSide = 10;
 constexpr uint32_t kFrameColour = 0xFF646464;
 constexpr uint32_t kResizingFill = 0xFF1E1E1E;
 constexpr uint32_t kClearColour = 0xFF191919;
+constexpr uint32_t kTitleColour = 0xFFFFFFFF;
+constexpr int kTitleInset = 4;
+
+// The title in the strip at (x, y) (the panel's place, moved), cut to the glyphs that fit
+// inside the panel's width.
+void drawTitle(Image* target, const Panel& panel, int x, int y) {
+  if (panel.title.empty()) return;
+  const int fits = (panel.width - 2 * kTitleInset) / 8;
+  if (fits <= 0) return;
+  drawText(target, x + kTitleInset, y - kTitleStrip + 6, panel.title.substr(0, size_t(fits)), kTitleColour);
+}
 
 // Ends a resize: the image follows the new size. When the new image cannot be made the
 // panel keeps its old image and size rather than being left without one.
@@ -53,7 +64,7 @@ void releasePanels(PanelSet& set) {
 // A press is judged where it happened; in a quick drag the pointer has moved on since.
 bool panelHitTest(const Panel& panel, const InputState& input) {
   const MouseState& m = input.mouse;
-  return m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
+  return !panel.hidden && m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
          m.pressY < panel.y + panel.height;
 }
 
@@ -145,7 +156,7 @@ DamageRect panelBounds(const PanelShown& p) {
 }
 
 void drawPanelOn(Image* target, const Panel& panel, int dx, int dy) {
-  if (!target) return;
+  if (!target || panel.hidden) return;
   const int x = panel.x + dx, y = panel.y + dy;
   const int right = x + panel.width - 1, bottom = y + panel.height - 1;
   if (panel.state == 2) {
@@ -157,4 +168,5 @@ void drawPanelOn(Image* target, const Panel& panel, int dx, int dy) {
   }
   drawBox(target, x, y, right, bottom, kFrameColour);
   fillBox(target, x, y - kTitleStrip, right, y, kFrameColour);
+  drawTitle(target, panel, x, y);
 }

@@ -14,6 +14,8 @@ struct PanelShown {
   const Image* image = nullptr;
   int32_t imageWidth = 0, imageHeight = 0;
   size_t depth = 0;  // position in the z-order
+  std::string title;
+  bool hidden = false;
   bool operator==(const PanelShown&) const = default;
 };
 
@@ -27,6 +29,8 @@ struct Panel {
   MouseState input;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
+  std::string title;    // shown in the title strip
+  bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
   // Parts of the image (panel coordinates) changed since the screen last showed them.
   Damage damage;
   PanelShown shown;

@@ -15,6 +15,8 @@ PanelShown shownNow(const Panel& p, size_t depth) {
   s.imageWidth = p.image ? p.image->width : 0;
   s.imageHeight = p.image ? p.image->height : 0;
   s.depth = depth;
+  s.title = p.title;
+  s.hidden = p.hidden;
   return s;
 }
 
@@ -40,7 +42,7 @@ void drawPanels(PanelSet& set) {
     if (!(now == p.shown)) {
       if (p.shown.valid) dirty.add(panelBounds(p.shown));
       dirty.add(panelBounds(now));
-    } else if (p.state != 2) {
+    } else if (p.state != 2 && !p.hidden) {
       const DamageRect content{0, 0, now.imageWidth, now.imageHeight};
       for (const DamageRect& r : p.damage.rects) dirty.add(offsetRect(intersect(r, content), p.x, p.y));
     }

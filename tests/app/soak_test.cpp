@@ -308,13 +308,13 @@ TEST_F(Soak, LongSessionOfRandomInputKeepsMemoryAndSaves) {
   std::vector<Checkpoint> checkpoints;
   int pass = -1;     // main-loop passes so far
   int waiting = 0;   // passes begun since, inside a wait of the program (a video step)
-  int loopWaits = 0;
+  long slept = 0;
   bool ended = false;
   backend.onPass = [&](int) {
-    // Only the main loop waits for input between passes; the video step sleeps and gets no
-    // input, so every action lands on the loop passes it was made for.
-    const bool loopPass = backend.inputWaits != loopWaits;
-    loopWaits = backend.inputWaits;
+    // Only the main loop sleeps 1 ms between passes; the video step's waits are longer and
+    // get no input, so every action lands on the loop passes it was made for.
+    const bool loopPass = backend.sleptMilliseconds - slept == 1;
+    slept = backend.sleptMilliseconds;
     if (state.panels.panels.empty() || ended) return;
     if (!loopPass) {
       if (++waiting < 5000) return;
@@ -331,7 +331,7 @@ TEST_F(Soak, LongSessionOfRandomInputKeepsMemoryAndSaves) {
     }
     if (::testing::Test::HasFatalFailure()) {
       ended = true;
-      escape({"n"});
+      escapeDiscarding();
       return;
     }
     if (pass % kCheckpointEvery == 0) {

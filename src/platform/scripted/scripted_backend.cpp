@@ -127,7 +127,9 @@ void ScriptedBackend::sleep(int milliseconds) {
 }
 
 bool ScriptedBackend::waitForInput(int, intptr_t) {
-  ++inputWaits;
+  // A pass of the script stands for one millisecond, as the loop's sleep of old did, so the
+  // clock (nowMs) counts passes.
+  sleptMilliseconds += 1;
   beginPass();
   return inputWaiting();
 }

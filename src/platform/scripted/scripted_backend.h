@@ -50,6 +50,8 @@ class ScriptedBackend : public Backend {
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;
+  // Time passes only in the script's sleeps, so a test counts it in passes.
+  int64_t nowMs() override { return sleptMilliseconds; }
   // A wait for input begins the next pass of the script, as a sleep does.
   bool waitForInput(int milliseconds, intptr_t alsoWakeOn) override;
   bool inputWaiting() override { return !keys_.empty() || !events_.empty(); }
@@ -64,7 +66,6 @@ class ScriptedBackend : public Backend {
   int presentCount = 0;
   int focusTaken = 0;
   long sleptMilliseconds = 0;
-  int inputWaits = 0;  // waits for input (the main loop's, once a pass)
   int passNumber = 0;  // passes begun so far
   // What the window shows: every presented rectangle copied in, the rest kept from before.
   Image* lastFrame = nullptr;
