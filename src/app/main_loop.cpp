@@ -29,6 +29,11 @@ const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).la
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
 
+// The reference follows the frame on show, however the frame was changed.
+void followReference(RotopixState& s) {
+  if (s.overlay.source) s.overlay.source->showAnimationFrame(s.document.currentFrame);
+}
+
 void captureVideo(RotopixState& s) {
   if (!s.captureThisPass) return;
   capture(s.overlay);
@@ -74,12 +79,12 @@ void frameKeys(RotopixState& s) {
   Document& d = s.document;
   const std::string& key = canvasKey(s);
   if (key == "," && d.currentFrame > 0) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Back);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Back);
     --d.currentFrame;
     forceCapture(s.captureSchedule);  // the next pass shows the stepped video
   }
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Forward);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
     forceCapture(s.captureSchedule);
   }
@@ -190,6 +195,8 @@ void waitForNextPass(RotopixState& s) {
   if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
   if (s.playback.playing) wait = std::min(wait, nextPlaybackStepMs(s.playback, now) - now);
   if (!s.titles.notice.empty()) wait = std::min(wait, s.titles.noticeEndsMs - now);
+  // A clip file's pictures come from its decoder, which cannot wake the wait: look often.
+  if (s.overlay.source && !s.overlay.source->needsWindow()) wait = std::min<int64_t>(wait, 1000 / 60);
   const int capture = captureDueInMs(s.captureSchedule, now);
   if (capture >= 0) wait = std::min<int64_t>(wait, capture);
   waitForInput(int(std::max<int64_t>(wait, 0)));
@@ -208,6 +215,7 @@ bool runPass(RotopixState& s) {
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
+  followReference(s);
   captureVideo(s);
   stepPlayback(s);
   frameKeys(s);
@@ -217,7 +225,7 @@ bool runPass(RotopixState& s) {
   editCanvas(s.document, s.input, s.overlay);
   routePanelInput(s.panels, s.input);
   playbackKeys(s);
-  drawTimeline(s.document, panel(s, kTimelinePanel));
+  drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
   toolsPanel(s);

@@ -7,7 +7,10 @@
 #include "platform/draw.h"
 #include "platform/screen.h"
 
-void initOverlay(OverlayWindow& overlay) { overlay = OverlayWindow{}; }
+void initOverlay(OverlayWindow& overlay) {
+  overlay = OverlayWindow{};
+  overlay.source = std::make_unique<WindowCaptureSource>();
+}
 
 void clampOverlaySize(OverlayWindow& overlay) {
   overlay.width = std::clamp(overlay.width, 1, kMaxOverlaySide);
@@ -53,6 +56,27 @@ bool fillChangedRows(Image& to, uint32_t colour, int w, int h) {
 }  // namespace
 
 void capture(OverlayWindow& overlay) {
+  if (!overlay.source) {
+    captureWindow(overlay);
+    return;
+  }
+  overlay.source->capture(overlay);
+  // A window's copy counts its own changes; a decoded picture is taken only when it is new.
+  if (!overlay.source->needsWindow()) ++overlay.pictureVersion;
+}
+
+void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {
+  if (overlay.source) overlay.source->step(overlay, input, direction);
+  else stepVideo(overlay, input, direction);
+}
+
+bool referenceHasNewPicture(OverlayWindow& overlay) { return overlay.source && overlay.source->hasNewPicture(); }
+
+int32_t referenceFrameLimit(const OverlayWindow& overlay) {
+  return overlay.source ? overlay.source->framesWithOwnPicture() : INT32_MAX;
+}
+
+void captureWindow(OverlayWindow& overlay) {
   Image* shown = overlay.displayImage;
   if (!shown) return;
   if (overlay.videoWindow == kNoWindow) {
@@ -74,6 +98,8 @@ void capture(OverlayWindow& overlay) {
 }
 
 int referencePictureChanged(OverlayWindow& overlay) {
+  // A clip file's decoder knows when it has a new picture.
+  if (overlay.source && !overlay.source->needsWindow()) return overlay.source->hasNewPicture() ? 1 : 0;
   // Without a player the picture is the plain fill, which only a capture puts there.
   if (overlay.videoWindow == kNoWindow) return 0;
   Desktop* desktop = screen().desktop;
@@ -87,4 +113,5 @@ void releaseOverlay(OverlayWindow& overlay) {
   overlay.displayImage = nullptr;
   if (overlay.videoWindow != kNoWindow && screen().desktop) screen().desktop->prepareCapture(kNoWindow);
   overlay.videoWindow = kNoWindow;
+  overlay.source.reset();
 }
