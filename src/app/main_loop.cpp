@@ -26,8 +26,13 @@ const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).la
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
 
+// The reference follows the frame on show, however the frame was changed.
+void followReference(RotopixState& s) {
+  if (s.overlay.source) s.overlay.source->showAnimationFrame(s.document.currentFrame);
+}
+
 void captureVideo(RotopixState& s) {
-  if (s.captureCountdown >= 10 || keyHeld(kScanKey1)) {
+  if (s.captureCountdown >= 10 || keyHeld(kScanKey1) || referenceHasNewPicture(s.overlay)) {
     capture(s.overlay);
     s.captureCountdown = 0;
   }
@@ -72,12 +77,12 @@ void frameKeys(RotopixState& s) {
   Document& d = s.document;
   const std::string& key = canvasKey(s);
   if (key == "," && d.currentFrame > 0) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Back);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Back);
     --d.currentFrame;
     s.captureCountdown = 10;  // the next pass shows the stepped video
   }
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Forward);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
     s.captureCountdown = 10;
   }
@@ -164,6 +169,7 @@ void presentPanels(RotopixState& s) {
 bool runPass(RotopixState& s) {
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
+  followReference(s);
   captureVideo(s);
   stepPlayback(s);
   frameKeys(s);
@@ -173,7 +179,7 @@ bool runPass(RotopixState& s) {
   editCanvas(s.document, s.input, s.overlay);
   routePanelInput(s.panels, s.input);
   playbackKeys(s);
-  drawTimeline(s.document, panel(s, kTimelinePanel));
+  drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
   toolsPanel(s);

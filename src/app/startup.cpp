@@ -9,6 +9,7 @@
 #include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/project_files.h"
+#include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
 #include "platform/screen.h"
@@ -91,7 +92,7 @@ void openTypedProject(RotopixState& s) {
 
 }  // namespace
 
-bool startUp(RotopixState& s, const std::string& argument) {
+bool startUp(RotopixState& s, const std::string& argument, const RunArguments& video) {
   initInputState(s.input);
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
@@ -106,6 +107,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
 
   const Image* reference = nullptr;
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
+  chooseVideoReference(s, video);
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
   if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
