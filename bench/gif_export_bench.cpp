@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter(40, 45);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("BM_RotopixExport/iterations:1/real_time", "BM_ImageMagickConvert/iterations:1/real_time", 1.0);
+    const double oursTime = reporter.times["BM_RotopixExport/iterations:1/real_time"];
+    const double theirTime = reporter.times["BM_ImageMagickConvert/iterations:1/real_time"];
+    if (oursTime > 0) std::printf("convert takes %.1f times as long as rotopix export\n", theirTime / oursTime);
     std::error_code sized;
     const double ours = double(fs::file_size("ours.gif", sized)), theirs = double(fs::file_size("reference.gif", sized));
     if (!sized)

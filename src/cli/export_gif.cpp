@@ -92,6 +92,13 @@ std::vector<GifFramePlan> planGifFrames(const GifPalette& palette, int width, in
 #ifdef ROTOPIX_HAVE_GIFLIB
 namespace {
 
+// giflib gives no text (a null pointer) for some of its codes.
+std::string gifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "giflib error " + std::to_string(code);
+}
+
+
 int appendBytes(GifFileType* gif, const GifByteType* data, int length) {
   auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
   out->insert(out->end(), data, data + length);
@@ -121,7 +128,7 @@ GifFileType* openGif(std::vector<unsigned char>& out, const GifTable& table, int
   int error = 0;
   GifFileType* gif = EGifOpen(&out, appendBytes, &error);
   if (!gif) {
-    why = std::string("the GIF encoder could not start: ") + GifErrorString(error);
+    why = std::string("the GIF encoder could not start: ") + gifErrorText(error);
     return nullptr;
   }
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(table.colours.size()), table.colours.data());
@@ -134,7 +141,7 @@ GifFileType* openGif(std::vector<unsigned char>& out, const GifTable& table, int
          EGifPutExtensionTrailer(gif) == GIF_OK;
   if (map) GifFreeMapObject(map);
   if (!ok) {
-    why = std::string("the GIF encoder failed: ") + GifErrorString(gif->Error);
+    why = std::string("the GIF encoder failed: ") + gifErrorText(gif->Error);
     EGifCloseFile(gif, &error);
     return nullptr;
   }
@@ -144,7 +151,7 @@ GifFileType* openGif(std::vector<unsigned char>& out, const GifTable& table, int
 bool closeGif(GifFileType* gif, std::string& why) {
   int error = 0;
   if (EGifCloseFile(gif, &error) == GIF_OK) return true;
-  why = std::string("the GIF encoder failed: ") + GifErrorString(error);
+  why = std::string("the GIF encoder failed: ") + gifErrorText(error);
   return false;
 }
 
@@ -180,7 +187,7 @@ bool encodeFrame(const GifPalette& palette, const GifTable& table, const std::ve
     }
     for (int r = 0; ok && r < scale; ++r) ok = EGifPutLine(gif, line.data(), static_cast<int>(line.size())) == GIF_OK;
   }
-  if (!ok) why = std::string("the GIF encoder failed: ") + GifErrorString(gif->Error);
+  if (!ok) why = std::string("the GIF encoder failed: ") + gifErrorText(gif->Error);
   if (!closeGif(gif, why) || !ok) return false;
   // What follows the start, less the trailer byte.
   out.assign(whole.begin() + std::ptrdiff_t(head), whole.end() - 1);
