@@ -7,7 +7,9 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/panel_titles.h"
 #include "app/project_files.h"
+#include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
 #include "platform/screen.h"
@@ -60,8 +62,14 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no project
-  if (name.empty()) return;
+  // Y asked for a frame animation: an empty line is no name, so the question stands;
+  // Escape gives up on the project.
+  std::string name;
+  while (name.empty()) {
+    const std::optional<std::string> typed = askLine(s.input, "Enter file name: ");
+    if (!typed) return;
+    name = *typed;
+  }
   s.animationChosen = true;
   std::string why;
   if (!isPlainProjectName(name)) {
@@ -84,7 +92,7 @@ void openTypedProject(RotopixState& s) {
 
 }  // namespace
 
-bool startUp(RotopixState& s, const std::string& argument) {
+bool startUp(RotopixState& s, const std::string& argument, const RunArguments& video) {
   initInputState(s.input);
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
@@ -99,6 +107,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
 
   const Image* reference = nullptr;
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
+  chooseVideoReference(s, video);
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
   if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
@@ -113,9 +122,16 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
 
   s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
+  // A frame-animation run has no use for the skeleton panels: the desktop shows there instead.
+  s.panels.panels[kSkeletonTimelinePanel].hidden = !s.skeletonEnabled;
+  s.panels.panels[kSkeletonViewPanel].hidden = !s.skeletonEnabled;
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
   s.captureCountdown = 10;
+  initPlayback(s.playback);
+  markSaved(s);
+  // Recovered work (loaded, but under no name) has never been saved as a project.
+  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
   return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include "platform/image.h"
@@ -6,7 +7,8 @@
 enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
 
 // One window event: mouse move (a = x, b = y), button press or release
-// (a = button: 1 left, 2 right, 4 middle), window close.
+// (a = button: 1 left, 2 right, 4 middle; b = 1 when the pointer position at the change is
+// given in c, d), window close.
 struct Event {
   EventKind kind = EventKind::None;
   int32_t a = 0, b = 0, c = 0, d = 0;
@@ -33,6 +35,11 @@ class Backend {
   virtual void sleep(int milliseconds) = 0;
   // Waits until a key is pressed or the time is up; leaves the key in the buffer.
   virtual void sleepUntilKey(int milliseconds) = 0;
+  // Milliseconds on a clock that only goes forward (for timed things such as playback).
+  virtual int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
 
   virtual uintptr_t nativeHandle() = 0;
   // Brings our window back to the front with the keyboard focus.

@@ -13,6 +13,16 @@ constexpr int kMinSide = 10;
 constexpr uint32_t kFrameColour = 0xFF646464;
 constexpr uint32_t kResizingFill = 0xFF1E1E1E;
 constexpr uint32_t kClearColour = 0xFF191919;
+constexpr uint32_t kTitleColour = 0xFFFFFFFF;
+constexpr int kTitleInset = 4;
+
+// The title in the strip, cut to the glyphs that fit inside the panel's width.
+void drawTitle(Image* target, const Panel& panel) {
+  if (panel.title.empty()) return;
+  const int fits = (panel.width - 2 * kTitleInset) / 8;
+  if (fits <= 0) return;
+  drawText(target, panel.x + kTitleInset, panel.y - kTitleStrip + 6, panel.title.substr(0, size_t(fits)), kTitleColour);
+}
 
 // Ends a resize: the image follows the new size. When the new image cannot be made the
 // panel keeps its old image and size rather than being left without one.
@@ -50,17 +60,31 @@ void releasePanels(PanelSet& set) {
   set.zOrder.clear();
 }
 
+// A press is judged where it happened; in a quick drag the pointer has moved on since.
 bool panelHitTest(const Panel& panel, const InputState& input) {
   const MouseState& m = input.mouse;
-  return m.leftPressed && panel.x < m.x && m.x < panel.x + panel.width && panel.y - kTitleStrip < m.y &&
-         m.y < panel.y + panel.height;
+  return !panel.hidden && m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
+         m.pressY < panel.y + panel.height;
+}
+
+bool pressResizesPanel(const Panel& panel, const MouseState& local) {
+  return panel.state == 0 && local.leftPressed && panel.width - kHandle < local.pressX &&
+         local.pressX < panel.width + kHandle && panel.height - kHandle < local.pressY &&
+         local.pressY < panel.height + kHandle;
+}
+
+bool pressMovesPanel(const Panel& panel, const MouseState& local) {
+  return panel.state == 0 && local.leftPressed && 0 < local.pressX && local.pressX < panel.width &&
+         -kTitleStrip < local.pressY && local.pressY < 0;
 }
 
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
   mouse.x -= x;
   mouse.previousX -= x;
   mouse.fromX -= x;
+  mouse.pressX -= x;
   mouse.y -= y;
+  mouse.pressY -= y;
   mouse.previousY -= y;
   mouse.fromY -= y;
   return mouse.x >= 0 && mouse.x <= width && mouse.y >= 0 && mouse.y <= height;
@@ -88,9 +112,7 @@ void givePanelInput(Panel& panel, const InputState& input) {
   const MouseState& local = panel.input;
   const MouseState& screenMouse = input.mouse;
 
-  if (panel.state == 0 && local.leftPressed && panel.width - kHandle < local.x && local.x < panel.width + kHandle &&
-      panel.height - kHandle < local.y && local.y < panel.height + kHandle)
-    panel.state = 2;
+  if (pressResizesPanel(panel, local)) panel.state = 2;
   if (panel.state == 2) {
     // During the drag the size may be zero or negative; it is bounded only when it ends.
     panel.width = screenMouse.x - panel.x;
@@ -98,10 +120,9 @@ void givePanelInput(Panel& panel, const InputState& input) {
     if (local.leftReleased) finishResize(panel);
   }
 
-  if (panel.state == 0 && local.leftPressed && 0 < local.x && local.x < panel.width && -kTitleStrip < local.y &&
-      local.y < 0) {
-    panel.grabX = local.x;
-    panel.grabY = local.y;
+  if (pressMovesPanel(panel, local)) {
+    panel.grabX = local.pressX;
+    panel.grabY = local.pressY;
     panel.state = 1;
   }
   if (panel.state == 1) {
@@ -121,7 +142,7 @@ void drawPanels(PanelSet& set) {
 
 void drawPanel(Panel& panel) {
   Image* target = screenImage();
-  if (!target) return;
+  if (!target || panel.hidden) return;
   const int x = panel.x, y = panel.y, right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
   if (panel.state == 2) {
     fillBox(target, x, y, right, bottom, kResizingFill);
@@ -132,4 +153,5 @@ void drawPanel(Panel& panel) {
   }
   drawBox(target, x, y, right, bottom, kFrameColour);
   fillBox(target, x, y - kTitleStrip, right, y, kFrameColour);
+  drawTitle(target, panel);
 }

@@ -15,6 +15,8 @@ struct Panel {
   MouseState input;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
+  std::string title;    // shown in the title strip
+  bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
 };
 
 struct PanelSet {
@@ -25,6 +27,10 @@ struct PanelSet {
 void createPanels(PanelSet& set, int lastIndex);
 void releasePanels(PanelSet& set);
 bool panelHitTest(const Panel& panel, const InputState& input);
+// Whether this pass's left press (in panel-local coordinates) grabs the resize corner or the
+// title strip of the idle panel.
+bool pressResizesPanel(const Panel& panel, const MouseState& local);
+bool pressMovesPanel(const Panel& panel, const MouseState& local);
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
