@@ -56,11 +56,12 @@ bool saveCurrentProject(RotopixState& s) {
 
 bool reloadCurrentProject(RotopixState& s) {
   if (!s.projectNamed) return false;
-  std::string why;
-  if (!loadProject(s.document, "saves", s.projectName, &why)) {
+  std::string why, notice;
+  if (!loadProject(s.document, "saves", s.projectName, &why, &notice)) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
     return false;
   }
+  if (!notice.empty()) tellUser(s.input, "Loaded project " + s.projectName, notice);
   tellIfImported(s, s.projectName);
   return true;
 }

@@ -52,9 +52,10 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
   const std::filesystem::path before = std::filesystem::current_path(ec);
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
   if (offerRecovery(s, offeredIn)) return;
-  std::string why;
-  if (openProject(s.document, given.name, &why)) {
+  std::string why, notice;
+  if (openProject(s.document, given.name, &why, &notice)) {
     projectOpened(s, given.name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + given.name, notice);
     return;
   }
   if (!given.directory.empty() && !before.empty()) std::filesystem::current_path(before, ec);
@@ -71,11 +72,12 @@ void openTypedProject(RotopixState& s) {
     name = *typed;
   }
   s.animationChosen = true;
-  std::string why;
+  std::string why, notice;
   if (!isPlainProjectName(name)) {
     why = "A name may not hold / or \\ or be . or ..";
-  } else if (openProject(s.document, name, &why)) {
+  } else if (openProject(s.document, name, &why, &notice)) {
     projectOpened(s, name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + name, notice);
     return;
   } else {
     std::error_code ec;
