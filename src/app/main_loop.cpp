@@ -215,9 +215,9 @@ bool runPass(RotopixState& s) {
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
+  stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
   followReference(s);
   captureVideo(s);
-  stepPlayback(s);
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
