@@ -35,6 +35,8 @@ void followReference(RotopixState& s) {
 }
 
 void captureVideo(RotopixState& s) {
+  // A clip told of a new frame just now may have its picture already.
+  if (!s.captureThisPass && referenceHasNewPicture(s.overlay)) s.captureThisPass = true;
   if (!s.captureThisPass) return;
   capture(s.overlay);
   captureTaken(s.captureSchedule, monotonicMs());
