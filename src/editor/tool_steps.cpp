@@ -6,6 +6,7 @@
 
 namespace {
 bool isGestureTool(int32_t tool) { return tool == Line || tool == Circle || tool == Ellipse || tool == Move; }
+bool isFreehandTool(int32_t tool) { return tool == Pencil || tool == Eraser || tool == Brush; }
 }  // namespace
 
 void applyEventStroke(CanvasPass& pass) {
@@ -18,8 +19,13 @@ void applyEventStroke(CanvasPass& pass) {
 }
 
 void applyLeftButtonStep(CanvasPass& pass) {
-  if (!pass.mouse().leftHeld) return;
   Document& d = *pass.document;
+  if (!pass.mouse().leftHeld) {
+    // The moves that came in the release's pass were drawn event by event: they belong to the
+    // stroke too, or a slow pass would drop the end of a fast stroke.
+    if (pass.mouse().leftReleased && isFreehandTool(d.tool)) commitStroke(d);
+    return;
+  }
   switch (d.tool) {
     case Fill: fillAtMouse(pass); break;
     case Recolor: recolorAtMouse(pass); break;

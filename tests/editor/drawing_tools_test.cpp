@@ -18,15 +18,17 @@ TEST_F(CanvasTest, PencilClickPaintsOnePixelAndRecordsOnRelease) {
   EXPECT_EQ(doc.historyPosition, before + 1);
 }
 
-// Moves within one pass are joined segment by segment; events of the release pass that come
-// before the release are drawn but never committed.
-TEST_F(CanvasTest, PencilDragJoinsEveryEventAndStopsAtTheRelease) {
+// Moves within one pass are joined segment by segment. On a slow pass the last moves of a
+// quick stroke come with the release: they were made with the button down, so they stay in
+// the cell; what follows the release does not.
+TEST_F(CanvasTest, PencilDragJoinsEveryEventUpToTheRelease) {
   doc.primaryColor = kInk;
   pass({at(5, 5), press()});
   pass({at(10, 5), at(10, 9)});
-  pass({at(30, 30), release()});
+  pass({at(14, 9), release(), at(30, 30)});
   PixelSet expected = rectangle(5, 5, 10, 5);
   for (const auto& p : rectangle(10, 5, 10, 9)) expected.insert(p);
+  for (const auto& p : rectangle(10, 9, 14, 9)) expected.insert(p);
   EXPECT_EQ(pixelsNot(cell(), kBlankPixel), expected);
 }
 
