@@ -75,7 +75,7 @@ void selectAll(Document& d) {
 }
 
 void deleteSelection(Document& d) {
-  Image* cell = currentCell(d);
+  Image* cell = editedCell(d);
   blitKeyed(cell, d.selectionMask, 0, 0);
   replaceColor(cell, kSelected, kBlankPixel);
 }

@@ -14,14 +14,22 @@
 // With lent cells (skin painting) the loaded pixels are copied into the lent Images,
 // which needs the same grid shape and size; otherwise the load is refused.
 // When the working Images exist at another size they are made anew at the loaded size.
-bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why = nullptr);
+// A cell whose file this run wrote or read from a cell it still holds unchanged (same
+// revision, file untouched) is kept as it is, wherever it now sits in the grid; only the
+// other cells are decoded, before any cell is released, so a refusal changes nothing.
+struct LoadReport {
+  int cellsDecoded = 0;
+  int cellsKept = 0;
+};
+bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why = nullptr,
+                 LoadReport* report = nullptr);
 
 // The steps of loadProject, for callers that must prepare more before the Document changes.
 
 struct LoadedCell {
   Image* image = nullptr;
-  std::string path;      // the file it was decoded from, exactly as it is, or empty
-  CellFileRecord record;  // that file as it was read
+  bool exact = false;  // decoded from a file just as the saver writes it, whose stamp is:
+  FileStamp stamp;
 };
 
 struct LoadedProject {
@@ -33,6 +41,9 @@ struct LoadedProject {
   std::vector<std::vector<LoadedCell>> cells;  // frame-major, like Document::cells
 };
 
+// Reads and checks the project file only: the grid of cells is made, every cell still empty.
+bool readProjectFile(const std::string& dir, const std::string& name, LoadedProject& project,
+                     std::string* why = nullptr);
 // Reads the project into new Images; the Document is not touched.
 bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why = nullptr);
 void releaseLoadedProject(LoadedProject& project);

@@ -7,7 +7,6 @@
 
 #include "document/cell_file_cache.h"
 #include "storage/atomic_file.h"
-#include "storage/cell_hash.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
@@ -44,43 +43,9 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
   return plan;
 }
 
-bool fileMatches(const std::string& path, const CellFileRecord& record) {
+bool stampMatches(const std::string& path, const FileStamp& stamp) {
   FileStamp now;
-  return readFileStamp(path, now) && now == record.stamp;
-}
-
-// The file this cell was last written to or read from, when it still holds these pixels.
-const std::pair<const std::string, CellFileRecord>* reusableFile(const CellFileCache* cache, const Image* cell,
-                                                                   const CellContentKey& key) {
-  if (!cache) return nullptr;
-  const auto last = cache->lastFile.find(cell);
-  if (last == cache->lastFile.end()) return nullptr;
-  const auto record = cache->files.find(last->second);
-  if (record == cache->files.end() || !(record->second.key == key)) return nullptr;
-  if (!fileMatches(record->first, record->second)) return nullptr;
-  return &*record;
-}
-
-// True when path is already the very file described (a link to it made by an earlier save).
-bool alreadyThatFile(const std::string& path, const FileStamp& stamp) {
-  FileStamp there;
-  return stamp.fileId != 0 && readFileStamp(path, there) && there == stamp;
-}
-
-// Puts a copy of source at temporary: a hard link within one project directory (nothing
-// ever writes into a file in place, so linked snapshots cannot change each other), a copy otherwise.
-bool stageReusedFile(const std::string& source, const std::string& temporary, bool mayLink, bool& linked) {
-  std::error_code error;
-  linked = false;
-  if (mayLink) {
-    fs::create_hard_link(source, temporary, error);
-    if (error) {  // most likely a leftover temporary file: remove it and try once more
-      fs::remove(temporary, error);
-      fs::create_hard_link(source, temporary, error);
-    }
-    if (!error) return linked = true;
-  }
-  return fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error;
+  return readFileStamp(path, now) && now == stamp;
 }
 
 // Nearest-neighbour x6 enlargement into a work Image of six times the cell's size.
@@ -100,44 +65,213 @@ bool writePng(const Image* image, const std::string& path) {
   return encodePng(image, png) && writeWholeFile(path, png.data(), png.size());
 }
 
+// One file of the save, written whole before anything is replaced.
 struct Staged {
-  std::string temporary;    // empty when the final file already holds the content
+  std::string temporary;  // empty when nothing is left to rename (kept or linked in place)
   std::string path;
-  const Image* cell = nullptr;  // for cells: what to remember after the rename
-  CellContentKey key;
+  bool isCell = false;
+  int frame = 0, layer = 0;
+  CellFile file;  // for cells: what the final file will hold
   bool linked = false;
-  bool reused = false;  // the final file will be the reused one, whose stamp is known
-  FileStamp stamp;
 };
 
 void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
   if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
 
-void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<Staged>& done,
-                          const std::string& dir) {
-  if (!cache) return;
-  for (const Staged& s : done) {
-    if (!s.cell) continue;
-    CellFileRecord record;
-    record.key = s.key;
-    record.dir = dir;
-    // A link or the file left in place keeps the reused file's stamp; a new file is asked.
-    if (s.reused) {
-      record.stamp = s.stamp;
-    } else if (!readFileStamp(s.path, record.stamp)) {
-      continue;
-    }
-    cache->files[s.path] = record;
-    cache->lastFile[s.cell] = s.path;
+// A valid file that holds `revision`: one in `dir` first (it may be linked), else any other.
+const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir) {
+  const auto found = cache.holders.find(revision);
+  if (found == cache.holders.end()) return nullptr;
+  const RevisionHolder* other = nullptr;
+  for (const RevisionHolder& holder : found->second) {
+    if (!stampMatches(holder.path, holder.stamp)) continue;
+    if (holder.dir == dir) return &holder;
+    if (!other) other = &holder;
   }
-  // Keep only what the current cells can use, so the cache stays the size of the document.
-  std::unordered_set<const Image*> live;
-  for (const auto& frame : document.cells) live.insert(frame.begin(), frame.end());
-  std::erase_if(cache->lastFile, [&](const auto& entry) { return !live.count(entry.first); });
-  std::unordered_set<std::string> used;
-  for (const auto& entry : cache->lastFile) used.insert(entry.second);
-  std::erase_if(cache->files, [&](const auto& entry) { return !used.count(entry.first); });
+  return other;
+}
+
+// Links source at path. Straight to its name when none is there yet (a link is made whole or
+// not at all); over an existing file through the temporary name, renamed at the commit.
+bool linkInto(const std::string& source, Staged& s) {
+  s.linked = true;
+  if (source == s.path) {
+    s.temporary.clear();
+    return true;
+  }
+  std::error_code error;
+  fs::create_hard_link(source, s.path, error);
+  if (!error) {
+    s.temporary.clear();
+    return true;
+  }
+  fs::create_hard_link(source, s.temporary, error);
+  if (error) {  // most likely a leftover temporary file: remove it and try once more
+    removeFileQuietly(s.temporary);
+    fs::create_hard_link(source, s.temporary, error);
+  }
+  return !error;
+}
+
+bool copyInto(const std::string& source, const std::string& temporary) {
+  std::error_code error;
+  return fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+// Stages the cell's file: left in place when it already holds the cell's revision, linked or
+// copied from another file that holds it, encoded only when no file does.
+bool stageCell(const Document& document, const CellFileCache* cache, const std::string& dir,
+               const std::string& projectKey, bool mayLink, Staged& s) {
+  const Image* cell = document.cells[s.frame][s.layer];
+  // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
+  const uint64_t revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
+  s.file.revision = revision;
+  if (revision) {
+    const CellFile* known = knownCellFile(*cache, projectKey, s.frame, s.layer);
+    if (known && known->revision == revision && stampMatches(s.path, known->stamp)) {
+      s.temporary.clear();
+      s.file.stamp = known->stamp;
+      return true;
+    }
+    if (const RevisionHolder* holder = holderOf(*cache, revision, dir)) {
+      if (mayLink && holder->dir == dir && linkInto(holder->path, s)) {
+        s.file.stamp = holder->stamp;  // one file under two names: same identity, size and time
+        return true;
+      }
+      s.linked = false;
+      if (copyInto(holder->path, s.temporary) && readFileStamp(s.temporary, s.file.stamp)) return true;
+      removeFileQuietly(s.temporary);
+    }
+  }
+  if (!writePng(cell, s.temporary)) return false;
+  // The rename keeps the file's identity and time, so its stamp is known now.
+  if (!readFileStamp(s.temporary, s.file.stamp)) s.file.revision = 0;
+  return true;
+}
+
+// What the save leaves known: the project's cells as written, and for the revisions the
+// document holds the files that hold them. Files of revisions no cell holds are forgotten,
+// so the record stays the size of the document and the snapshots.
+void rememberSave(CellFileCache* cache, const Document& document, const std::vector<Staged>& committed,
+                  const std::string& dir, const std::string& projectKey, bool whole) {
+  if (!cache) return;
+  if (!whole) {
+    cache->projects.erase(projectKey);  // part old, part new: nothing of it is trusted
+  } else {
+    auto& cells = cache->projects[projectKey];
+    cells.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document))));
+    for (const Staged& s : committed) {
+      if (!s.isCell) continue;
+      cells[size_t(s.frame)][size_t(s.layer)] = s.file;
+      rememberHolder(*cache, s.file.revision, dir, s.path, s.file.stamp);
+    }
+  }
+  std::unordered_set<uint64_t> live;
+  for (const auto& frame : document.cells) {
+    for (const Image* cell : frame) live.insert(cellRevision(document.changes, cell));
+  }
+  std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
+}
+
+bool saveFiles(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
+               bool mayLink, std::string* why) {
+  if (why) why->clear();
+  if (!projectNameAcceptable(name)) {
+    setWhy(why, dir, name, projectNameRefusal(name));
+    return false;
+  }
+  const int layers = layerCount(document);
+  bool gridWhole = frameCount(document) > 0 && layers > 0 && imageSizeAcceptable(document.width, document.height);
+  for (const auto& frame : document.cells) {
+    if (static_cast<int>(frame.size()) != layers) gridWhole = false;
+    for (const Image* cell : frame) {
+      if (!cell || cell->width != document.width || cell->height != document.height) gridWhole = false;
+    }
+  }
+  if (!gridWhole) {
+    setWhy(why, dir, name, "the document has no complete grid of cells to save");
+    return false;
+  }
+
+  std::error_code error;
+  fs::create_directories(dir, error);
+  fs::create_directory(projectFolderPath(dir, name), error);
+  if (!fs::is_directory(projectFolderPath(dir, name))) {
+    setWhy(why, dir, name, "the folder " + projectFolderPath(dir, name) + " cannot be created");
+    return false;
+  }
+  if (exportScaled) fs::create_directory(projectFolderPath(dir, name) + "/scaled", error);
+
+  CellFileCache* cache = document.cellFiles.get();
+  const std::string projectKey = cacheProjectKey(dir, name);
+  std::vector<Staged> staged;
+  Image* work = nullptr;
+  std::string failure;
+  // First every file is written whole beside its final name; nothing is replaced yet.
+  for (const SaveStep& step : planSave(document, dir, name, exportScaled)) {
+    Staged s;
+    s.path = step.path;
+    s.temporary = temporaryPathFor(step.path);
+    bool ok = false;
+    if (step.kind == SaveKind::ProjectFile) {
+      const std::string text = projectFileText(document);
+      ok = writeWholeFile(s.temporary, text.data(), text.size());
+    } else if (step.kind == SaveKind::Cell) {
+      s.isCell = true;
+      s.frame = step.frame;
+      s.layer = step.layer;
+      ok = stageCell(document, cache, dir, projectKey, mayLink, s);
+    } else {
+      if (!work) work = createImage(document.width * 6, document.height * 6, 0);
+      if (work) {
+        scaleCellBySix(document.cells[step.frame][step.layer], work);
+        ok = writePng(work, s.temporary);
+      }
+    }
+    if (!ok) {
+      failure = s.path + " cannot be written";
+      removeFileQuietly(s.temporary);
+      break;
+    }
+    staged.push_back(s);
+  }
+  destroyImage(work);
+  if (!failure.empty()) {
+    for (const Staged& s : staged) {
+      if (!s.temporary.empty()) removeFileQuietly(s.temporary);
+    }
+    // Cells linked straight to their names are the new save's; the project file still names the old one.
+    rememberSave(cache, document, {}, dir, projectKey, false);
+    setWhy(why, dir, name, failure + "; the saved project was left as it was");
+    return false;
+  }
+
+  // Then each complete file replaces its old one, the project file last: until it is
+  // replaced a load finds the old project file, and once it is, every cell is in place.
+  std::vector<Staged> committed;
+  auto commit = [&](const Staged& s) {
+    if (s.temporary.empty() || replaceFile(s.temporary, s.path)) {
+      // A link renamed over another link to the same file does nothing and leaves it behind.
+      if (!s.temporary.empty() && s.linked) removeFileQuietly(s.temporary);
+      committed.push_back(s);
+    } else {
+      removeFileQuietly(s.temporary);
+      if (failure.empty()) failure = s.path + " cannot be replaced";
+    }
+  };
+  for (size_t i = 1; i < staged.size(); ++i) commit(staged[i]);
+  if (failure.empty()) {
+    commit(staged[0]);
+  } else {
+    removeFileQuietly(staged[0].temporary);
+  }
+  rememberSave(cache, document, committed, dir, projectKey, failure.empty());
+  if (!failure.empty()) {
+    setWhy(why, dir, name, failure);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -168,105 +302,9 @@ std::vector<std::string> projectSavePaths(const Document& document, const std::s
 
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
                  std::string* why) {
-  if (why) why->clear();
-  if (!projectNameAcceptable(name)) {
-    setWhy(why, dir, name, projectNameRefusal(name));
-    return false;
-  }
-  const int layers = layerCount(document);
-  bool gridWhole = frameCount(document) > 0 && layers > 0 && imageSizeAcceptable(document.width, document.height);
-  for (const auto& frame : document.cells) {
-    if (static_cast<int>(frame.size()) != layers) gridWhole = false;
-    for (const Image* cell : frame) {
-      if (!cell || cell->width != document.width || cell->height != document.height) gridWhole = false;
-    }
-  }
-  if (!gridWhole) {
-    setWhy(why, dir, name, "the document has no complete grid of cells to save");
-    return false;
-  }
+  return saveFiles(document, dir, name, exportScaled, false, why);
+}
 
-  std::error_code error;
-  fs::create_directories(dir, error);
-  fs::create_directory(projectFolderPath(dir, name), error);
-  if (!fs::is_directory(projectFolderPath(dir, name))) {
-    setWhy(why, dir, name, "the folder " + projectFolderPath(dir, name) + " cannot be created");
-    return false;
-  }
-  if (exportScaled) fs::create_directory(projectFolderPath(dir, name) + "/scaled", error);
-
-  CellFileCache* cache = document.cellFiles.get();
-  std::vector<Staged> staged;
-  Image* work = nullptr;
-  std::string failure;
-  // First every file is written whole beside its final name; nothing is replaced yet.
-  for (const SaveStep& step : planSave(document, dir, name, exportScaled)) {
-    Staged s;
-    s.path = step.path;
-    s.temporary = temporaryPathFor(step.path);
-    bool ok = false;
-    if (step.kind == SaveKind::ProjectFile) {
-      const std::string text = projectFileText(document);
-      ok = writeWholeFile(s.temporary, text.data(), text.size());
-    } else if (step.kind == SaveKind::Cell) {
-      const Image* cell = document.cells[step.frame][step.layer];
-      s.cell = cell;
-      s.key = cellContentKey(cell);
-      const auto* previous = reusableFile(cache, cell, s.key);
-      if (previous && (previous->first == s.path || alreadyThatFile(s.path, previous->second.stamp))) {
-        s.temporary.clear();  // the file there already holds these pixels
-        s.reused = true;
-        s.stamp = previous->second.stamp;
-        ok = true;
-      } else if (previous) {
-        const bool sameDir = previous->second.dir == dir;
-        ok = stageReusedFile(previous->first, s.temporary, sameDir, s.linked);
-        s.reused = s.linked;
-        s.stamp = previous->second.stamp;
-        if (!ok) ok = writePng(cell, s.temporary);
-      } else {
-        ok = writePng(cell, s.temporary);
-      }
-    } else {
-      if (!work) work = createImage(document.width * 6, document.height * 6, 0);
-      if (work) {
-        scaleCellBySix(document.cells[step.frame][step.layer], work);
-        ok = writePng(work, s.temporary);
-      }
-    }
-    if (!ok) {
-      failure = s.path + " cannot be written";
-      removeFileQuietly(s.temporary);
-      break;
-    }
-    staged.push_back(s);
-  }
-  destroyImage(work);
-  if (!failure.empty()) {
-    for (const Staged& s : staged) {
-      if (!s.temporary.empty()) removeFileQuietly(s.temporary);
-    }
-    setWhy(why, dir, name, failure + "; the saved project was left as it was");
-    return false;
-  }
-
-  // Then each complete file replaces its old one.
-  std::vector<Staged> done;
-  for (const Staged& s : staged) {
-    if (s.temporary.empty() || replaceFile(s.temporary, s.path)) {
-      // Where files have no ids a link may have been renamed over a link to the same file,
-      // which does nothing and leaves it behind.
-      if (s.linked && s.stamp.fileId == 0) removeFileQuietly(s.temporary);
-      done.push_back(s);
-    } else {
-      removeFileQuietly(s.temporary);
-      if (failure.empty()) failure = s.path + " cannot be replaced";
-    }
-  }
-  rememberWrittenCells(cache, document, done, dir);
-  if (!failure.empty()) {
-    setWhy(why, dir, name, failure);
-    return false;
-  }
-  return true;
+bool saveSnapshot(const Document& document, const std::string& dir, const std::string& name, std::string* why) {
+  return saveFiles(document, dir, name, false, true, why);
 }

@@ -9,10 +9,16 @@
 // name and only then renamed over the old one, so a save that fails part-way (a full
 // disk, a crash) leaves the previous project as it was. False when anything could not
 // be written; `why` then says what.
-// A cell whose pixels have not changed since this Document last wrote or read its file
-// reuses that file (linked or copied) instead of being encoded again.
+// A cell whose revision (Document::changes) has not moved since this Document last wrote or
+// read a file of it is not encoded again: a file at its place that holds it is left alone, any
+// other is copied. Links are never made, so no file of the project is shared with another.
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
                  std::string* why = nullptr);
+// saveProject for an undo snapshot: unchanged cells are hard links to the files of earlier
+// snapshots in dir (nothing writes into a file in place, so linked snapshots cannot change
+// each other), so a snapshot after a one-cell change encodes and stores one cell.
+bool saveSnapshot(const Document& document, const std::string& dir, const std::string& name,
+                  std::string* why = nullptr);
 
 // The files a save writes, in the order it writes them: the project file, the cells
 // frame by frame (layers within a frame), then the scaled cells.

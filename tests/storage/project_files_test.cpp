@@ -251,6 +251,8 @@ TEST_F(ProjectFiles, FailedSaveLeavesThePreviousProjectWhole) {
   fs::create_directory("saves/walk/walk0_1.png.tmp");
   paintPattern(doc.cells[0][0], 91);
   paintPattern(doc.cells[1][0], 92);
+  markCellChanged(doc.changes, doc.cells[0][0]);
+  markCellChanged(doc.changes, doc.cells[1][0]);
   doc.currentFrame = 1;
   std::string why;
   EXPECT_FALSE(saveProject(doc, "saves", "walk", false, &why));
