@@ -1,11 +1,8 @@
 #include "app/dialogue.h"
 
 #include "platform/draw.h"
+#include "platform/message_box.h"
 #include "platform/screen.h"
-
-namespace {
-constexpr size_t kDetailColumns = 48;  // what fits inside the message box
-}
 
 bool askYesNo(const InputState& input, const std::string& question) {
   showPrompt(input, question);
@@ -22,18 +19,13 @@ bool askAnyKeyYes(const InputState& input, const std::string& question) {
   return c == 'y' || c == 'Y';
 }
 
-std::string askLine(const InputState& input, const std::string& question) {
+std::optional<std::string> askLine(const InputState& input, const std::string& question) {
   showPrompt(input, question);
   return readLine();
 }
 
 void tellUser(const InputState& input, const std::string& message, const std::string& detail) {
-  showPrompt(input, message);
-  if (Image* s = screenImage()) {
-    const int x = input.screenCentreX - 192, y = input.screenCentreY + 12;
-    for (size_t line = 0; line < 2 && line * kDetailColumns < detail.size(); ++line)
-      drawText(s, x, y + 10 * int(line), detail.substr(line * kDetailColumns, kDetailColumns));
-    drawText(s, x, input.screenCentreY + 30, "Press a key");
-  }
+  if (Image* s = screenImage())
+    drawMessageBox(s, input.screenCentreX, input.screenCentreY, {message, detail, "Press a key"}, screen().foreground);
   waitKey();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include "platform/input_state.h"
 
@@ -8,7 +9,8 @@
 bool askYesNo(const InputState& input, const std::string& question);
 // Shows the question and waits for any one key; true when it is y or Y.
 bool askAnyKeyYes(const InputState& input, const std::string& question);
-// Shows the question and reads the line typed below it.
-std::string askLine(const InputState& input, const std::string& question);
-// Shows a message (and an optional second line below it) until a key is pressed.
+// Shows the question and reads the line typed below it; nothing when Escape cancels it.
+std::optional<std::string> askLine(const InputState& input, const std::string& question);
+// Shows a message (and optional details below it), wrapped over as many lines as it needs,
+// until a key is pressed.
 void tellUser(const InputState& input, const std::string& message, const std::string& detail = "");

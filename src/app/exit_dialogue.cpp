@@ -8,7 +8,8 @@
 void exitDialogue(RotopixState& s) {
   clearScreen();
   if (!askYesNo(s.input, "Save file: Y/N")) return;
-  std::string name = askLine(s.input, "Enter file name: ");
+  // Escape at the name is no name: the user is asked whether to quit without saving.
+  std::string name = askLine(s.input, "Enter file name: ").value_or("");
   bool asked = false, exportScaled = false;
   for (;;) {
     if (name.empty()) {
@@ -24,6 +25,6 @@ void exitDialogue(RotopixState& s) {
       if (why.empty() && saveProject(s.document, "saves", name, exportScaled, &why)) return;
       tellUser(s.input, "Could not save project " + name, why);
     }
-    name = askLine(s.input, "Enter file name: ");
+    name = askLine(s.input, "Enter file name: ").value_or("");
   }
 }

@@ -14,7 +14,7 @@ std::string projectNameProblem(const std::string& name) {
 void saveCurrentProject(RotopixState& s) {
   bool justNamed = false;
   if (!s.projectNamed) {
-    const std::string name = askLine(s.input, "Enter file name: ");
+    const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no save
     if (name.empty()) return;
     s.projectName = name;
     s.projectNamed = justNamed = true;

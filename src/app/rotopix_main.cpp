@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/crash_recovery.h"
 #include "app/exit_dialogue.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -17,5 +18,6 @@ int runRotopix(int argc, char** argv) {
   }
   runMainLoop(state);
   exitDialogue(state);
+  markCleanExit();
   return 0;  // the state is released on the way out, in the program's release order
 }

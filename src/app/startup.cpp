@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/crash_recovery.h"
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
@@ -21,9 +22,22 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.loadedAtStart = true;
 }
 
+// The unsaved work of a run that ended without the exit dialogue is offered once in each
+// working folder the start-up settles in, before anything writes a snapshot there.
+bool offerRecovery(RotopixState& s, std::filesystem::path& offeredIn) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!offeredIn.empty() && here == offeredIn) return false;
+  offeredIn = here;
+  if (!recoverUnsavedWork(s)) return false;
+  projectOpened(s, "");
+  s.projectNamed = false;  // asked at the first save
+  return true;
+}
+
 // A project named on the command line; one that cannot be used is reported and the
 // start-up goes on as if there had been no argument.
-void openArgumentProject(RotopixState& s, const std::string& argument) {
+void openArgumentProject(RotopixState& s, const std::string& argument, std::filesystem::path& offeredIn) {
   printLine(argument);
   const ProjectArgument given = parseProjectArgument(argument);
   if (!given.usable) {
@@ -33,6 +47,7 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
   std::error_code ec;
   const std::filesystem::path before = std::filesystem::current_path(ec);
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
+  if (offerRecovery(s, offeredIn)) return;
   std::string why;
   if (openProject(s.document, given.name, &why)) {
     projectOpened(s, given.name);
@@ -43,7 +58,7 @@ void openArgumentProject(RotopixState& s, const std::string& argument) {
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ");
+  const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no project
   if (name.empty()) return;
   s.animationChosen = true;
   std::string why;
@@ -75,18 +90,20 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 
-  if (!argument.empty()) openArgumentProject(s, argument);
+  std::filesystem::path offeredIn;
+  if (!argument.empty()) openArgumentProject(s, argument, offeredIn);
+  if (!s.loadedAtStart) offerRecovery(s, offeredIn);
   if (!s.loadedAtStart && askYesNo(s.input, "Load file: Y/N")) openTypedProject(s);
 
   const Image* reference = nullptr;
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
-  if (!s.loadedAtStart) {
-    newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
-    s.document.primaryColor = 0xFF000000;
-    s.document.secondaryColor = 0x00FFFFFF;
-  }
+  if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
+  // A project file holds no colours; a loaded one starts with a new document's, or every
+  // stroke would be transparent black.
+  s.document.primaryColor = 0xFF000000;
+  s.document.secondaryColor = 0x00FFFFFF;
   loadGui(s.toolsSet, "tools");
   loadGui(s.colourSet, "color");
   setBackgroundColour(kKeyColour);

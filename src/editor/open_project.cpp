@@ -6,13 +6,17 @@
 bool openProject(Document& document, const std::string& name, std::string* why) {
   LoadedProject project;
   if (!readProject("saves", name, project, why)) return false;
+  return openLoadedProject(document, project, why);
+}
+
+bool openLoadedProject(Document& document, LoadedProject& project, std::string* why) {
   // Everything is made before the Document changes, so a failure leaves it whole.
   Document fresh;
   fresh.width = project.width;
   fresh.height = project.height;
   if (!createWorkingImages(fresh)) {
     releaseLoadedProject(project);
-    if (why) *why = "Could not open project saves/" + name + ": there is not enough memory for its working pictures";
+    if (why) *why = "Could not open project " + project.dir + "/" + project.name + ": there is not enough memory for its working pictures";
     return false;
   }
   swapWorkingImages(document, fresh);

@@ -1,6 +1,7 @@
 #include "platform/input_state.h"
 
 #include "platform/draw.h"
+#include "platform/message_box.h"
 #include "platform/screen.h"
 
 void initInputState(InputState& input) { input = InputState{}; }
@@ -66,10 +67,7 @@ bool pollEvent(InputState& input) {
 void showPrompt(const InputState& input, const std::string& message) {
   Image* s = screenImage();
   if (!s) return;
-  const int cx = input.screenCentreX, cy = input.screenCentreY;
-  fillBox(s, cx - 200, cy - 40, cx + 200, cy + 40, 0xFF1E1E1E);
-  drawBox(s, cx - 200, cy - 40, cx + 200, cy + 40, 0xFF646464);
-  drawText(s, cx - 4.0 * double(message.size()), cy - 4, message, screen().foreground);
+  const int answerY = drawMessageBox(s, input.screenCentreX, input.screenCentreY, {message, "", ""}, screen().foreground);
   // What the user types in answer shows just below the message, inside the box.
-  setTextCursor(cx - 192, cy + 12);
+  setTextCursor(input.screenCentreX - 192, answerY);
 }

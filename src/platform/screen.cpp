@@ -17,6 +17,8 @@ void presentNow() {
 }
 
 // Takes a close event while a prompt waits; other events mean nothing to a prompt.
+constexpr int kEscapeScanCode = 1;
+
 void watchForClose() {
   if (!gScreen.backend) return;
   Event e;
@@ -111,15 +113,20 @@ void waitForKeyPress() {
   waitKey();
 }
 
-std::string readLine() {
+std::optional<std::string> readLine() {
   Screen& s = gScreen;
   std::string line;
   const int x = s.textX, y = s.textY;
   const int maxShown = s.image ? std::max(1, (s.image->width - x) / 8 - 1) : 1;
+  const size_t shownColumns = size_t(std::min(maxShown, kAnswerColumns - 1));  // one column for the "_"
+  // The answer's row of the message box, up to but not over its right border.
+  auto clearField = [&] {
+    if (s.image) fillBox(s.image, x, y, x + 8 * kAnswerColumns - 1, y + 8, 0xFF1E1E1E);
+  };
   auto echo = [&] {
     if (!s.image) return;
-    std::string shown = line.size() > size_t(std::min(maxShown, 48)) ? line.substr(line.size() - std::min(maxShown, 48)) : line;
-    fillBox(s.image, x, y, x + 8 * 49, y + 8, 0xFF1E1E1E);
+    std::string shown = line.size() > shownColumns ? line.substr(line.size() - shownColumns) : line;
+    clearField();
     drawText(s.image, x, y, shown + "_", s.foreground);
   };
   echo();
@@ -133,6 +140,15 @@ std::string readLine() {
     }
     unsigned char c = static_cast<unsigned char>(text[0]);
     if (c == 13) break;
+    if (c == 27 && text.size() == 1) {
+      clearField();
+      // The loop ends on a held Escape: the one that cancelled is let go of first.
+      while (s.backend && s.backend->keyHeld(kEscapeScanCode)) {
+        watchForClose();
+        s.backend->sleep(10);
+      }
+      return std::nullopt;
+    }
     if (c == 8) {
       if (!line.empty()) line.pop_back();
     } else if (c >= 32 && c < 127 && text.size() == 1) {
@@ -140,7 +156,7 @@ std::string readLine() {
     }
     echo();
   }
-  if (s.image) fillBox(s.image, x, y, x + 8 * 49, y + 8, 0xFF1E1E1E);
+  clearField();
   return line;
 }
 

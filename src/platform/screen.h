@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include "platform/backend.h"
 #include "platform/desktop.h"
@@ -48,7 +49,11 @@ bool nextEvent(Event& event);
 bool keyHeld(int scancode);
 int waitKey();            // blocks until a key, takes it and gives its character code
 void waitForKeyPress();   // blocks until a key is pressed, without taking it
-std::string readLine();   // typed in the window, echoed at the text cursor, ended by Enter
+// Typed in the window, echoed at the text cursor, ended by Enter; nothing when Escape
+// cancels it (given once the Escape key is up, so it does not act again).
+std::optional<std::string> readLine();
+// Columns of the answer's row, the "_" cursor included.
+constexpr int kAnswerColumns = 49;
 void printLine(const std::string& text);  // to the window's text output and standard output
 void setTextCursor(int x, int y);
 

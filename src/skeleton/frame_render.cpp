@@ -57,7 +57,8 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
 }
 
 void commandRenderFrames(SkeletonModule& m, const InputState& input) {
-  const int32_t width = askInteger(input, "Render width: ");
-  const int32_t height = (width == 0) ? 140 : askInteger(input, "Render height: ");
-  renderFrames(m, width, height);
+  const std::optional<int32_t> width = askInteger(input, "Render width: ");
+  if (!width) return;
+  const std::optional<int32_t> height = (*width == 0) ? 140 : askInteger(input, "Render height: ");
+  if (height) renderFrames(m, *width, *height);
 }

@@ -24,7 +24,7 @@ void emptyClipboard(SkeletonModule& m) { m.clipboard.assign(m.bones.size(), Bone
 }  // namespace
 
 void commandSaveSkeleton(SkeletonModule& m, const InputState& input) {
-  askText(input, "Enter to confirm: ");
+  if (!askText(input, "Enter to confirm: ")) return;
   saveSkeleton(m);
 }
 
@@ -45,7 +45,14 @@ void setAnimationLength(SkeletonModule& m, int32_t lastFrame) {
 }
 
 void commandFrameCount(SkeletonModule& m, const InputState& input) {
-  setAnimationLength(m, askInteger(input, "Enter number of frames: "));
+  const WholeNumberAnswer answer = askWholeNumber(input, "Enter number of frames: ");
+  if (answer.cancelled) return;
+  // Anything but a whole number would set one frame and wipe every key.
+  if (!answer.whole) {
+    m.message = "\"" + answer.typed + "\" is not a whole number of frames; keeping " + std::to_string(m.lastFrame);
+    return;
+  }
+  setAnimationLength(m, answer.value);
 }
 
 void addBone(SkeletonModule& m, const std::string& answer) {
@@ -65,7 +72,9 @@ void addBone(SkeletonModule& m, const std::string& answer) {
   syncWidgets(m);
 }
 
-void commandAddBone(SkeletonModule& m, const InputState& input) { addBone(m, askText(input, "Enter a name for the bone: ")); }
+void commandAddBone(SkeletonModule& m, const InputState& input) {
+  if (const auto name = askText(input, "Enter a name for the bone: ")) addBone(m, *name);
+}
 
 void deleteCurrentBone(SkeletonModule& m) {
   const int n = static_cast<int>(m.bones.size());
@@ -106,7 +115,9 @@ void switchSkeleton(SkeletonModule& m, const std::string& name) {
   syncWidgets(m);
 }
 
-void commandLoadSkeleton(SkeletonModule& m, const InputState& input) { switchSkeleton(m, askText(input, "Enter skeleton: ")); }
+void commandLoadSkeleton(SkeletonModule& m, const InputState& input) {
+  if (const auto name = askText(input, "Enter skeleton: ")) switchSkeleton(m, *name);
+}
 
 void switchAnimation(SkeletonModule& m, const std::string& name) {
   if (loadAnimation(name, m.skeletonName, m.bones, m.lastFrame, m.message)) m.animationName = name;
@@ -115,12 +126,12 @@ void switchAnimation(SkeletonModule& m, const std::string& name) {
 }
 
 void commandLoadAnimation(SkeletonModule& m, const InputState& input) {
-  switchAnimation(m, askText(input, "Enter an animation filename: "));
+  if (const auto name = askText(input, "Enter an animation filename: ")) switchAnimation(m, *name);
 }
 
 void commandSaveAnimation(SkeletonModule& m, const InputState& input) {
-  const std::string name = askText(input, "Enter a filename: ");
-  saveAnimation(name, m.skeletonName, m.bones, m.lastFrame, m.message);
+  const auto name = askText(input, "Enter a filename: ");
+  if (name) saveAnimation(*name, m.skeletonName, m.bones, m.lastFrame, m.message);
 }
 
 void switchSkin(SkeletonModule& m, const std::string& name) {
@@ -134,10 +145,12 @@ void switchSkin(SkeletonModule& m, const std::string& name) {
   m.lastFolderSelection = -1;
 }
 
-void commandLoadSkin(SkeletonModule& m, const InputState& input) { switchSkin(m, askText(input, "Enter a filename: ")); }
+void commandLoadSkin(SkeletonModule& m, const InputState& input) {
+  if (const auto name = askText(input, "Enter a filename: ")) switchSkin(m, *name);
+}
 
 void commandSaveSkin(SkeletonModule& m, const InputState& input) {
-  askText(input, "Enter to confirm: ");
+  if (!askText(input, "Enter to confirm: ")) return;
   saveSkin(m.skin, m.message);
   if (m.message.empty()) m.message = "Saved skin " + m.skin.name;
   // Saving shows folder 0 again; the drop box follows.

@@ -25,6 +25,35 @@ TEST_F(AppTest, CtrlSAsksForANameOnceAndCtrlOWaitsForOne) {
   EXPECT_EQ(state.projectName, "first");
 }
 
+// Escape at a typed question cancels it: the start-up goes on without a project, Ctrl+S saves
+// nothing, and the loop goes on (the held Escape is not taken as the end of the run).
+TEST_F(AppTest, EscapeCancelsATypedQuestionWithoutEndingTheRun) {
+  const std::string kEscape = "\x1b";
+  backend.addKeys({"\r"});
+  key("y");
+  backend.addHeld({kScanEscape}, {"d", "e", "m", "o", kEscape});
+  frameVideo();
+  key(kCtrlS);
+  backend.addHeld({kScanEscape}, {"a", kEscape});
+  backend.addHeld({kScanEscape});  // still held for a while after the question is gone
+  backend.addIdlePasses(1);
+  key("=");
+  escape({"y"});
+  backend.addHeld({kScanEscape}, {kEscape});  // the exit's name: nothing saved unless the user says so
+  key("n");
+  backend.typeLine("kept");
+  key("n");
+  RotopixState state;
+  runSteps(state);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "Save file: Y/N",
+                                               "Enter file name: ", "Quit without saving? Y/N", "Enter file name: ",
+                                               "Export scaled frames: Y/N"}));
+  EXPECT_FLOAT_EQ(state.document.zoom, 1.2f) << "the loop went on after the cancelled Ctrl+S";
+  EXPECT_FALSE(exists("saves/demo.rsc"));
+  EXPECT_FALSE(exists("saves/a.rsc"));
+  EXPECT_TRUE(exists("saves/kept.rsc"));
+}
+
 TEST_F(AppTest, CtrlSThatCannotWriteTellsTheUserAndAsksAgainNextTime) {
   std::ofstream(work / "saves") << "a file where the folder should be";
   promptTexts.push_back("Could not save project lost");

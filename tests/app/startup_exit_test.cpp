@@ -158,6 +158,35 @@ TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
   }
 }
 
+// A project file holds no colours: whichever way it is opened, the pencil draws opaque black.
+TEST_F(AppTest, ProjectOpenedAtStartUpDrawsWithTheNewDocumentColours) {
+  for (const bool byArgument : {true, false}) {
+    SCOPED_TRACE(byArgument ? "argument" : "typed name");
+    fs::remove_all(work / "saves");
+    makeProject("demo", 40, 30);
+    backend.addKeys({"\r"});
+    if (!byArgument) {
+      key("y");
+      backend.typeLine("demo");
+    }
+    key("\r");
+    backend.addPress(1270, 460);  // a stroke in the middle of the canvas, where the document is shown
+    backend.addMove(1276, 462);
+    backend.addRelease(1276, 462);
+    escape();
+    RotopixState state;
+    runSteps(state, byArgument ? "saves/demo.rsc" : "");
+    EXPECT_TRUE(state.loadedAtStart);
+    EXPECT_EQ(state.document.primaryColor, 0xFF000000u);
+    EXPECT_EQ(state.document.secondaryColor, 0x00FFFFFFu);
+    const Image* cell = state.document.cells[0][0];
+    int black = 0;
+    for (int y = 0; y < cell->height; ++y)
+      for (int x = 0; x < cell->width; ++x) black += cell->row(y)[x] == 0xFF000000u;
+    EXPECT_GT(black, 0) << "the pencil left no opaque pixel";
+  }
+}
+
 TEST_F(AppTest, ArgumentChangesToTheFolderAboveSavesAndOpensTheProject) {
   makeProject("demo", 40, 30);
   const fs::path elsewhere = work / "elsewhere";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor_fixture.h"
 #include "skeleton/frame_render.h"
 #include "skeleton/skeleton_commands.h"
@@ -68,6 +70,54 @@ TEST_F(Commands, FrameCountResetsKeysAndRefusesNegativeAnswers) {
   backend.typeLine("3");
   runEditCommands(m, input, 4);
   EXPECT_EQ(m.currentFrame, 0);  // beyond the new end
+}
+
+// Only a whole number sets the length; anything else would have meant one frame and no keys.
+TEST_F(Commands, FrameCountRefusesAnythingButAWholeNumber) {
+  setUp({{0, -90, 20}, {0, 0, 10}});
+  backend.typeLine("10");
+  runEditCommands(m, input, 4);
+  m.bones[1].angleKeys[4] = 55;
+  for (const char* answer : {"", "   ", "abc", "3.5", "1e2", "7 frames", "--2", "99999999999"}) {
+    backend.typeLine(answer);
+    runEditCommands(m, input, 4);
+    EXPECT_EQ(m.lastFrame, 10) << answer;
+    EXPECT_EQ(m.bones[1].angleKeys[4], 55) << answer;
+    EXPECT_NE(m.message.find("keeping 10"), std::string::npos) << answer << ": " << m.message;
+  }
+  backend.typeLine(" +6 ");
+  runEditCommands(m, input, 4);
+  EXPECT_EQ(m.lastFrame, 6);
+}
+
+// Escape at any typed question leaves the command undone: nothing changes, nothing is written.
+TEST_F(Commands, EscapeCancelsEveryTypedQuestion) {
+  setUp({{0, -90, 20}, {0, 0, 10}});
+  auto files = [] {
+    std::vector<std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
+      const std::string path = e.path().string();
+      if (path.find("./gui") != 0) all.push_back(path + ":" + (e.is_regular_file() ? readFile(path) : ""));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  setPixel(document.cells[0][0], 3, 3, 0xFF00FF00);  // saving the skin would write this
+  const std::vector<std::string> before = files();
+  for (int button : {1, 4, 5, 7, 8, 9, 10, 11, 12}) {
+    backend.addKeys({"\x1b"});
+    runEditCommands(m, input, button);
+    EXPECT_EQ(m.bones.size(), 2u) << button;
+    EXPECT_EQ(m.lastFrame, 0) << button;
+    EXPECT_EQ(m.skeletonName, "human") << button;
+    EXPECT_EQ(m.skinName, "zelvane") << button;
+    EXPECT_EQ(m.animationName, "walk") << button;
+    EXPECT_EQ(files(), before) << button;
+  }
+  backend.addKeys({"2", "\x1b"});  // what was typed before the Escape counts for nothing
+  runEditCommands(m, input, 4);
+  EXPECT_EQ(m.lastFrame, 0);
+  EXPECT_TRUE(backend.scriptDone());
 }
 
 TEST_F(Commands, PasteTakesTheChosenChannelsOfTheCopiedFrame) {
