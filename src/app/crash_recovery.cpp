@@ -60,7 +60,7 @@ bool readCompleteSnapshot(int number, LoadedProject& project) {
   if (!readProject(kTempDir, historySnapshotName(number), project)) return false;
   for (const auto& frame : project.cells) {
     for (const LoadedCell& cell : frame) {
-      if (cell.path.empty()) {
+      if (!cell.exact) {
         releaseLoadedProject(project);
         return false;
       }
