@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package rotopix needs. Quick when nothing is missing.
+# Installs the Debian packages rotopix needs. Quick when nothing is missing.
+#   scripts/setup.sh        what building and running needs (packages.txt)
+#   scripts/setup.sh test   that and what the tests need (packages-test.txt)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^#' "$here/packages.txt" | sed '/^\s*$/d')
+lists=("$here/packages.txt")
+case ${1:-run} in
+  run) ;;
+  test) lists+=("$here/packages-test.txt") ;;
+  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

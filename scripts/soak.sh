@@ -5,7 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-asan
-bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/setup.sh" test || exit 1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROTOPIX_SANITIZE=ON -DROTOPIX_BENCH=OFF >/dev/null || exit 1
 cmake --build "$build" --target app_tests >/dev/null || exit 1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test: a Release build, then a Debug
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build under wine,
-# and a short run of every fuzz target.
+# Installs what is needed, builds and runs every test: a Release build (and its .deb,
+# unpacked and started), then a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows build under wine, and a short run of every fuzz target.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/setup.sh" test || exit 1
 status=0
 jobs=$(nproc)
 
 echo "== Release =="
 if bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release; then
   (cd "$root/build-release" && ctest --output-on-failure -j "$jobs") || status=1
+  bash "$root/scripts/check_deb.sh" "$root/build-release" || status=1
 else
   status=1
 fi

@@ -6,7 +6,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
-bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/setup.sh" test || exit 1
 
 echo "== Windows (mingw-w64 cross-build, tests under wine) =="
 bash "$root/scripts/build_windows.sh" "$build" || { echo "WINDOWS BUILD FAILED"; exit 1; }

@@ -8,7 +8,7 @@ require_tools() {
   local tool
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is not installed (see scripts/packages.txt)"
+      echo "SKIP: $tool is not installed (see scripts/packages-test.txt)"
       exit 77
     fi
   done

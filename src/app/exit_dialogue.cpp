@@ -5,6 +5,18 @@
 #include "platform/screen.h"
 #include "storage/project_save.h"
 
+namespace {
+// The project is already saved: a failure here is told once, and the user is not sent back
+// to save again (with the export still on, every retry would fail the same way).
+void exportScaledFrames(RotopixState& s, const std::string& name) {
+  std::string why;
+  if (saveProject(s.document, "saves", name, true, &why)) return;
+  const std::string prefix = "Could not save project saves/" + name + ": ";
+  if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+  tellUser(s.input, "Project " + name + " saved; scaled frames not exported", why);
+}
+}  // namespace
+
 void exitDialogue(RotopixState& s) {
   clearScreen();
   if (!askYesNo(s.input, "Save file: Y/N")) return;
@@ -22,7 +34,11 @@ void exitDialogue(RotopixState& s) {
       s.projectName = name;
       s.projectNamed = true;
       std::string why = projectNameProblem(name);
-      if (why.empty() && saveProject(s.document, "saves", name, exportScaled, &why)) return;
+      // The project is saved first and on its own: a failed export must not cost the drawing.
+      if (why.empty() && saveUserProject(s, name, &why)) {
+        if (exportScaled) exportScaledFrames(s, name);
+        return;
+      }
       tellUser(s.input, "Could not save project " + name, why);
     }
     name = askLine(s.input, "Enter file name: ").value_or("");

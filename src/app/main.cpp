@@ -1,6 +1,11 @@
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/rotopix_main.h"
+#include "app/working_folder.h"
+#include "cli/cli_main.h"
 #include "platform/screen.h"
 #ifdef _WIN32
 #include "platform/win32/win32_backend.h"
@@ -21,6 +26,30 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 int main(int argc, char** argv) {
+  // export, import, --help and --version need no display: decided before the window system starts.
+  if (isCommandLineRun(argc, argv)) return runCommandLine(argc, argv);
+
+  const std::string share = findShareFolder(currentExecutablePath(argv[0]));
+  WorkingFolderChoice where = chooseWorkingFolder(std::vector<std::string>(argv + 1, argv + argc), share);
+  std::string why;
+  if (!where.usable) {
+    std::fprintf(stderr, "rotopix: %s\n", where.why.c_str());
+    return 2;
+  }
+  if (!where.folder.empty() && !prepareWorkingFolder(where.folder, share, why)) {
+    std::fprintf(stderr, "rotopix: %s\n", why.c_str());
+    return 1;
+  }
+  std::error_code error;
+  if (where.changeTo) std::filesystem::current_path(where.folder, error);
+  if (error) {
+    std::fprintf(stderr, "rotopix: cannot work in %s: %s\n", where.folder.c_str(), error.message().c_str());
+    return 1;
+  }
+  std::vector<char*> arguments{argv[0]};
+  for (std::string& a : where.arguments) arguments.push_back(a.data());
+  arguments.push_back(nullptr);
+
   PlatformBackend backend;
   PlatformDesktop desktop;
   if (!backend.ok()) {
@@ -28,7 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   attachPlatform(&backend, &desktop);
-  int status = runRotopix(argc, argv);
+  int status = runRotopix(static_cast<int>(arguments.size()) - 1, arguments.data());
   detachPlatform();
   return status;
 }

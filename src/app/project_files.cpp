@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "storage/legacy_marker.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
 
@@ -9,6 +10,20 @@ std::string projectNameProblem(const std::string& name) {
   if (name.empty()) return "No name given";
   if (!isPlainProjectName(name)) return "A name may not hold / or \\ or be . or ..";
   return {};
+}
+
+bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
+  if (!saveProject(s.document, "saves", name, false, why)) return false;
+  // Every cell is PNG now: the old bitmaps must not come back at the next load.
+  if (!retireLegacyMarker("saves", name))
+    tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",
+             "the next load would read the old bitmaps again; rename or remove that file");
+  return true;
+}
+
+void tellIfImported(RotopixState& s, const std::string& name) {
+  if (legacyMarkerPresent("saves", name))
+    tellUser(s.input, "Imported old bitmaps of " + name + "; saving stores them as PNG");
 }
 
 void saveCurrentProject(RotopixState& s) {
@@ -20,7 +35,7 @@ void saveCurrentProject(RotopixState& s) {
     s.projectNamed = justNamed = true;
   }
   std::string why = projectNameProblem(s.projectName);
-  if (why.empty() && saveProject(s.document, "saves", s.projectName, false, &why)) return;
+  if (why.empty() && saveUserProject(s, s.projectName, &why)) return;
   tellUser(s.input, "Could not save project " + s.projectName, why);
   // A name that just failed is not kept, so the next Ctrl+S asks again.
   if (justNamed) {
@@ -32,6 +47,9 @@ void saveCurrentProject(RotopixState& s) {
 void reloadCurrentProject(RotopixState& s) {
   if (!s.projectNamed) return;
   std::string why;
-  if (!loadProject(s.document, "saves", s.projectName, &why))
+  if (!loadProject(s.document, "saves", s.projectName, &why)) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
+    return;
+  }
+  tellIfImported(s, s.projectName);
 }

@@ -10,3 +10,8 @@ void saveCurrentProject(RotopixState& state);
 void reloadCurrentProject(RotopixState& state);
 // Why a name cannot be a project's file name, or empty when it can.
 std::string projectNameProblem(const std::string& name);
+// Saves the document as saves/<name> in the PNG layout (retiring an imported project's old
+// bitmaps); false, with `why`, when it could not.
+bool saveUserProject(RotopixState& state, const std::string& name, std::string* why);
+// After a load: says so when the project's cells came from its old bitmaps.
+void tellIfImported(RotopixState& state, const std::string& name);

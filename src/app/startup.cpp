@@ -7,6 +7,7 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/project_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
 #include "platform/screen.h"
@@ -20,6 +21,7 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.overlay.width = 2 * s.document.width;
   s.overlay.height = 2 * s.document.height;
   s.loadedAtStart = true;
+  if (!name.empty()) tellIfImported(s, name);
 }
 
 // The unsaved work of a run that ended without the exit dialogue is offered once in each

@@ -98,8 +98,6 @@ bool attachImageList(Document& document, const std::vector<Image*>& images) {
   for (const Image* image : images) {
     if (!image || !image->pixels || image->width != kSkinPartSide || image->height != kSkinPartSide) return false;
   }
-  document.historyPosition = 0;
-  document.historyTop = 0;
   if (!document.externalCells) {
     if (!newDocument(document, kSkinPartSide, kSkinPartSide)) return false;
     releaseCells(document);  // the blank cell newDocument made is the Document's own
@@ -109,5 +107,10 @@ bool attachImageList(Document& document, const std::vector<Image*>& images) {
   document.height = kSkinPartSide;
   document.cells.clear();  // any earlier list is the caller's: dropped, never freed
   for (Image* image : images) document.cells.push_back({image});
+  // The pictures get a history of their own that starts from them as they are, so the
+  // first stroke on a part can be undone.
+  document.historyPosition = 0;
+  document.historyTop = 0;
+  recordHistory(document);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "editor/document_edit.h"
 #include "platform/draw.h"
+#include "platform/message_box.h"
 #include "storage/project_save.h"
 #include "platform/screen.h"
 #include "platform/scripted/fake_desktop.h"
@@ -54,8 +55,7 @@ class AppTest : public ::testing::Test {
     // Every prompt that reaches the screen, in order.
     backend.onPresent = [this](const Image& frame) {
       for (const std::string& m : promptTexts) {
-        if (showsText(&frame, W / 2 - 4 * int(m.size()), H / 2 - 4, m) && (prompts.empty() || prompts.back() != m))
-          prompts.push_back(m);
+        if (showsMessage(&frame, m) && (prompts.empty() || prompts.back() != m)) prompts.push_back(m);
       }
     };
   }
@@ -63,6 +63,16 @@ class AppTest : public ::testing::Test {
     detachPlatform();
     std::filesystem::current_path(original);
     std::filesystem::remove_all(work);
+  }
+
+  // A message box's text as the program lays it out: lines of up to 48 columns, each centred,
+  // the first just above the window's centre and more lines growing the box both ways.
+  static bool showsMessage(const Image* frame, const std::string& message) {
+    const std::vector<std::string> lines = wrapText(message, kMessageBoxColumns);
+    const int firstY = H / 2 - 4 - 5 * (int(lines.size()) - 1);
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!showsText(frame, W / 2 - 4 * int(lines[i].size()), firstY + 10 * int(i), lines[i])) return false;
+    return !lines.empty();
   }
 
   // Window size of the fake desktop's monitor work area, and the panels on it.

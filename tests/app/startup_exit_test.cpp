@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "storage/project_load.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,6 +98,29 @@ TEST_F(AppTest, ExitSaveThatCannotBeWrittenLetsTheUserGiveUp) {
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Save file: Y/N", "Enter file name: ",
                                                "Export scaled frames: Y/N", "Could not save project demo",
                                                "Enter file name: ", "Quit without saving? Y/N"}));
+}
+
+// The scaled export fails (its folder cannot be made): the project is saved all the same, the
+// failure is told on its own, and the user is not sent back to save again.
+TEST_F(AppTest, ExitSaveKeepsTheProjectWhenTheScaledExportFails) {
+  fs::create_directories(work / "saves" / "demo");
+  std::ofstream(work / "saves" / "demo" / "scaled") << "a file where the folder should be";
+  promptTexts.push_back("Project demo saved; scaled frames not exported");
+  answerStartUp();
+  escape({"y"});
+  backend.typeLine("demo");
+  key("y");
+  key(" ");  // after reading the message
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Save file: Y/N", "Enter file name: ",
+                                               "Export scaled frames: Y/N",
+                                               "Project demo saved; scaled frames not exported"}));
+  EXPECT_TRUE(backend.scriptDone());
+  Document d;
+  initDocument(d);
+  EXPECT_TRUE(loadProject(d, "saves", "demo"));
+  EXPECT_EQ(d.width, 100);
+  destroyDocument(d);
 }
 
 TEST_F(AppTest, LoadAtStartUpOpensTheNamedProject) {

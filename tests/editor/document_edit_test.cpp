@@ -145,7 +145,7 @@ TEST_F(DocumentEdit, AttachedPicturesAreTheCellsAndStayTheCallers) {
   ASSERT_EQ(layerCount(doc), 1);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(doc.cells[i][0], twelve[i]);
   EXPECT_TRUE(doc.externalCells);
-  EXPECT_EQ(doc.historyPosition, 1);  // the blank document the first call starts from
+  EXPECT_EQ(doc.historyPosition, 1);  // the pictures as attached
   EXPECT_EQ(doc.width, 100);
 
   Image* view = doc.viewImage;
@@ -154,8 +154,8 @@ TEST_F(DocumentEdit, AttachedPicturesAreTheCellsAndStayTheCallers) {
   EXPECT_EQ(frameCount(doc), 8);
   EXPECT_EQ(doc.cells[7][0], eight[7]);
   EXPECT_EQ(doc.viewImage, view);
-  EXPECT_EQ(doc.historyPosition, 0);
-  EXPECT_EQ(doc.historyTop, 0);
+  EXPECT_EQ(doc.historyPosition, 1);  // a history of their own
+  EXPECT_EQ(doc.historyTop, 1);
 
   // The skin's list is the skin's: the grid does not grow while it is lent.
   EXPECT_FALSE(insertFrameAfter(doc));
@@ -173,25 +173,30 @@ TEST_F(DocumentEdit, AttachedPicturesAreTheCellsAndStayTheCallers) {
 TEST_F(DocumentEdit, UndoWhilePaintingASkinComesBackIntoItsPictures) {
   std::vector<Image*> skin = makeParts(3, kBlankPixel);
   ASSERT_TRUE(attachImageList(doc, skin));
-  attachImageList(doc, skin);  // history of its own, from 0
+  attachImageList(doc, skin);  // history of its own, from 1: the pictures as attached
   doc.currentFrame = 1;
   setPixel(skin[1], 5, 5, 0xFF112233);
-  recordHistory(doc);  // 1
-  setPixel(skin[1], 6, 6, 0xFF112233);
   recordHistory(doc);  // 2
+  setPixel(skin[1], 6, 6, 0xFF112233);
+  recordHistory(doc);  // 3
   ASSERT_TRUE(undo(doc));
   EXPECT_EQ(doc.cells[1][0], skin[1]);  // the same picture, its pixels restored
   EXPECT_EQ(getPixel(skin[1], 5, 5), 0xFF112233u);
   EXPECT_EQ(getPixel(skin[1], 6, 6), kBlankPixel);
   ASSERT_TRUE(redo(doc));
   EXPECT_EQ(getPixel(skin[1], 6, 6), 0xFF112233u);
+  // Back to the pictures as they were attached: the first stroke can be undone too.
+  ASSERT_TRUE(undo(doc));
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(getPixel(skin[1], 5, 5), kBlankPixel);
+  EXPECT_FALSE(undo(doc));
 
   // A snapshot of another grid cannot come into the skin's pictures.
   std::vector<Image*> fewer = makeParts(2, kBlankPixel);
   ASSERT_TRUE(attachImageList(doc, fewer));
   recordHistory(doc);
   recordHistory(doc);
-  std::ofstream("temp/history1.rsc", std::ios::binary) << "100,100,4,0\r\n0,0,1\r\n0,0\r\n";
+  std::ofstream("temp/history2.rsc", std::ios::binary) << "100,100,4,0\r\n0,0,1\r\n0,0\r\n";
   EXPECT_FALSE(undo(doc));
   EXPECT_EQ(frameCount(doc), 2);
   EXPECT_EQ(doc.cells[0][0], fewer[0]);

@@ -1,0 +1,190 @@
+#include "cli/export_options.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/number_arguments.h"
+#include "storage/project_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kMaxScale = 64;
+constexpr double kMaxFps = 50;  // GIF delays count hundredths; browsers slow anything under 2 to 10
+
+bool endsWith(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+bool parseRange(const std::string& text, ExportOptions& options) {
+  const size_t dash = text.find('-');
+  long first = 0, last = 0;
+  if (dash == std::string::npos) {
+    if (!parseWholeNumber(text, 0, 1L << 30, first)) return false;
+    last = first;
+  } else {
+    if (!parseWholeNumber(text.substr(0, dash), 0, 1L << 30, first)) return false;
+    const std::string end = text.substr(dash + 1);
+    if (end.empty()) {
+      last = -1;  // to the last frame
+    } else if (!parseWholeNumber(end, 0, 1L << 30, last) || last < first) {
+      return false;
+    }
+  }
+  options.rangeGiven = true;
+  options.firstFrame = static_cast<int>(first);
+  options.lastFrame = static_cast<int>(last);
+  return true;
+}
+
+}  // namespace
+
+bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& options, std::string& why) {
+  std::vector<std::string> places;
+  std::string format;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= words.size()) {
+        why = w + " needs a value";
+        return false;
+      }
+      out = words[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (w == "--sheet") {
+      options.sheet = true;
+    } else if (w == "--layers") {
+      options.layers = true;
+    } else if (w == "--dither") {
+      options.dither = true;
+    } else if (w == "--format") {
+      if (!value(format)) return false;
+    } else if (w == "--scale") {
+      if (!value(v)) return false;
+      if (!parseWholeNumber(v, 1, kMaxScale, n)) {
+        why = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " + v;
+        return false;
+      }
+      options.scale = static_cast<int>(n);
+    } else if (w == "--fps") {
+      if (!value(v)) return false;
+      if (!parseDecimal(v, 0.1, kMaxFps, options.fps)) {
+        why = "--fps takes a number from 0.1 to 50, not " + v;
+        return false;
+      }
+    } else if (w == "--columns") {
+      if (!value(v)) return false;
+      if (!parseWholeNumber(v, 1, 100000, n)) {
+        why = "--columns takes a whole number of at least 1, not " + v;
+        return false;
+      }
+      options.columns = static_cast<int>(n);
+    } else if (w == "--padding") {
+      if (!value(v)) return false;
+      if (!parseWholeNumber(v, 0, 1024, n)) {
+        why = "--padding takes a whole number from 0 to 1024, not " + v;
+        return false;
+      }
+      options.padding = static_cast<int>(n);
+    } else if (w == "--json") {
+      if (!value(options.json)) return false;
+    } else if (w == "--frames") {
+      if (!value(v)) return false;
+      if (!parseRange(v, options)) {
+        why = "--frames takes A-B, A- or A (frame numbers from 0, A not after B), not " + v;
+        return false;
+      }
+    } else if (w.size() > 1 && w[0] == '-') {
+      why = "unknown option " + w;
+      return false;
+    } else {
+      places.push_back(w);
+    }
+  }
+  if (places.size() != 2) {
+    why = "export takes a project file and an output (rotopix export PROJECT.rsc OUTPUT)";
+    return false;
+  }
+  options.project = places[0];
+  options.output = places[1];
+
+  if (format.empty()) {
+    if (endsWith(options.output, ".gif")) {
+      format = "gif";
+    } else if (endsWith(options.output, ".png")) {
+      format = options.sheet ? "sheet" : "png";
+    } else {
+      format = options.sheet ? "sheet" : "folder";
+    }
+  }
+  if (format == "gif") {
+    options.format = ExportFormat::Gif;
+  } else if (format == "sheet" || (format == "png" && options.sheet)) {
+    options.format = ExportFormat::Sheet;
+  } else if (format == "png") {
+    options.format = ExportFormat::Png;
+  } else if (format == "folder") {
+    options.format = ExportFormat::Folder;
+  } else {
+    why = "unknown format " + format + " (gif, sheet, png or folder)";
+    return false;
+  }
+  if (options.layers && options.format != ExportFormat::Folder) {
+    why = "--layers is for a folder export";
+    return false;
+  }
+  if (!options.json.empty() && options.format != ExportFormat::Sheet) {
+    why = "--json is for a sprite sheet (--sheet)";
+    return false;
+  }
+  if ((options.columns || options.padding) && options.format != ExportFormat::Sheet) {
+    why = "--columns and --padding are for a sprite sheet (--sheet)";
+    return false;
+  }
+  return true;
+}
+
+bool resolveFrameRange(ExportOptions& options, int frames, std::string& why) {
+  if (!options.rangeGiven) {
+    options.firstFrame = 0;
+    options.lastFrame = frames - 1;
+  } else {
+    if (options.lastFrame < 0) options.lastFrame = frames - 1;
+    if (options.firstFrame >= frames || options.lastFrame >= frames) {
+      why = "--frames " + std::to_string(options.firstFrame) + "-" + std::to_string(options.lastFrame) +
+            " is outside the project's frames 0-" + std::to_string(frames - 1);
+      return false;
+    }
+  }
+  if (options.format == ExportFormat::Png && options.lastFrame != options.firstFrame) {
+    why = "a .png output holds one frame: add --sheet for a sprite sheet, choose one with --frames, or give a folder";
+    return false;
+  }
+  return true;
+}
+
+bool splitProjectPath(const std::string& path, std::string& dir, std::string& name, std::string& why) {
+  const fs::path p(path);
+  if (p.extension() != ".rsc") {
+    why = path + ": not a project file (a .rsc file)";
+    return false;
+  }
+  name = p.stem().string();
+  dir = p.parent_path().generic_string();
+  if (dir.empty()) dir.assign(1, '.');
+  if (!projectNameAcceptable(name)) {
+    why = path + ": " + projectNameRefusal(name);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+enum class ExportFormat { Gif, Sheet, Png, Folder };
+
+// What `rotopix export` was asked for.
+struct ExportOptions {
+  std::string project;  // the .rsc file
+  std::string output;
+  ExportFormat format = ExportFormat::Folder;
+  int scale = 1;
+  double fps = 12;
+  bool sheet = false;
+  int columns = 0;  // 0: every frame in one row
+  int padding = 0;
+  std::string json;
+  bool layers = false;
+  bool dither = false;
+  bool rangeGiven = false;
+  int firstFrame = 0, lastFrame = 0;  // inclusive, checked against the project once it is read
+};
+
+// Fills `options` from the words after "export"; false with `why` for a usage fault.
+bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& options, std::string& why);
+
+// The frames of a project of `frames` frames that the options choose; false with `why` when
+// the range lies outside it.
+bool resolveFrameRange(ExportOptions& options, int frames, std::string& why);
+
+// Where a project file path points: its folder and name (foo/saves/walk.rsc: foo/saves, walk).
+bool splitProjectPath(const std::string& path, std::string& dir, std::string& name, std::string& why);

@@ -1,0 +1,323 @@
+#include "cli/import_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/gif_decode.h"
+#include "cli/number_arguments.h"
+#include "document/document.h"
+#include "storage/png_codec.h"
+#include "storage/project_paths.h"
+#include "storage/project_save.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void release(std::vector<Image*>& frames) {
+  for (Image* f : frames) destroyImage(f);
+  frames.clear();
+}
+
+bool readPicture(const std::string& path, std::vector<Image*>& frames, std::string& why) {
+  Image* picture = loadPicture(path);
+  if (!picture) {
+    std::error_code error;
+    why = fs::exists(path, error) ? path + ": not a readable PNG or BMP picture (or larger than a cell may be)"
+                                  : path + ": no such file";
+    return false;
+  }
+  frames.push_back(picture);
+  return true;
+}
+
+bool readFolder(const std::string& folder, std::vector<Image*>& frames, std::vector<std::string>& sources,
+                std::string& why) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error) && lower(it->path().extension().string()) == ".png")
+      names.push_back(it->path().filename().string());
+  }
+  if (error) {
+    why = folder + ": the folder cannot be read (" + error.message() + ")";
+    return false;
+  }
+  if (names.empty()) {
+    why = folder + ": the folder holds no PNG files";
+    return false;
+  }
+  if (names.size() > size_t(kMaxFrames)) {
+    why = folder + ": more than " + std::to_string(kMaxFrames) + " pictures";
+    return false;
+  }
+  std::sort(names.begin(), names.end(), naturalLess);
+  for (const std::string& n : names) {
+    const std::string path = (fs::path(folder) / n).string();
+    if (!readPicture(path, frames, why)) return false;
+    sources.push_back(path);
+  }
+  return true;
+}
+
+bool readPattern(const std::string& pattern, std::vector<Image*>& frames, std::vector<std::string>& sources,
+                 std::string& why) {
+  std::error_code error;
+  if (patternPath(pattern, 0).empty()) {
+    why = pattern + ": a pattern needs exactly one number such as %d or %03d (and %% for a percent sign)";
+    return false;
+  }
+  // Numbering starts at 0 or, when there is no frame 0, at 1.
+  int n = fs::exists(patternPath(pattern, 0), error) ? 0 : 1;
+  for (; n <= kMaxFrames; ++n) {
+    const std::string path = patternPath(pattern, n);
+    if (!fs::exists(path, error)) break;
+    if (frames.size() >= size_t(kMaxFrames)) {
+      why = pattern + ": more than " + std::to_string(kMaxFrames) + " pictures";
+      return false;
+    }
+    if (!readPicture(path, frames, why)) return false;
+    sources.push_back(path);
+  }
+  if (frames.empty()) {
+    why = pattern + ": no file matches (tried " + patternPath(pattern, 0) + " and " + patternPath(pattern, 1) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool cutSheet(const std::string& path, int cellWidth, int cellHeight, std::vector<Image*>& frames,
+              std::vector<std::string>& sources, std::string& why) {
+  std::vector<Image*> whole;
+  if (!readPicture(path, whole, why)) return false;
+  Image* sheet = whole[0];
+  const std::string grid = std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
+  const std::string size = std::to_string(sheet->width) + " x " + std::to_string(sheet->height);
+  if (sheet->width % cellWidth != 0 || sheet->height % cellHeight != 0) {
+    destroyImage(sheet);
+    why = path + ": the grid " + grid + " does not divide the sheet's " + size + " pixels";
+    return false;
+  }
+  const int columns = sheet->width / cellWidth, rows = sheet->height / cellHeight;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      Image* cell = createImage(cellWidth, cellHeight, kBlankPixel);
+      if (!cell) {
+        destroyImage(sheet);
+        why = path + ": not enough memory for its cells";
+        return false;
+      }
+      for (int y = 0; y < cellHeight; ++y)
+        std::copy_n(sheet->row(r * cellHeight + y) + c * cellWidth, cellWidth, cell->row(y));
+      frames.push_back(cell);
+      sources.push_back(path + " cell " + std::to_string(c) + "," + std::to_string(r));
+    }
+  destroyImage(sheet);
+  // A sheet's last row is often only partly used: empty cells at its end are not frames.
+  while (frames.size() > 1) {
+    const Image* last = frames.back();
+    bool empty = true;
+    for (int y = 0; y < last->height && empty; ++y)
+      for (int x = 0; x < last->width; ++x)
+        if (last->row(y)[x] >> 24) {
+          empty = false;
+          break;
+        }
+    if (!empty) break;
+    destroyImage(frames.back());
+    frames.pop_back();
+    sources.pop_back();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool naturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      size_t ei = i, ej = j;
+      while (ei < a.size() && isDigit(a[ei])) ++ei;
+      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      size_t si = i, sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      const int c = a.compare(si, ei - si, b, sj, ej - sj);
+      if (c != 0) return c < 0;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+  return a < b;
+}
+
+std::string patternPath(const std::string& pattern, int number) {
+  std::string out;
+  int conversions = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      out += pattern[i];
+      continue;
+    }
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t k = i + 1;
+    const bool zero = k < pattern.size() && pattern[k] == '0';
+    if (zero) ++k;
+    int width = 0;
+    while (k < pattern.size() && isDigit(pattern[k]) && width < 100) width = width * 10 + (pattern[k++] - '0');
+    if (k >= pattern.size() || pattern[k] != 'd' || width > 9) return "";
+    std::string digits = std::to_string(number);
+    if (int(digits.size()) < width) digits.insert(0, size_t(width) - digits.size(), zero ? '0' : ' ');
+    out += digits;
+    ++conversions;
+    i = k;
+  }
+  return conversions == 1 ? out : "";
+}
+
+bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& options, std::string& why) {
+  std::vector<std::string> places;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "--force") {
+      options.force = true;
+    } else if (w == "--grid") {
+      long gw = 0, gh = 0;
+      if (i + 1 >= words.size() || !parseSize(words[i + 1], kMaxImageSide, gw, gh)) {
+        why = "--grid takes the cell size as WxH (for example 32x32)";
+        return false;
+      }
+      ++i;
+      options.gridWidth = int(gw);
+      options.gridHeight = int(gh);
+    } else if (w.size() > 1 && w[0] == '-') {
+      why = "unknown option " + w;
+      return false;
+    } else {
+      places.push_back(w);
+    }
+  }
+  if (places.size() != 2) {
+    why = "import takes an input and a project name (rotopix import INPUT NAME)";
+    return false;
+  }
+  options.input = places[0];
+  options.name = places[1];
+  if (!projectNameAcceptable(options.name)) {
+    why = "cannot use the name " + options.name + ": " + projectNameRefusal(options.name);
+    return false;
+  }
+  return true;
+}
+
+bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames, std::vector<std::string>& sources,
+                      std::string& why) {
+  release(frames);
+  sources.clear();
+  const std::string& input = options.input;
+  std::error_code error;
+  const bool folder = fs::is_directory(input, error);
+  const bool pattern = !folder && input.find('%') != std::string::npos && !fs::exists(input, error);
+  const bool gif = !folder && !pattern && lower(fs::path(input).extension().string()) == ".gif";
+  if (options.gridWidth > 0 && (folder || pattern || gif)) {
+    why = input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
+    return false;
+  }
+  bool ok = false;
+  if (folder) {
+    ok = readFolder(input, frames, sources, why);
+  } else if (pattern) {
+    ok = readPattern(input, frames, sources, why);
+  } else if (gif) {
+    ok = decodeGifFrames(input, frames, why);
+    for (size_t i = 0; ok && i < frames.size(); ++i) sources.push_back(input + " frame " + std::to_string(i));
+  } else if (options.gridWidth > 0) {
+    ok = cutSheet(input, options.gridWidth, options.gridHeight, frames, sources, why);
+  } else {
+    ok = readPicture(input, frames, why);
+    if (ok) sources.push_back(input);
+  }
+  if (!ok) release(frames);
+  return ok;
+}
+
+bool importProject(const ImportOptions& options, std::string& why) {
+  const std::string dir = "saves";
+  std::error_code error;
+  if (!options.force && fs::exists(projectFilePath(dir, options.name), error)) {
+    why = projectFilePath(dir, options.name) + " already exists: choose another name, or add --force to replace it";
+    return false;
+  }
+  std::vector<Image*> frames;
+  std::vector<std::string> sources;
+  if (!readImportFrames(options, frames, sources, why)) return false;
+
+  Document document;
+  initDocument(document);
+  document.width = frames[0]->width;
+  document.height = frames[0]->height;
+  if (!documentShapeAcceptable(document.width, document.height, int64_t(frames.size()), 1)) {
+    why = options.input + ": " + std::to_string(frames.size()) + " frames of " + std::to_string(document.width) +
+          " x " + std::to_string(document.height) + " are more than a project may hold";
+    release(frames);
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    Image* frame = frames[i];
+    Image* cell = frame;
+    if (frame->width != document.width || frame->height != document.height) {
+      std::fprintf(stderr, "rotopix import: %s is %d x %d, not %d x %d like the first frame: placed at the top-left\n",
+                   sources[i].c_str(), frame->width, frame->height, document.width, document.height);
+      cell = newBlankCell(document);
+      if (!cell) {
+        ok = false;
+        break;
+      }
+      const int w = std::min(frame->width, cell->width), h = std::min(frame->height, cell->height);
+      for (int y = 0; y < h; ++y) std::copy_n(frame->row(y), w, cell->row(y));
+      destroyImage(frame);
+      frames[i] = cell;
+    }
+    // Fully transparent pixels of any colour become the blank pixel the editor paints with.
+    for (int y = 0; y < cell->height; ++y)
+      for (int x = 0; x < cell->width; ++x)
+        if ((cell->row(y)[x] >> 24) == 0) cell->row(y)[x] = kBlankPixel;
+  }
+  if (!ok) {
+    release(frames);
+    why = options.input + ": not enough memory for its frames";
+    return false;
+  }
+  const size_t count = frames.size();
+  document.cells.resize(count);
+  for (size_t i = 0; i < frames.size(); ++i) document.cells[i] = {frames[i]};
+  frames.clear();
+  ok = saveProject(document, dir, options.name, false, &why);
+  destroyDocument(document);
+  if (ok)
+    std::printf("rotopix import: saves/%s.rsc: %zu frames of %d x %d\n", options.name.c_str(),
+                document.cells.size() ? document.cells.size() : sources.size(), document.width, document.height);
+  return ok;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The files of one export: each is written whole under a temporary name beside its final
+// place, and only when all of them are written are they renamed into place. A failure, or
+// a StagedOutput dropped without commit, removes what it wrote (and any folder it made),
+// so an interrupted export never leaves a half-written file under a final name.
+class StagedOutput {
+ public:
+  StagedOutput() = default;
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
+  ~StagedOutput() { rollBack(); }
+
+  // Makes the folder files will go into (and its parents); false with `why` when it cannot.
+  bool prepareFolder(const std::string& folder, std::string& why);
+  bool stage(const std::string& path, const void* data, size_t size, std::string& why);
+  bool stage(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
+    return stage(path, bytes.data(), bytes.size(), why);
+  }
+  bool commit(std::string& why);
+  void rollBack();
+
+ private:
+  struct File {
+    std::string temporary, path;
+  };
+  std::vector<File> files_;
+  std::vector<std::string> madeFolders_;  // parents first
+  bool committed_ = false;
+};

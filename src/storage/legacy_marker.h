@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// A project folder holding old/old.txt is read from its bitmaps (the older layout) and the
+// PNGs beside them are ignored. Once a save has written every cell as PNG the marker is
+// retired, renamed to old/old.txt.imported (the bitmaps stay), so the saved PNGs are what
+// the next load reads.
+bool legacyMarkerPresent(const std::string& dir, const std::string& name);
+// False when the marker is there and could not be renamed.
+bool retireLegacyMarker(const std::string& dir, const std::string& name);

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Every export format of the real binary, read back by ImageMagick and Python's standard
+# library: frame count, sizes, delays, every pixel's colour and transparency, the JSON.
+# Usage: export_readback_test.sh <path-to-rotopix> <source-root>
+set -uo pipefail
+rotopix=$(realpath "$1")
+root=$(realpath "$2")
+source "$root/scripts/e2e/e2e_common.sh"
+source "$root/tests/cli/cli_fixture.sh"
+require_tools convert identify python3
+cd "$work" || exit 1
+make_walk_project "$work"
+
+run() {  # what, command...
+  local what=$1
+  shift
+  if ! env -u DISPLAY "$rotopix" "$@" >"$work/out.txt" 2>&1; then
+    fail "$what: rotopix $* failed: $(cat "$work/out.txt")"
+    return 1
+  fi
+}
+
+# Pixels of pictures as Python checks them: convert turns each into raw RGBA bytes.
+check() {  # python code using frames(path) and expect(...)
+  python3 - "$@" <<PY || fail "read-back check failed (see above)"
+import json, subprocess, sys
+$WALK_EXPECTED
+def frames(path, w, h):
+    raw = subprocess.run(["convert", path, "-coalesce", "-depth", "8", "rgba:-"], check=True,
+                         capture_output=True).stdout
+    n = w * h * 4
+    if len(raw) % n:
+        sys.exit(f"{path}: {len(raw)} bytes are not whole {w}x{h} frames")
+    return [raw[i:i + n] for i in range(0, len(raw), n)]
+bad = 0
+def expect(what, frame, pixels, w, h, scale, ox=0, oy=0, fw=6, fh=4):
+    global bad
+    for y in range(fh * scale):
+        for x in range(fw * scale):
+            i = ((oy + y) * w + ox + x) * 4
+            r, g, b, a = frame[i:i + 4]
+            want = pixels.get((x // scale, y // scale))
+            if want is None and a != 0 or want is not None and (a != 255 or (r, g, b) != want):
+                print(f"{what}: pixel ({x}, {y}) is {r},{g},{b},{a}, not {want or 'transparent'}")
+                bad += 1
+                if bad > 10: sys.exit(1)
+$(cat)
+sys.exit(1 if bad else 0)
+PY
+}
+
+fail_context="folder"
+if run folder export saves/walk.rsc frames --scale 3; then
+  names=$(cd frames && ls | tr '\n' ' ')
+  [ "$names" = "walk_000.png walk_001.png walk_002.png walk_003.png " ] || fail "files are: $names"
+  check <<'PY'
+for f in range(4):
+    [pic] = frames(f"frames/walk_{f:03d}.png", 18, 12)
+    expect(f"frame {f}", pic, walk_frame(f), 18, 12, 3)
+PY
+fi
+
+fail_context="layers, range"
+if run layers export saves/walk.rsc layers --layers --frames 1-2; then
+  names=$(cd layers && ls | tr '\n' ' ')
+  [ "$names" = "walk_layer0_001.png walk_layer0_002.png walk_layer1_001.png walk_layer1_002.png " ] ||
+    fail "files are: $names"
+  check <<'PY'
+[pic] = frames("layers/walk_layer1_002.png", 6, 4)
+expect("layer 1 of frame 2", pic, {(2, 0): (0, 0, 255), (0, 3): (255, 255, 0)}, 6, 4, 1)
+PY
+fi
+
+fail_context="gif"
+if run gif export saves/walk.rsc walk.gif --scale 4 --fps 12; then
+  [ "$(identify -format '%T,' walk.gif)" = "8,9,8,8," ] || fail "delays: $(identify -format '%T,' walk.gif)"
+  [ "$(identify -format '%W x %H;' walk.gif | cut -d';' -f1)" = "24 x 16" ] || fail "size: $(identify walk.gif)"
+  identify -verbose 'walk.gif[0]' 2>/dev/null | grep -q 'Iterations: 0' || fail "the GIF does not loop for ever"
+  check <<'PY'
+pics = frames("walk.gif", 24, 16)
+if len(pics) != 4: sys.exit(f"{len(pics)} frames, not 4")
+for f in range(4):
+    expect(f"GIF frame {f}", pics[f], walk_frame(f), 24, 16, 4)
+PY
+fi
+
+fail_context="sheet"
+if run sheet export saves/walk.rsc sheets/walk.png --sheet --columns 3 --padding 2 --scale 2 --fps 10 --json meta/walk.json; then
+  check <<'PY'
+[sheet] = frames("sheets/walk.png", 40, 18)
+with open("meta/walk.json") as f:
+    doc = json.load(f)
+assert doc["meta"]["size"] == {"w": 40, "h": 18}, doc["meta"]
+assert doc["meta"]["image"] == "../sheets/walk.png", doc["meta"]["image"]
+assert doc["meta"]["scale"] == "2" and doc["meta"]["frameTags"][0]["to"] == 3, doc["meta"]
+assert len(doc["frames"]) == 4
+for f, entry in enumerate(doc["frames"]):
+    r = entry["frame"]
+    assert (r["w"], r["h"]) == (12, 8) and entry["sourceSize"] == {"w": 12, "h": 8}, entry
+    assert (r["x"], r["y"]) == ((f % 3) * 14, (f // 3) * 10), entry
+    assert entry["duration"] == 100 and not entry["rotated"] and not entry["trimmed"], entry
+    assert entry["filename"] == f"walk_{f:03d}.png", entry
+    expect(f"sheet frame {f}", sheet, walk_frame(f), 40, 18, 2, r["x"], r["y"])
+# The padding and the unused cell stay transparent.
+expect("padding", sheet, {}, 40, 18, 1, 12, 0, 2, 18)
+expect("unused cell", sheet, {}, 40, 18, 1, 14, 10, 26, 8)
+PY
+fi
+
+fail_context="many colours"
+# Over 400 colours: the GIF gets at most 256, chosen over all frames; without dithering a flat area stays flat.
+mkdir -p saves/many
+printf '32,16,1,0\r\n0,0,1\r\n0,0\r\n' >saves/many.rsc
+convert -size 32x16 xc:black -channel R -fx 'i/31' -channel G -fx 'j/15' +channel \
+  -fill '#808080' -draw 'rectangle 0,0 9,9' PNG32:saves/many/many0_0.png
+cp saves/many/many0_0.png saves/many/many0_1.png
+if run colours export saves/many.rsc many.gif; then
+  colours=$(identify -format '%k\n' 'many.gif[0]')
+  [ "$colours" -le 256 ] && [ "$colours" -gt 64 ] || fail "the first frame has $colours colours"
+  flat=$(convert 'many.gif[0]' -crop 10x10+0+0 -format '%k' info:)
+  [ "$flat" = "1" ] || fail "the flat grey square has $flat colours (dithered?)"
+  grep -q "reduced to" out.txt || fail "no message about the reduced colours"
+fi
+
+exit $((failures > 0))
