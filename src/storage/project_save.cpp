@@ -10,6 +10,7 @@
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
+#include "storage/scaled_png.h"
 #include "storage/text_items.h"
 
 namespace fs = std::filesystem;
@@ -46,18 +47,6 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
 bool stampMatches(const std::string& path, const FileStamp& stamp) {
   FileStamp now;
   return readFileStamp(path, now) && now == stamp;
-}
-
-// Nearest-neighbour x6 enlargement into a work Image of six times the cell's size.
-void scaleCellBySix(const Image* cell, Image* work) {
-  for (int y = 0; y < cell->height; ++y) {
-    const uint32_t* source = cell->row(y);
-    uint32_t* first = work->row(6 * y);
-    for (int x = 0; x < cell->width; ++x) {
-      for (int i = 0; i < 6; ++i) first[6 * x + i] = source[x];
-    }
-    for (int i = 1; i < 6; ++i) std::memcpy(work->row(6 * y + i), first, size_t(work->width) * 4);
-  }
 }
 
 bool writePng(const Image* image, const std::string& path) {
@@ -174,8 +163,10 @@ void rememberSave(CellFileCache* cache, const Document& document, const std::vec
   std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
 }
 
+constexpr int kScaledFactor = 6;
+
 bool saveFiles(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
-               bool mayLink, std::string* why) {
+               bool mayLink, std::string* why, const SaveProgress& progress) {
   if (why) why->clear();
   if (!projectNameAcceptable(name)) {
     setWhy(why, dir, name, projectNameRefusal(name));
@@ -206,7 +197,7 @@ bool saveFiles(const Document& document, const std::string& dir, const std::stri
   CellFileCache* cache = document.cellFiles.get();
   const std::string projectKey = cacheProjectKey(dir, name);
   std::vector<Staged> staged;
-  Image* work = nullptr;
+  std::vector<ScaledPicture> scaled;
   std::string failure;
   // First every file is written whole beside its final name; nothing is replaced yet.
   for (const SaveStep& step : planSave(document, dir, name, exportScaled)) {
@@ -223,11 +214,9 @@ bool saveFiles(const Document& document, const std::string& dir, const std::stri
       s.layer = step.layer;
       ok = stageCell(document, cache, dir, projectKey, mayLink, s);
     } else {
-      if (!work) work = createImage(document.width * 6, document.height * 6, 0);
-      if (work) {
-        scaleCellBySix(document.cells[step.frame][step.layer], work);
-        ok = writePng(work, s.temporary);
-      }
+      // Encoded below, all at once on every core.
+      scaled.push_back({document.cells[step.frame][step.layer], s.temporary});
+      ok = true;
     }
     if (!ok) {
       failure = s.path + " cannot be written";
@@ -236,7 +225,15 @@ bool saveFiles(const Document& document, const std::string& dir, const std::stri
     }
     staged.push_back(s);
   }
-  destroyImage(work);
+  if (failure.empty() && !scaled.empty()) {
+    std::string failed;
+    if (!writeScaledPngs(scaled, kScaledFactor, progress, &failed)) {
+      for (const Staged& s : staged) {
+        if (s.temporary == failed) failure = s.path + " cannot be written";
+      }
+      staged.resize(staged.size() - scaled.size());  // its own files are removed already
+    }
+  }
   if (!failure.empty()) {
     for (const Staged& s : staged) {
       if (!s.temporary.empty()) removeFileQuietly(s.temporary);
@@ -301,10 +298,10 @@ std::vector<std::string> projectSavePaths(const Document& document, const std::s
 }
 
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
-                 std::string* why) {
-  return saveFiles(document, dir, name, exportScaled, false, why);
+                 std::string* why, const SaveProgress& progress) {
+  return saveFiles(document, dir, name, exportScaled, false, why, progress);
 }
 
 bool saveSnapshot(const Document& document, const std::string& dir, const std::string& name, std::string* why) {
-  return saveFiles(document, dir, name, false, true, why);
+  return saveFiles(document, dir, name, false, true, why, {});
 }

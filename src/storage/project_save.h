@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 // A cell whose revision (Document::changes) has not moved since this Document last wrote or
 // read a file of it is not encoded again: a file at its place that holds it is left alone, any
 // other is copied. Links are never made, so no file of the project is shared with another.
+// The x6 copies are encoded on every core, straight from the cells (storage/scaled_png.h);
+// `progress` hears how many of them are done, on the calling thread.
+using SaveProgress = std::function<void(int done, int total)>;
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
-                 std::string* why = nullptr);
+                 std::string* why = nullptr, const SaveProgress& progress = {});
 // saveProject for an undo snapshot: unchanged cells are hard links to the files of earlier
 // snapshots in dir (nothing writes into a file in place, so linked snapshots cannot change
 // each other), so a snapshot after a one-cell change encodes and stores one cell.

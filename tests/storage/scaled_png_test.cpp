@@ -1,0 +1,99 @@
+// Enlarged copies written straight from the picture's rows must decode to the nearest-neighbour
+// enlargement, whichever filter each row took; the export of many reports its progress and
+// leaves nothing behind when one file cannot be written.
+#include "storage/scaled_png.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "storage/png_codec.h"
+#include "temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+Image* patterned(int w, int h, uint32_t seed) {
+  Image* image = createImage(w, h, 0);
+  paintPattern(image, seed);
+  return image;
+}
+
+// Equal rows (the Up filter wins) over rows of vertical stripes (Sub wins).
+Image* stripes(int w, int h) {
+  Image* image = createImage(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image->row(y)[x] = y < h / 2 ? 0x80FF0000u + uint32_t(x * 0x010203) : 0x00FFFFFFu;
+  return image;
+}
+
+bool decodesAsEnlarged(const Image* picture, int factor) {
+  std::vector<unsigned char> png;
+  if (!encodeScaledPng(picture, factor, png)) return false;
+  Image* decoded = decodePicture(png.data(), png.size());
+  bool same = decoded && decoded->width == picture->width * factor && decoded->height == picture->height * factor;
+  for (int y = 0; same && y < decoded->height; ++y)
+    for (int x = 0; same && x < decoded->width; ++x) same = decoded->row(y)[x] == picture->row(y / factor)[x / factor];
+  destroyImage(decoded);
+  return same;
+}
+
+TEST(ScaledPng, DecodesAsTheNearestNeighbourEnlargement) {
+  struct Case {
+    const char* what;
+    Image* picture;
+    int factor;
+  };
+  const Case cases[] = {
+      {"every pixel different", patterned(7, 5, 3), 6},
+      {"equal rows and stripes", stripes(9, 8), 6},
+      {"one pixel", patterned(1, 1, 4), 6},
+      {"one row", patterned(11, 1, 5), 3},
+      {"one column", patterned(1, 9, 6), 2},
+      {"not enlarged", patterned(5, 4, 7), 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(decodesAsEnlarged(c.picture, c.factor)) << c.what;
+    destroyImage(c.picture);
+  }
+}
+
+class ScaledExport : public TempDirTest {};
+
+TEST_F(ScaledExport, ReportsEachFileAndCleansUpAfterAFailure) {
+  std::vector<Image*> cells;
+  std::vector<ScaledPicture> pictures;
+  for (int i = 0; i < 9; ++i) {
+    cells.push_back(patterned(6, 4, uint32_t(i)));
+    pictures.push_back({cells.back(), "out" + std::to_string(i) + ".png"});
+  }
+  std::vector<int> told;
+  std::string failed;
+  ASSERT_TRUE(writeScaledPngs(pictures, 6, [&](int done, int total) {
+    EXPECT_EQ(total, 9);
+    told.push_back(done);
+  }, &failed));
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), 9);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  for (int i = 0; i < 9; ++i) {
+    Image* decoded = loadPicture(pictures[size_t(i)].path);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->row(23)[35], cells[size_t(i)]->row(3)[5]);
+    destroyImage(decoded);
+    fs::remove(pictures[size_t(i)].path);
+  }
+
+  fs::create_directory("out4.png");  // this one cannot be written
+  EXPECT_FALSE(writeScaledPngs(pictures, 6, {}, &failed));
+  EXPECT_EQ(failed, "out4.png");
+  for (int i = 0; i < 9; ++i) {
+    if (i != 4) {
+      EXPECT_FALSE(fs::exists(pictures[size_t(i)].path)) << i;
+    }
+  }
+  for (Image* cell : cells) destroyImage(cell);
+}
+
+}  // namespace
