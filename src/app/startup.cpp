@@ -60,8 +60,14 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
 }
 
 void openTypedProject(RotopixState& s) {
-  const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no project
-  if (name.empty()) return;
+  // Y asked for a frame animation: an empty line is no name, so the question stands;
+  // Escape gives up on the project.
+  std::string name;
+  while (name.empty()) {
+    const std::optional<std::string> typed = askLine(s.input, "Enter file name: ");
+    if (!typed) return;
+    name = *typed;
+  }
   s.animationChosen = true;
   std::string why;
   if (!isPlainProjectName(name)) {

@@ -22,6 +22,9 @@ const std::string kCtrlZ(1, char(26));
 void drainMouseEvents(CanvasPass& pass, InputState& input) {
   while (pollEvent(input)) {
     readCanvasMouse(pass, input);
+    // The press that grabs the panel's corner or title strip is the panel's, never a tool's.
+    if (pressResizesPanel(*pass.panel, pass.mouse()) || pressMovesPanel(*pass.panel, pass.mouse()))
+      pass.active = false;
     if (pass.toolsAct() && pass.mouse().leftHeld) applyEventStroke(pass);
   }
 }

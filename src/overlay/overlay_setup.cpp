@@ -28,7 +28,9 @@ bool nearCorner(const OverlayWindow& o, int32_t x, int32_t y) {
 
 void applyMouse(SetupState& state, OverlayWindow& o, const MouseState& mouse) {
   const int32_t x = mouse.x, y = mouse.y;
-  if (state.drag == Drag::Idle && mouse.leftPressed && nearCorner(o, x, y)) state.drag = Drag::Resizing;
+  // A press is judged where it happened: in a quick drag the pointer has moved on since.
+  if (state.drag == Drag::Idle && mouse.leftPressed && nearCorner(o, mouse.pressX, mouse.pressY))
+    state.drag = Drag::Resizing;
   if (state.drag == Drag::Resizing) {
     // Never below 1 x 1 while the corner follows the pointer, so an Image can always be made.
     o.width = x;
@@ -41,8 +43,8 @@ void applyMouse(SetupState& state, OverlayWindow& o, const MouseState& mouse) {
     state.drag = Drag::Idle;
   }
   if (state.drag == Drag::Idle && mouse.leftPressed) {
-    state.grabX = x + o.sourceX;
-    state.grabY = y + o.sourceY;
+    state.grabX = mouse.pressX + o.sourceX;
+    state.grabY = mouse.pressY + o.sourceY;
     state.drag = Drag::Panning;
   }
   if (state.drag == Drag::Panning) {
@@ -64,6 +66,16 @@ void applyHeldKeys(OverlayWindow& o) {
   clampOverlaySize(o);
 }
 
+// The part of the corner zone outside the picture, filled in the outline's red as a grip, so
+// that a press there reaches our window rather than the one below. The picture itself is
+// left alone: it is what the user frames.
+void drawCornerHandle(Image* s, const OverlayWindow& o) {
+  constexpr uint32_t kGrip = 0xFFFF0000;
+  const int32_t left = o.width - 9, top = o.height - 9, right = o.width + 9, bottom = o.height + 9;
+  fillBox(s, o.width, top, right, bottom, kGrip);
+  fillBox(s, left, o.height, o.width - 1, bottom, kGrip);
+}
+
 // Halves go to the even neighbour.
 int32_t nearestHalf(int32_t value) { return int32_t(std::nearbyint(value / 2.0)); }
 
@@ -75,6 +87,7 @@ void drawSetupScreen(const OverlayWindow& o, const Image* reference) {
     fillImage(s, kKeyColour);
     touchScreen();
     if (o.displayImage) blitCopy(s, o.displayImage, 0, 0);
+    drawCornerHandle(s, o);
     if (reference && reference->width >= 2 && reference->height >= 2 && s->width >= 4 && s->height >= 4)
       rotateScaleBlit(nullptr, nearestHalf(o.width), nearestHalf(o.height), reference, 2, 2, 0, false, false, false,
                       255);

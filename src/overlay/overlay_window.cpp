@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "overlay/reference_colours.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
 
@@ -37,6 +38,8 @@ void capture(OverlayWindow& overlay) {
     desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                            *overlay.captureImage);
   if (overlay.captureImage) blitCopy(overlay.displayImage, overlay.captureImage, 0, 0);
+  // The video's own magenta must not punch holes in our window.
+  keepOffKeyColour(*overlay.displayImage);
 }
 
 void releaseOverlay(OverlayWindow& overlay) {

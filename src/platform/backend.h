@@ -6,7 +6,8 @@
 enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
 
 // One window event: mouse move (a = x, b = y), button press or release
-// (a = button: 1 left, 2 right, 4 middle), window close.
+// (a = button: 1 left, 2 right, 4 middle; b = 1 when the pointer position at the change is
+// given in c, d), window close.
 struct Event {
   EventKind kind = EventKind::None;
   int32_t a = 0, b = 0, c = 0, d = 0;

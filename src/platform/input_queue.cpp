@@ -6,13 +6,15 @@ void InputQueue::pushKey(std::string text) {
   if (!text.empty() && keys.size() < kMaxKeys) keys.push_back(std::move(text));
 }
 
-void InputQueue::pushEvent(EventKind kind, int a, int b) {
+void InputQueue::pushEvent(EventKind kind, int a, int b, int c, int d) {
   // A close must never be lost to a full queue.
   if (events.size() >= kMaxEvents && kind != EventKind::Close) return;
   Event e;
   e.kind = kind;
   e.a = a;
   e.b = b;
+  e.c = c;
+  e.d = d;
   events.push_back(e);
 }
 

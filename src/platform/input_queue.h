@@ -16,7 +16,7 @@ struct InputQueue {
   std::deque<Event> events;
 
   void pushKey(std::string text);  // an empty text is no key
-  void pushEvent(EventKind kind, int a, int b = 0);
+  void pushEvent(EventKind kind, int a, int b = 0, int c = 0, int d = 0);
   // The oldest key text or event, taken off the queue; false when there is none.
   bool popKey(std::string& text);
   bool popEvent(Event& event);

@@ -18,9 +18,40 @@ void pollKeys(InputState& input) {
   m.middlePressed = m.middleReleased = 0;
   m.previousX = m.x;
   m.previousY = m.y;
+  input.heldBackThisPass = false;
 }
 
+namespace {
+// A button event that carries its position (b = 1, at c, d) is where the pointer is, even when
+// no move event told us so (the pointer came back from over a see-through pixel).
+void moveToButtonEvent(MouseState& m, const Event& e) {
+  if (e.b != 1 || (e.c == m.x && e.d == m.y)) return;
+  m.fromX = m.x;
+  m.fromY = m.y;
+  m.x = e.c;
+  m.y = e.d;
+}
+
+struct ButtonFlags {
+  uint8_t pressed, released;
+};
+ButtonFlags flagsOf(const MouseState& m, int code) {
+  if (code == 1) return {m.leftPressed, m.leftReleased};
+  if (code == 2) return {m.rightPressed, m.rightReleased};
+  return {m.middlePressed, m.middleReleased};
+}
+
+// True when the event would change its button a second time in this pass.
+bool secondChangeThisPass(const MouseState& m, const Event& e) {
+  const ButtonFlags f = flagsOf(m, e.a);
+  if (e.kind == EventKind::ButtonUp) return f.pressed;
+  if (e.kind == EventKind::ButtonDown) return f.released;
+  return false;
+}
+}  // namespace
+
 void applyMouseEvent(MouseState& m, const Event& e) {
+  if (e.kind == EventKind::ButtonDown || e.kind == EventKind::ButtonUp) moveToButtonEvent(m, e);
   auto press = [&](uint8_t& pressed, uint8_t& down, uint8_t& held) {
     if (!held) {
       m.fromX = m.x;
@@ -41,8 +72,13 @@ void applyMouseEvent(MouseState& m, const Event& e) {
       m.y = e.b;
       break;
     case EventKind::ButtonDown:
-      if (e.a == 1) press(m.leftPressed, m.leftDown, m.leftHeld);
-      else if (e.a == 2) press(m.rightPressed, m.rightDown, m.rightHeld);
+      if (e.a == 1) {
+        if (!m.leftHeld) {
+          m.pressX = m.x;
+          m.pressY = m.y;
+        }
+        press(m.leftPressed, m.leftDown, m.leftHeld);
+      } else if (e.a == 2) press(m.rightPressed, m.rightDown, m.rightHeld);
       else press(m.middlePressed, m.middleDown, m.middleHeld);
       break;
     case EventKind::ButtonUp:
@@ -57,9 +93,21 @@ void applyMouseEvent(MouseState& m, const Event& e) {
 
 bool pollEvent(InputState& input) {
   Event e;
-  if (!nextEvent(e)) return false;
-  input.event = e;
+  if (input.heldBack.kind != EventKind::None) {
+    // Everything after a held-back event waits with it, so the order stays as it happened.
+    if (input.heldBackThisPass) return false;
+    e = input.heldBack;
+    input.heldBack = Event{};
+  } else if (!nextEvent(e)) {
+    return false;
+  }
   if (e.kind == EventKind::Close) terminateProgram(0);
+  if (secondChangeThisPass(input.mouse, e)) {
+    input.heldBack = e;
+    input.heldBackThisPass = true;
+    return false;
+  }
+  input.event = e;
   applyMouseEvent(input.mouse, e);
   return true;
 }

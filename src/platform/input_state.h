@@ -8,6 +8,7 @@ struct MouseState {
   int32_t x = 0, y = 0;
   int32_t previousX = 0, previousY = 0;  // position at the start of the pass
   int32_t fromX = 0, fromY = 0;          // before the latest move, or where a button went down
+  int32_t pressX = 0, pressY = 0;        // where the left button last went down (moves leave it)
   uint8_t leftPressed = 0, leftDown = 0, leftReleased = 0, leftHeld = 0;
   uint8_t rightPressed = 0, rightDown = 0, rightReleased = 0, rightHeld = 0;
   uint8_t middlePressed = 0, middleDown = 0, middleReleased = 0, middleHeld = 0;
@@ -23,13 +24,19 @@ struct InputState {
   int32_t monitorIndex = 0;
   int32_t screenWidth = 0, screenHeight = 0;
   uintptr_t windowHandle = 0;
+  // A button's second change within one pass (its release after its press, or a new press
+  // after its release) waits here for the next pass, so a click shorter than a pass is
+  // still seen as a press in one pass and a release in the next.
+  Event heldBack;
+  bool heldBackThisPass = false;
 };
 
 void initInputState(InputState& input);
 void releaseInputState(InputState& input);
 // Once at the start of a pass: takes the first waiting key text and drops the rest.
 void pollKeys(InputState& input);
-// Applies at most one window event; false when the queue was empty.
+// Applies at most one window event; false when the queue was empty or the next event
+// belongs to the next pass.
 bool pollEvent(InputState& input);
 // Applies one event to a MouseState (what pollEvent does for the input's mouse).
 void applyMouseEvent(MouseState& mouse, const Event& event);

@@ -1,5 +1,6 @@
 // Reading a widget set from gui/<set>.im, .bu, .story, .drb, .ch and .ni.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/draw.h"
@@ -19,11 +20,10 @@ constexpr int32_t kMaxListLength = 4096;
 // Counts come from a file a user may have edited: a negative one means none.
 int32_t readCount(ItemReader& reader) { return std::clamp(readIntItem(reader), 0, kMaxListLength); }
 
-// Records (and the entries inside them) are added only while the file still holds
-// items, so a count far beyond the file's contents allocates no more than it fills.
-bool anotherRecord(ItemReader& reader, size_t done, int32_t count) {
-  return done < static_cast<size_t>(count) && !itemsAtEnd(reader);
-}
+// A file that ends early still gives all the records it declares (missing numbers read as 0,
+// missing texts as empty); the count limit bounds what that allocates. Past the end every
+// nested count reads 0, so only the record the file ends in can hold a long inner list.
+bool anotherRecord(size_t done, int32_t count) { return done < static_cast<size_t>(count); }
 
 void readBase(ItemReader& reader, Button& widget) {
   widget.x = readIntItem(reader);
@@ -32,17 +32,36 @@ void readBase(ItemReader& reader, Button& widget) {
   widget.height = readIntItem(reader);
 }
 
-// Pictures are looked up only inside gui/images: a name that climbs out or names a
-// folder is treated like a missing file.
-bool safePictureName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name.find("..") == std::string::npos && name.find(':') == std::string::npos;
+constexpr const char* kPictureFolder = "gui/images";
+
+// Pictures are looked up only inside gui/images, sub-folders included: a name that is
+// absolute, climbs out with "..", or leads out through a symbolic link is treated like a
+// missing file. Gives the path to read, or an empty text.
+std::string picturePath(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+      name.find(':') != std::string::npos)
+    return {};
+  for (size_t start = 0; start <= name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return {};
+    start = end + 1;
+  }
+  const std::string path = std::string(kPictureFolder) + "/" + name;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(kPictureFolder, error);
+  if (error) return {};
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  if (error) return {};
+  // Compared part by part, so gui/images2 is not taken for a folder inside gui/images.
+  const auto [folderEnd, targetPos] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+  if (folderEnd != folder.end() || targetPos == target.end()) return {};
+  return path;
 }
 
 void readImages(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
   int64_t pixels = 0;
-  while (anotherRecord(reader, gui.images.size(), count)) {
+  while (anotherRecord(gui.images.size(), count)) {
     ImageWidget& widget = gui.images.emplace_back();
     readBase(reader, widget);
     widget.fileName = readTextItem(reader);
@@ -52,13 +71,14 @@ void readImages(Gui& gui, ItemReader& reader) {
       continue;  // no picture; the caption still shows
     pixels += int64_t(widget.width) * widget.height;
     widget.image = createImage(widget.width, widget.height);
-    if (widget.image && safePictureName(widget.fileName)) loadBmp(widget.image, "gui/images/" + widget.fileName);
+    const std::string path = widget.image ? picturePath(widget.fileName) : std::string();
+    if (!path.empty()) loadBmp(widget.image, path);
   }
 }
 
 void readButtons(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
-  while (anotherRecord(reader, gui.buttons.size(), count)) {
+  while (anotherRecord(gui.buttons.size(), count)) {
     Button& button = gui.buttons.emplace_back();
     readBase(reader, button);
     button.label = readTextItem(reader);
@@ -67,31 +87,31 @@ void readButtons(Gui& gui, ItemReader& reader) {
 
 void readStories(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
-  while (anotherRecord(reader, gui.stories.size(), count)) {
+  while (anotherRecord(gui.stories.size(), count)) {
     Story& story = gui.stories.emplace_back();
     readBase(reader, story);
     const int32_t lineCount = readCount(reader);
     // The count ends its line, so what follows are the raw text lines. Only blank lines
     // can be left when the items run out, and those show nothing.
-    while (anotherRecord(reader, story.lines.size(), lineCount)) story.lines.push_back(readRawLine(reader));
+    while (anotherRecord(story.lines.size(), lineCount)) story.lines.push_back(readRawLine(reader));
   }
 }
 
 void readDropBoxes(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
-  while (anotherRecord(reader, gui.dropBoxes.size(), count)) {
+  while (anotherRecord(gui.dropBoxes.size(), count)) {
     DropBox& box = gui.dropBoxes.emplace_back();
     const int32_t entries = readCount(reader);
     readBase(reader, box);
     std::vector<std::string> items;
-    while (anotherRecord(reader, items.size(), entries)) items.push_back(readTextItem(reader));
+    while (anotherRecord(items.size(), entries)) items.push_back(readTextItem(reader));
     setDropBoxItems(box, items);
   }
 }
 
 void readCheckBoxes(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
-  while (anotherRecord(reader, gui.checkBoxes.size(), count)) {
+  while (anotherRecord(gui.checkBoxes.size(), count)) {
     CheckBox& box = gui.checkBoxes.emplace_back();
     readBase(reader, box);
     readIntItem(reader);  // two fields kept for the file layout, unused
@@ -102,7 +122,7 @@ void readCheckBoxes(Gui& gui, ItemReader& reader) {
 
 void readNumberInputs(Gui& gui, ItemReader& reader) {
   const int32_t count = readCount(reader);
-  while (anotherRecord(reader, gui.numberInputs.size(), count)) {
+  while (anotherRecord(gui.numberInputs.size(), count)) {
     NumberInput& input = gui.numberInputs.emplace_back();
     readBase(reader, input);
     input.value = readFloatItem(reader);

@@ -50,17 +50,31 @@ void releasePanels(PanelSet& set) {
   set.zOrder.clear();
 }
 
+// A press is judged where it happened; in a quick drag the pointer has moved on since.
 bool panelHitTest(const Panel& panel, const InputState& input) {
   const MouseState& m = input.mouse;
-  return m.leftPressed && panel.x < m.x && m.x < panel.x + panel.width && panel.y - kTitleStrip < m.y &&
-         m.y < panel.y + panel.height;
+  return m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
+         m.pressY < panel.y + panel.height;
+}
+
+bool pressResizesPanel(const Panel& panel, const MouseState& local) {
+  return panel.state == 0 && local.leftPressed && panel.width - kHandle < local.pressX &&
+         local.pressX < panel.width + kHandle && panel.height - kHandle < local.pressY &&
+         local.pressY < panel.height + kHandle;
+}
+
+bool pressMovesPanel(const Panel& panel, const MouseState& local) {
+  return panel.state == 0 && local.leftPressed && 0 < local.pressX && local.pressX < panel.width &&
+         -kTitleStrip < local.pressY && local.pressY < 0;
 }
 
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
   mouse.x -= x;
   mouse.previousX -= x;
   mouse.fromX -= x;
+  mouse.pressX -= x;
   mouse.y -= y;
+  mouse.pressY -= y;
   mouse.previousY -= y;
   mouse.fromY -= y;
   return mouse.x >= 0 && mouse.x <= width && mouse.y >= 0 && mouse.y <= height;
@@ -88,9 +102,7 @@ void givePanelInput(Panel& panel, const InputState& input) {
   const MouseState& local = panel.input;
   const MouseState& screenMouse = input.mouse;
 
-  if (panel.state == 0 && local.leftPressed && panel.width - kHandle < local.x && local.x < panel.width + kHandle &&
-      panel.height - kHandle < local.y && local.y < panel.height + kHandle)
-    panel.state = 2;
+  if (pressResizesPanel(panel, local)) panel.state = 2;
   if (panel.state == 2) {
     // During the drag the size may be zero or negative; it is bounded only when it ends.
     panel.width = screenMouse.x - panel.x;
@@ -98,10 +110,9 @@ void givePanelInput(Panel& panel, const InputState& input) {
     if (local.leftReleased) finishResize(panel);
   }
 
-  if (panel.state == 0 && local.leftPressed && 0 < local.x && local.x < panel.width && -kTitleStrip < local.y &&
-      local.y < 0) {
-    panel.grabX = local.x;
-    panel.grabY = local.y;
+  if (pressMovesPanel(panel, local)) {
+    panel.grabX = local.pressX;
+    panel.grabY = local.pressY;
     panel.state = 1;
   }
   if (panel.state == 1) {

@@ -25,6 +25,10 @@ struct PanelSet {
 void createPanels(PanelSet& set, int lastIndex);
 void releasePanels(PanelSet& set);
 bool panelHitTest(const Panel& panel, const InputState& input);
+// Whether this pass's left press (in panel-local coordinates) grabs the resize corner or the
+// title strip of the idle panel.
+bool pressResizesPanel(const Panel& panel, const MouseState& local);
+bool pressMovesPanel(const Panel& panel, const MouseState& local);
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);

@@ -182,6 +182,25 @@ TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
   }
 }
 
+// An empty name after Y is no answer: the name is asked for again rather than the skin
+// painter starting in place of the frame animation asked for.
+TEST_F(AppTest, LoadWithAnEmptyNameAsksForTheNameAgain) {
+  promptTexts.push_back("New animation fresh");
+  backend.addKeys({"\r"});
+  backend.addKeys({"y"});
+  backend.typeLine("");
+  backend.typeLine("fresh");
+  key(" ");
+  frameVideo();
+  escape();
+  RotopixState state;
+  runSteps(state);
+  EXPECT_EQ(prompts,
+            (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "New animation fresh", "Save file: Y/N"}));
+  EXPECT_FALSE(state.skeletonEnabled);
+  EXPECT_EQ(state.projectName, "fresh");
+}
+
 // A project file holds no colours: whichever way it is opened, the pencil draws opaque black.
 TEST_F(AppTest, ProjectOpenedAtStartUpDrawsWithTheNewDocumentColours) {
   for (const bool byArgument : {true, false}) {

@@ -154,3 +154,43 @@ TEST_F(SetupScreenTest, ReferenceShowsAtTwiceItsSizeCentredOnTheRectangle) {
   EXPECT_NE(frame.row(40)[60], 0xFF00FF00u);
   destroyImage(reference);
 }
+
+// A drag quicker than one pass (press, moves and release all waiting at once) is judged where
+// the press happened, not where the pointer ended up.
+TEST_F(SetupScreenTest, QuickDragFromTheCornerResizes) {
+  pass({mouseMove(95, 75), leftDown(), mouseMove(200, 150), mouseMove(300, 200), leftUp()});
+  run();
+  EXPECT_EQ(overlay.width, 300);
+  EXPECT_EQ(overlay.height, 200);
+  EXPECT_EQ(overlay.sourceX, 0);
+  EXPECT_EQ(overlay.sourceY, 0);
+}
+
+// The whole zone where a press grabs the corner belongs to our window, so the press reaches
+// us and not the window below; just beyond it the screen is see-through again.
+TEST_F(SetupScreenTest, CornerZoneIsOpaque) {
+  run();
+  const Image& frame = *backend.lastFrame;
+  for (const auto& [x, y] : {std::pair{91, 71}, {109, 71}, {91, 89}, {109, 89}, {100, 80}, {105, 75}})
+    EXPECT_NE(frame.row(y)[x] & 0xFFFFFFu, kKeyColour & 0xFFFFFFu) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{110, 85}, {105, 90}, {120, 100}})
+    EXPECT_EQ(frame.row(y)[x], kKeyColour) << x << "," << y;
+  EXPECT_EQ(frame.row(75)[95], coordinateAt(95, 75)) << "the picture inside the zone is left as captured";
+}
+
+// Video pixels of the key colour would be holes in our window that clicks fall through.
+TEST_F(SetupScreenTest, VideoKeyColourShowsAsItsNeighbour) {
+  Image* picture = createImage(200, 100, 0xFF336699);
+  fillBox(picture, 10, 10, 29, 19, 0xFFFF00FF);
+  picture->row(30)[10] = 0xFFFF00FE;  // one step off the key colour is left alone
+  desktop.addWindow("Magenta - YouTube", picture);
+  enter();
+  testing::internal::CaptureStdout();
+  setUpOverlay(overlay, "magenta", input, nullptr);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(overlay.displayImage, nullptr);
+  EXPECT_EQ(overlay.displayImage->row(15)[20], 0xFFFE00FFu);
+  EXPECT_EQ(overlay.displayImage->row(30)[10], 0xFFFF00FEu);
+  EXPECT_EQ(overlay.displayImage->row(50)[50], 0xFF336699u);
+  EXPECT_EQ(backend.lastFrame->row(15)[20], 0xFFFE00FFu);
+}

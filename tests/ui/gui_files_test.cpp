@@ -135,31 +135,41 @@ TEST_F(GuiFiles, DamagedFilesLoadSafely) {
          EXPECT_TRUE(g.stories[0].lines.empty());
          EXPECT_EQ(g.stories[0].width, 50);
        }},
+      // A count beyond what the file holds gives that many entries, up to the list limit; the
+      // ones the file does not hold read as zeros and empty texts.
       {"huge_count.bu",
        [](const Gui& g) {
-         ASSERT_EQ(g.buttons.size(), 1u);
+         ASSERT_EQ(g.buttons.size(), 4096u);
          EXPECT_EQ(g.buttons[0].label, "the only button");
+         EXPECT_EQ(g.buttons[1].x, 0);
+         EXPECT_EQ(g.buttons[4095].label, "");
        }},
       {"huge_lines.story",
        [](const Gui& g) {
          ASSERT_EQ(g.stories.size(), 1u);
-         EXPECT_EQ(g.stories[0].lines, std::vector<std::string>{"the only line"});
+         ASSERT_EQ(g.stories[0].lines.size(), 4096u);
+         EXPECT_EQ(g.stories[0].lines[0], "the only line");
+         EXPECT_EQ(g.stories[0].lines[1], "");
        }},
       {"huge_entries.drb",
        [](const Gui& g) {
          ASSERT_EQ(g.dropBoxes.size(), 1u);
-         EXPECT_EQ(g.dropBoxes[0].itemCount, 2);
-         EXPECT_EQ(g.dropBoxes[0].itemPressed.size(), 2u);
+         EXPECT_EQ(g.dropBoxes[0].itemCount, 4096);
+         EXPECT_EQ(g.dropBoxes[0].items[1], "second");
+         EXPECT_EQ(g.dropBoxes[0].items[2], "");
+         EXPECT_EQ(g.dropBoxes[0].itemPressed.size(), 4096u);
        }},
       {"cut_short.ch",
        [](const Gui& g) {
-         // The record the file ends in still exists, with zeros and an empty label.
-         ASSERT_EQ(g.checkBoxes.size(), 2u);
+         // Three declared: the record the file ends in and the one it never reaches exist.
+         ASSERT_EQ(g.checkBoxes.size(), 3u);
          EXPECT_EQ(g.checkBoxes[0].label, "whole");
          EXPECT_EQ(g.checkBoxes[1].x, 5);
          EXPECT_EQ(g.checkBoxes[1].y, 6);
          EXPECT_EQ(g.checkBoxes[1].width, 0);
          EXPECT_EQ(g.checkBoxes[1].label, "");
+         EXPECT_EQ(g.checkBoxes[2].x, 0);
+         EXPECT_EQ(g.checkBoxes[2].label, "");
        }},
       {"no_entries.drb",
        [](const Gui& g) {
@@ -200,3 +210,50 @@ TEST_F(GuiFiles, DamagedFilesLoadSafely) {
 }
 
 }  // namespace
+
+// Pictures may sit in folders under gui/images; a name that gets out of it by "..", by being
+// absolute or through a symbolic link reads as a missing picture.
+TEST_F(GuiFiles, PicturesMayBeInSubFoldersOfImagesButNotOutside) {
+  namespace fs = std::filesystem;
+  Image* green = createImage(2, 2, 0xFF00FF00);
+  fs::create_directories("gui/images/sets/small");
+  fs::create_directories("gui/images2");
+  ASSERT_TRUE(saveBmp(green, "gui/images/sets/small/green.bmp"));
+  ASSERT_TRUE(saveBmp(green, "gui/outside.bmp"));
+  ASSERT_TRUE(saveBmp(green, "gui/images2/near.bmp"));
+  destroyImage(green);
+  // Where the file system cannot make links (wine), the names read as missing pictures.
+  std::error_code noLinks;
+  fs::create_directory_symlink(fs::absolute("gui"), "gui/images/up", noLinks);
+  fs::create_symlink(fs::absolute("gui/outside.bmp"), "gui/images/link.bmp", noLinks);
+  fs::create_symlink("sets/small/green.bmp", "gui/images/inner.bmp", noLinks);  // a link that stays inside
+  const struct {
+    const char* name;
+    bool loads;
+  } cases[] = {
+      {"sets/small/green.bmp", true},
+      {"sets/./small//green.bmp", true},
+      {"inner.bmp", !noLinks},
+      {"sets/../sets/small/green.bmp", false},
+      {"../outside.bmp", false},
+      {"../images2/near.bmp", false},
+      {"up/outside.bmp", false},
+      {"link.bmp", false},
+      {"sets\\small\\green.bmp", false},
+  };
+  // First an absolute name, then the cases.
+  std::string im = std::to_string(std::size(cases) + 1) + "\n";
+  im += "0,0,2,2,\"" + fs::absolute("gui/outside.bmp").string() + "\",\"\"\n";
+  for (const auto& c : cases) im += std::string("0,0,2,2,\"") + c.name + "\",\"\"\n";
+  writeFile("gui/p.im", im);
+  Gui gui;
+  loadGui(gui, "p");
+  ASSERT_EQ(gui.images.size(), std::size(cases) + 1);
+  ASSERT_NE(gui.images[0].image, nullptr);
+  EXPECT_EQ(getPixel(gui.images[0].image, 0, 0), kKeyColour) << "absolute";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_NE(gui.images[i + 1].image, nullptr);
+    EXPECT_EQ(getPixel(gui.images[i + 1].image, 1, 1), cases[i].loads ? 0xFF00FF00u : kKeyColour) << cases[i].name;
+  }
+  releaseGui(gui);
+}

@@ -35,6 +35,10 @@ struct PanelsFixture : ::testing::Test {
     m.fromY = m.y;
     m.x = x;
     m.y = y;
+    if (pressed) {
+      m.pressX = x;
+      m.pressY = y;
+    }
     m.leftPressed = pressed;
     m.leftDown = m.leftHeld = held;
     m.leftReleased = released;
@@ -42,6 +46,16 @@ struct PanelsFixture : ::testing::Test {
     routePanelInput(set, input);
   }
   void press(int x, int y) { pass(x, y, true, true, false); }
+  // A press at (pressX, pressY) followed in the same pass by a move to (x, y).
+  void pressAndMove(int pressX, int pressY, int x, int y) {
+    input.mouse.pressX = pressX;
+    input.mouse.pressY = pressY;
+    input.mouse.x = x;
+    input.mouse.y = y;
+    input.mouse.leftPressed = input.mouse.leftDown = input.mouse.leftHeld = 1;
+    input.mouse.leftReleased = 0;
+    routePanelInput(set, input);
+  }
   void drag(int x, int y) { pass(x, y, false, true, false); }
   void release(int x, int y) { pass(x, y, false, false, true); }
 };
@@ -66,8 +80,8 @@ TEST(PanelHitTest, StrictBoundsAroundContentAndTitleStrip) {
   };
   for (const Case& c : cases) {
     InputState input;
-    input.mouse.x = c.x;
-    input.mouse.y = c.y;
+    input.mouse.pressX = c.x;
+    input.mouse.pressY = c.y;
     input.mouse.leftPressed = 1;
     EXPECT_EQ(panelHitTest(p, input), c.hit) << c.x << "," << c.y;
     input.mouse.leftPressed = 0;
@@ -84,6 +98,8 @@ TEST(ToPanelLocal, ShiftsAllThreePositionsAndBoundsInclusively) {
   m.previousY = 12;
   m.fromX = 13;
   m.fromY = 14;
+  m.pressX = 15;
+  m.pressY = 16;
   EXPECT_TRUE(toPanelLocal(m, 10, 5, 50, 40));  // exactly on (width, height)
   EXPECT_EQ(m.x, 50);
   EXPECT_EQ(m.y, 40);
@@ -91,6 +107,8 @@ TEST(ToPanelLocal, ShiftsAllThreePositionsAndBoundsInclusively) {
   EXPECT_EQ(m.previousY, 7);
   EXPECT_EQ(m.fromX, 3);
   EXPECT_EQ(m.fromY, 9);
+  EXPECT_EQ(m.pressX, 5);
+  EXPECT_EQ(m.pressY, 11);
   MouseState beyond;
   beyond.x = 61;
   beyond.y = 45;
@@ -147,6 +165,21 @@ TEST_F(PanelsFixture, PressOnABackPanelsTitleStripSwapsAndMovesInOnePass) {
   EXPECT_EQ(p.x, startX + 50);
   drag(startX + 300, startY + 300);
   EXPECT_EQ(p.x, startX + 50) << "the move ended with the release";
+}
+
+// Press and moves in one pass: the press is judged, and the panel grabbed, where it went down.
+TEST_F(PanelsFixture, QuickDragIsJudgedWhereThePressWas) {
+  Panel& p = set.panels[4];
+  const int startX = p.x, startY = p.y;
+  pressAndMove(p.x + 30, p.y - 5, startX + 130, startY + 195);
+  EXPECT_EQ(set.zOrder[0], 4);
+  EXPECT_EQ(p.state, 1);
+  EXPECT_EQ(p.x, startX + 100);
+  EXPECT_EQ(p.y, startY + 200);
+
+  Panel& q = set.panels[1];
+  pressAndMove(q.x + q.width - 3, q.y + q.height - 3, q.x + 20, q.y + 20);
+  EXPECT_EQ(q.state, 2);
 }
 
 TEST_F(PanelsFixture, TitleStripEdgesDoNotStartAMove) {

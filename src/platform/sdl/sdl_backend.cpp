@@ -47,6 +47,15 @@ struct SdlBackend::State : InputQueue {
     }
   }
 
+  // While a button is held the pointer is followed beyond the window; kept at its edge, a
+  // dragged panel can always be reached again.
+  void keepInside(int& x, int& y) const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    if (w > 0) x = std::clamp(x, 0, w - 1);
+    if (h > 0) y = std::clamp(y, 0, h - 1);
+  }
+
   void take(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: pushEvent(EventKind::Close, 0); break;
@@ -62,12 +71,8 @@ struct SdlBackend::State : InputQueue {
         for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t));
         break;
       case SDL_MOUSEMOTION: {
-        // While a button is held the pointer is followed beyond the window; kept at its
-        // edge, a dragged panel can always be reached again.
-        int w = 0, h = 0;
-        if (window) SDL_GetWindowSize(window, &w, &h);
-        const int x = w > 0 ? std::clamp(e.motion.x, 0, w - 1) : e.motion.x;
-        const int y = h > 0 ? std::clamp(e.motion.y, 0, h - 1) : e.motion.y;
+        int x = e.motion.x, y = e.motion.y;
+        keepInside(x, y);
         pushEvent(EventKind::MouseMove, x, y);
         break;
       }
@@ -76,7 +81,10 @@ struct SdlBackend::State : InputQueue {
         // Every press counts, double clicks included, so a quick second dab still draws.
         const int code = buttonCode(e.button.button);
         if (!code) break;
-        pushEvent(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code);
+        // The press carries its own position: over a see-through pixel no move reached us.
+        int x = e.button.x, y = e.button.y;
+        keepInside(x, y);
+        pushEvent(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code, 1, x, y);
         break;
       }
       default: break;

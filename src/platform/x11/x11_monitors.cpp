@@ -86,9 +86,8 @@ std::vector<MonitorInfo> X11Desktop::monitors() {
     // No RandR: the whole screen is the one monitor.
     const int screen = DefaultScreen(s.display);
     Rect rect{0, 0, DisplayWidth(s.display, screen), DisplayHeight(s.display, screen)};
-    list.push_back(makeMonitor(rect, true, "screen-" + std::to_string(screen), haveWorkArea, workArea));
+    list.push_back(makeMonitor(rect, false, "screen-" + std::to_string(screen), haveWorkArea, workArea));
   }
-  // Some servers mark no monitor primary; the chooser and the user expect one.
-  if (std::none_of(list.begin(), list.end(), [](const MonitorInfo& m) { return m.flags & 1u; })) list[0].flags |= 1u;
+  // Primary only when the server names it so: the chooser shows the flag as it stands.
   return list;
 }

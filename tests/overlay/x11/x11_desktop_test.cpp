@@ -99,6 +99,18 @@ TEST(X11Monitors, RandrMonitorsWithTheirNamesPrimaryFlagAndWorkArea) {
   EXPECT_EQ(right->workBottom, 768);
 }
 
+// A server that names no monitor primary gets none shown as primary.
+TEST(X11Monitors, NoMonitorIsPrimaryUnlessTheServerSaysSo) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  addMonitor(server.display, "LEFT-1", 0, 0, 512, 768, false);
+  addMonitor(server.display, "RIGHT-2", 512, 0, 512, 768, false);
+  X11Desktop desktop;
+  const auto list = desktop.monitors();
+  ASSERT_TRUE(monitorNamed(list, "LEFT-1") && monitorNamed(list, "RIGHT-2"));
+  for (const MonitorInfo& m : list) EXPECT_EQ(m.flags & 1u, 0u) << m.deviceName;
+}
+
 TEST(X11Windows, WithoutManagerTheRootsShownChildrenFrontFirstWithDecodedTitles) {
   XServer server;
   REQUIRE_SERVER(server);
