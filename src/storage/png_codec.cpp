@@ -18,7 +18,7 @@
 constexpr int kPngDeflateLevel = 1;
 // The enlarged copies are five parts in six zero rows, which every level compresses at the same
 // speed; the level that decides the rest is chosen by bench/png_encode_bench.cpp as well.
-constexpr int kScaledDeflateLevel = 4;
+constexpr int kScaledDeflateLevel = 2;
 
 // stb_image_write's own deflate is slow and loose; libdeflate gives smaller files faster.
 static unsigned char* compressWithLibdeflate(unsigned char* data, int size, int* outSize, int /*quality*/) {

@@ -13,15 +13,10 @@
 
 namespace {
 
-constexpr uint8_t kFilterSub = 1, kFilterUp = 2;
+constexpr uint8_t kFilterSub = 1, kFilterUp = 2, kFilterPaeth = 4;
 // Scratch memory the encodes of one export may hold at once: more pictures than fit are
 // encoded fewer at a time, and one picture larger than it still goes alone.
 constexpr size_t kExportScratchBytes = size_t(2) << 30;
-
-inline int byteDelta(uint32_t a, uint32_t b, int shift) {
-  const int d = int8_t(uint8_t((a >> shift) - (b >> shift)));
-  return d < 0 ? -d : d;
-}
 
 // PNG byte order R, G, B, A of a 0xAARRGGBB pixel.
 inline void putRgba(uint8_t* p, uint32_t c) {
@@ -38,32 +33,59 @@ inline uint32_t pixelDifference(uint32_t a, uint32_t b) {
   return out;
 }
 
-// The first enlarged row of source row y, filtered. Sub leaves factor - 1 zero pixels of every
-// factor; Up leaves all zero where the row repeats the one above. The smaller sum of absolute
-// differences decides, as the usual heuristic does, counted on the source pixels.
+inline uint8_t paethPredictor(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Byte-wise Paeth residual of pixel x given its left, upper and upper-left neighbours.
+inline uint32_t paethDifference(uint32_t x, uint32_t left, uint32_t up, uint32_t upLeft) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint8_t predicted = paethPredictor(int(left >> shift & 0xFF), int(up >> shift & 0xFF), int(upLeft >> shift & 0xFF));
+    out |= uint32_t(uint8_t((x >> shift) - predicted)) << shift;
+  }
+  return out;
+}
+
+inline uint64_t absoluteSum(uint32_t residual) {
+  uint64_t sum = 0;
+  for (int shift = 0; shift < 32; shift += 8) sum += uint64_t(std::abs(int(int8_t(uint8_t(residual >> shift)))));
+  return sum;
+}
+
+// The first enlarged row of source row y, filtered. Within a run of `factor` equal pixels Sub
+// and Paeth leave zeros (the left neighbour is the pixel itself), and Up leaves zeros where the
+// row repeats the one above; Paeth also predicts a run's first pixel from both directions. The
+// smallest sum of absolute residuals decides, as the usual heuristic does, counted on the
+// source pixels (the run starts; the rest of each run is zero or a copy).
 void filterFirstRow(const Image* picture, int y, int factor, uint8_t* out) {
   const uint32_t* row = picture->row(y);
   const uint32_t* above = y > 0 ? picture->row(y - 1) : nullptr;
-  uint64_t sub = 0, up = 0;
+  uint64_t sub = 0, up = 0, paeth = 0;
   for (int x = 0; x < picture->width; ++x) {
     const uint32_t left = x > 0 ? row[x - 1] : 0, over = above ? above[x] : 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      sub += uint64_t(byteDelta(row[x], left, shift));
-      up += uint64_t(byteDelta(row[x], over, shift)) * uint64_t(factor);
-    }
+    const uint32_t overLeft = above && x > 0 ? above[x - 1] : 0;
+    sub += absoluteSum(pixelDifference(row[x], left));
+    up += absoluteSum(pixelDifference(row[x], over)) * uint64_t(factor);
+    paeth += absoluteSum(paethDifference(row[x], left, over, overLeft));
   }
-  const bool useUp = up < sub;
-  *out++ = useUp ? kFilterUp : kFilterSub;
+  const uint8_t filter = up < sub && up < paeth ? kFilterUp : paeth < sub ? kFilterPaeth : kFilterSub;
+  *out++ = filter;
   for (int x = 0; x < picture->width; ++x) {
-    if (useUp) {
-      const uint32_t d = pixelDifference(row[x], above ? above[x] : 0);
+    const uint32_t left = x > 0 ? row[x - 1] : 0, over = above ? above[x] : 0;
+    if (filter == kFilterUp) {
+      const uint32_t d = pixelDifference(row[x], over);
       for (int i = 0; i < factor; ++i, out += 4) putRgba(out, d);
-    } else {
-      putRgba(out, pixelDifference(row[x], x > 0 ? row[x - 1] : 0));
-      out += 4;
-      std::memset(out, 0, size_t(factor - 1) * 4);
-      out += size_t(factor - 1) * 4;
+      continue;
     }
+    const uint32_t first = filter == kFilterSub
+                               ? pixelDifference(row[x], left)
+                               : paethDifference(row[x], left, over, above && x > 0 ? above[x - 1] : 0);
+    putRgba(out, first);
+    out += 4;
+    std::memset(out, 0, size_t(factor - 1) * 4);
+    out += size_t(factor - 1) * 4;
   }
 }
 

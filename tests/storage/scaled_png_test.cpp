@@ -28,6 +28,14 @@ Image* stripes(int w, int h) {
   return image;
 }
 
+// A smooth slope both ways: the Paeth filter predicts it best.
+Image* slope(int w, int h) {
+  Image* image = createImage(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image->row(y)[x] = 0xFF000000u | uint32_t(x * 7 + y * 5) << 8 | uint32_t(x * 3 + y * 11);
+  return image;
+}
+
 bool decodesAsEnlarged(const Image* picture, int factor) {
   std::vector<unsigned char> png;
   if (!encodeScaledPng(picture, factor, png)) return false;
@@ -48,6 +56,7 @@ TEST(ScaledPng, DecodesAsTheNearestNeighbourEnlargement) {
   const Case cases[] = {
       {"every pixel different", patterned(7, 5, 3), 6},
       {"equal rows and stripes", stripes(9, 8), 6},
+      {"a slope both ways", slope(12, 10), 6},
       {"one pixel", patterned(1, 1, 4), 6},
       {"one row", patterned(11, 1, 5), 3},
       {"one column", patterned(1, 9, 6), 2},
