@@ -33,30 +33,32 @@ void tellIfImported(RotopixState& s, const std::string& name) {
   tellUser(s.input, "Imported old bitmaps of " + name + "; saving stores them as PNG", detail);
 }
 
-void saveCurrentProject(RotopixState& s) {
+bool saveCurrentProject(RotopixState& s) {
   bool justNamed = false;
   if (!s.projectNamed) {
     const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no save
-    if (name.empty()) return;
+    if (name.empty()) return false;
     s.projectName = name;
     s.projectNamed = justNamed = true;
   }
   std::string why = projectNameProblem(s.projectName);
-  if (why.empty() && saveUserProject(s, s.projectName, &why)) return;
+  if (why.empty() && saveUserProject(s, s.projectName, &why)) return true;
   tellUser(s.input, "Could not save project " + s.projectName, why);
   // A name that just failed is not kept, so the next Ctrl+S asks again.
   if (justNamed) {
     s.projectName.clear();
     s.projectNamed = false;
   }
+  return false;
 }
 
-void reloadCurrentProject(RotopixState& s) {
-  if (!s.projectNamed) return;
+bool reloadCurrentProject(RotopixState& s) {
+  if (!s.projectNamed) return false;
   std::string why;
   if (!loadProject(s.document, "saves", s.projectName, &why)) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
-    return;
+    return false;
   }
   tellIfImported(s, s.projectName);
+  return true;
 }

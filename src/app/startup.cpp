@@ -7,6 +7,7 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/panel_titles.h"
 #include "app/project_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
@@ -119,9 +120,16 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
 
   s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
+  // A frame-animation run has no use for the skeleton panels: the desktop shows there instead.
+  s.panels.panels[kSkeletonTimelinePanel].hidden = !s.skeletonEnabled;
+  s.panels.panels[kSkeletonViewPanel].hidden = !s.skeletonEnabled;
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
   s.captureCountdown = 10;
+  initPlayback(s.playback);
+  markSaved(s);
+  // Recovered work (loaded, but under no name) has never been saved as a project.
+  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
   return true;
 }

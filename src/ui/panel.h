@@ -15,6 +15,8 @@ struct Panel {
   MouseState input;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
+  std::string title;    // shown in the title strip
+  bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
 };
 
 struct PanelSet {
