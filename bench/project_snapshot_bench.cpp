@@ -19,6 +19,11 @@
 namespace {
 
 constexpr int kWidth = 960, kHeight = 540, kLayers = 3;
+const SaveOptions kSnapshot = [] {
+  SaveOptions options;
+  options.snapshot = true;
+  return options;
+}();
 
 void drawCell(Image* cell, int f, int l) {
   const uint32_t colour = 0xFF000000u | uint32_t((f * 3 + l) * 0x10305);
@@ -58,12 +63,12 @@ void snapshotAfterOnePixel(benchmark::State& state) {
   Document d;
   makeDocument(d, int(state.range(0)));
   removeQuietly("temp");
-  saveSnapshot(d, "temp", "history1");
+  saveProject(d, "temp", "history1", kSnapshot);
   int n = 1;
   for (auto _ : state) {
     touchOneCell(d, n);
     ++n;
-    if (!saveSnapshot(d, "temp", "history" + std::to_string(n))) state.SkipWithError("snapshot not written");
+    if (!saveProject(d, "temp", "history" + std::to_string(n), kSnapshot)) state.SkipWithError("snapshot not written");
   }
   destroyDocument(d);
   removeQuietly("temp");
@@ -73,14 +78,14 @@ void undoOverOneCell(benchmark::State& state) {
   Document d;
   makeDocument(d, int(state.range(0)));
   removeQuietly("temp");
-  saveSnapshot(d, "temp", "history1");
+  saveProject(d, "temp", "history1", kSnapshot);
   touchOneCell(d, 7);
-  saveSnapshot(d, "temp", "history2");
+  saveProject(d, "temp", "history2", kSnapshot);
   int n = 0;
   for (auto _ : state) {
     // Undo and redo in turn: each reads the one cell in which the two snapshots differ.
     LoadReport report;
-    if (!loadProject(d, "temp", n++ % 2 ? "history2" : "history1", nullptr, &report) || report.cellsDecoded != 1)
+    if (!loadProject(d, "temp", n++ % 2 ? "history2" : "history1", nullptr, nullptr, nullptr, &report) || report.cellsDecoded != 1)
       state.SkipWithError("undo read more or less than one cell");
   }
   destroyDocument(d);

@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -48,19 +46,20 @@ void enlarge(const Image* cell, Image* big) {
     for (int x = 0; x < big->width; ++x) big->row(y)[x] = cell->row(y / kFactor)[x / kFactor];
 }
 
+// The encodes of the export on every core; the PNGs are kept in memory, as the reference keeps its.
 void exportScaled(benchmark::State& state) {
-  std::vector<ScaledPicture> pictures;
-  for (int i = 0; i < kCells; ++i) pictures.push_back({cells().images[size_t(i)], "scaled" + std::to_string(i) + ".png"});
+  const std::vector<const Image*> pictures(cells().images.begin(), cells().images.end());
+  std::vector<size_t> sizes(pictures.size());
   for (auto _ : state) {
-    std::string failed;
-    if (!writeScaledPngs(pictures, kFactor, {}, &failed)) state.SkipWithError("export failed");
+    const bool ok = encodeScaledPngs(
+        pictures, kFactor, [&](int i, const std::vector<unsigned char>& png) { return (sizes[size_t(i)] = png.size()) > 0; },
+        {});
+    if (!ok) state.SkipWithError("export failed");
   }
   double bytes = 0, sampleBytes = 0;
-  for (int i = 0; i < kCells; ++i) {
-    const double size = double(std::filesystem::file_size(pictures[size_t(i)].path));
-    bytes += size;
-    if (i % kSizeSample == 0) sampleBytes += size;
-    std::filesystem::remove(pictures[size_t(i)].path);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    bytes += double(sizes[i]);
+    if (i % kSizeSample == 0) sampleBytes += double(sizes[i]);
   }
   state.counters["bytes"] = bytes;
   state.counters["sampleBytes"] = sampleBytes;
@@ -103,12 +102,6 @@ class SizeReporter : public RatioReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("rotopix-scaled-bench-" + std::to_string(std::random_device{}()));
-  std::error_code made;
-  if (!std::filesystem::create_directory(dir, made)) return 1;
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   benchmark::Initialize(&argc, argv);
   SizeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -121,8 +114,5 @@ int main(int argc, char** argv) {
                 level6, ours / level6, ours <= 1.2 * level6 ? "met" : "missed");
   }
   benchmark::Shutdown();
-  std::filesystem::current_path(previous);
-  std::error_code error;
-  std::filesystem::remove_all(dir, error);
   return 0;
 }

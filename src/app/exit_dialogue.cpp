@@ -16,7 +16,10 @@ void exportScaledFrames(RotopixState& s, const std::string& name) {
     flushScreen();
   };
   showProgress(0, frameCount(s.document) * layerCount(s.document));
-  if (saveProject(s.document, "saves", name, true, &why, showProgress)) return;
+  SaveOptions options;
+  options.exportScaled = true;
+  options.progress = showProgress;
+  if (saveProject(s.document, "saves", name, options, &why)) return;
   const std::string prefix = "Could not save project saves/" + name + ": ";
   if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
   tellUser(s.input, "Project " + name + " saved; scaled frames not exported", why);

@@ -8,11 +8,19 @@
 namespace {
 constexpr int64_t kNoticeMs = 2000;
 
+// Keys that only move about or change the view, the tool or the colour: stepping through
+// the frames with "," and "." costs no look at every cell.
+bool keyLeavesWorkAlone(const std::string& key) {
+  static const std::string kKeys = ",.[]-=pfgbeklcosmqwt <>";
+  return key.size() == 1 && kKeys.find(key[0]) != std::string::npos;
+}
+
 // Edits come from keys, button releases and undo steps; a pass with none of them (mouse
 // moves, playback, waiting) cannot have changed the cells or the selection.
 bool workMayHaveChanged(const RotopixState& s) {
   const MouseState& m = s.input.mouse;
-  return !s.input.lastKey.empty() || m.leftReleased || m.rightReleased || m.middleReleased ||
+  const bool editKey = !s.input.lastKey.empty() && !keyLeavesWorkAlone(s.input.lastKey);
+  return editKey || m.leftReleased || m.rightReleased || m.middleReleased ||
          s.document.historyPosition != s.titles.historyPosition || s.document.selectionMask != s.titles.mask;
 }
 
@@ -61,6 +69,8 @@ void updatePanelTitles(RotopixState& s) {
   setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
   setTitle(s.panels.panels[kColourPanel], "colour");
   setTitle(s.panels.panels[kToolsPanel], "tools");
-  setTitle(s.panels.panels[kTimelinePanel], "timeline");
+  // With a clip as the reference, the clip frame on show (and when the clip has ended).
+  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
+  setTitle(s.panels.panels[kTimelinePanel], clip.empty() ? "timeline" : "timeline  " + clip);
   if (s.skeletonEnabled) skeletonTitles(s);
 }

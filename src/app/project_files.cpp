@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "app/video_reference_files.h"
 #include "storage/legacy_marker.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
@@ -14,6 +15,7 @@ std::string projectNameProblem(const std::string& name) {
 
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
   if (!saveProject(s.document, "saves", name, false, why)) return false;
+  saveVideoReferenceWith(s, name);
   // Every cell is PNG now: the old bitmaps must not come back at the next load.
   if (!retireLegacyMarker("saves", name))
     tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",
@@ -54,11 +56,12 @@ bool saveCurrentProject(RotopixState& s) {
 
 bool reloadCurrentProject(RotopixState& s) {
   if (!s.projectNamed) return false;
-  std::string why;
-  if (!loadProject(s.document, "saves", s.projectName, &why)) {
+  std::string why, notice;
+  if (!loadProject(s.document, "saves", s.projectName, &why, &notice)) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
     return false;
   }
+  if (!notice.empty()) tellUser(s.input, "Loaded project " + s.projectName, notice);
   tellIfImported(s, s.projectName);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/command_line.h"
@@ -9,6 +10,7 @@
 #include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/project_files.h"
+#include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
 #include "platform/screen.h"
@@ -51,9 +53,10 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
   const std::filesystem::path before = std::filesystem::current_path(ec);
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
   if (offerRecovery(s, offeredIn)) return;
-  std::string why;
-  if (openProject(s.document, given.name, &why)) {
+  std::string why, notice;
+  if (openProject(s.document, given.name, &why, &notice)) {
     projectOpened(s, given.name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + given.name, notice);
     return;
   }
   if (!given.directory.empty() && !before.empty()) std::filesystem::current_path(before, ec);
@@ -70,11 +73,12 @@ void openTypedProject(RotopixState& s) {
     name = *typed;
   }
   s.animationChosen = true;
-  std::string why;
+  std::string why, notice;
   if (!isPlainProjectName(name)) {
     why = "A name may not hold / or \\ or be . or ..";
-  } else if (openProject(s.document, name, &why)) {
+  } else if (openProject(s.document, name, &why, &notice)) {
     projectOpened(s, name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + name, notice);
     return;
   } else {
     std::error_code ec;
@@ -91,7 +95,7 @@ void openTypedProject(RotopixState& s) {
 
 }  // namespace
 
-bool startUp(RotopixState& s, const std::string& argument) {
+bool startUp(RotopixState& s, const std::string& argument, const RunArguments& video) {
   initInputState(s.input);
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
@@ -106,6 +110,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
 
   const Image* reference = nullptr;
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
+  chooseVideoReference(s, video);
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
   if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
@@ -126,10 +131,12 @@ bool startUp(RotopixState& s, const std::string& argument) {
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
-  s.captureCountdown = 10;
+  forceCapture(s.captureSchedule);
   initPlayback(s.playback);
   markSaved(s);
   // Recovered work (loaded, but under no name) has never been saved as a project.
   if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
+  // For measuring how often the reference is copied (bench/idle_cpu.sh).
+  s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   return true;
 }

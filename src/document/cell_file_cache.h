@@ -32,6 +32,9 @@ struct CellFileCache {
   std::unordered_map<std::string, std::vector<std::vector<CellFile>>> projects;
   // For the revisions the document's cells hold: files that hold them, one per directory.
   std::unordered_map<uint64_t, std::vector<RevisionHolder>> holders;
+  // Cell files a load could not read whole, with the revision of the blank cell given instead:
+  // such a file is not written over until that cell holds something else.
+  std::unordered_map<std::string, uint64_t> damaged;
 };
 
 std::string cacheProjectKey(const std::string& dir, const std::string& name);

@@ -21,7 +21,9 @@ bool recordHistory(Document& document) {
   // new one is in place, the number never stands for a mixture of the two: a failed or cut
   // short save leaves it unreadable, and redo passes over it instead of restoring stale pixels.
   removeFileQuietly(projectFilePath(kHistoryDir, name));
-  return saveSnapshot(document, kHistoryDir, name);
+  SaveOptions snapshot;
+  snapshot.snapshot = true;
+  return saveProject(document, kHistoryDir, name, snapshot);
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,9 +10,8 @@
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
+#include "storage/project_save.h"
 #include "storage/text_items.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,22 +31,62 @@ void copyPixels(Image* target, const Image* source) {
   for (int y = 0; y < rows; ++y) std::memcpy(target->row(y), source->row(y), bytes);
 }
 
+// Where the cells of a load are read: the project folder and, for the older layout, its
+// bitmap folder, both opened without following links.
+struct CellFolders {
+  FileLayer* files = nullptr;
+  FolderHandle project;
+  bool legacy = false;
+  std::vector<std::string> unread;  // "file (why)" for the notice
+};
+
+void noteUnread(CellFolders& folders, const std::string& file, const std::string& problem) {
+  folders.unread.push_back(file + " (" + problem + ")");
+}
+
 // The cell's picture at the document's size: as decoded when it fits, else on a blank cell.
-bool readCell(const LoadedProject& project, int frame, int layer, bool legacy, LoadedCell& cell) {
-  if (legacy) {
+bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& folders, LoadedCell& cell) {
+  if (folders.legacy) {
     // The older layout starts from transparent black; a missing bitmap leaves it so.
     cell.image = createImage(project.width, project.height, 0x00000000);
     if (!cell.image) return false;
-    loadBmp(cell.image, legacyCellBmpPath(project.dir, project.name, frame, layer));
+    const std::string path = legacyCellBmpPath(project.dir, project.name, frame, layer);
+    std::string folder, file;
+    splitPath(path, folder, file);
+    FolderHandle old = folders.project ? FolderHandle(*folders.files, folders.files->openFolder(folders.project.get(), "old", false))
+                                       : FolderHandle();
+    if (old && folders.files->entryKind(old.get(), file) == EntryKind::File) loadBmp(cell.image, path);
     return true;
   }
+  const std::string file = cellPngName(project.name, frame, layer);
   const std::string path = cellPngPath(project.dir, project.name, frame, layer);
+  Image* decoded = nullptr;
   PictureFileInfo info;
-  Image* decoded = loadPicture(path, &info);
-  if (decoded && decoded->width == project.width && decoded->height == project.height) {
+  const EntryKind kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
+  if (kind == EntryKind::File) {
+    std::vector<unsigned char> bytes;
+    if (folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, bytes) && !bytes.empty())
+      decoded = decodePicture(bytes.data(), bytes.size(), &info, picturePixelsFor(project.width, project.height));
+    if (!decoded && info.tooLarge) {
+      noteUnread(folders, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
+                                    ", far larger than a cell: not decoded");
+    } else if (!decoded) {
+      noteUnread(folders, file, "cut short or not a picture");
+    } else if (decoded->width != project.width || decoded->height != project.height) {
+      noteUnread(folders, file, std::to_string(decoded->width) + " x " + std::to_string(decoded->height) + ", not " +
+                                    std::to_string(project.width) + " x " + std::to_string(project.height));
+    }
+    cell.damaged = !decoded || decoded->width != project.width || decoded->height != project.height;
+    if (cell.damaged) cell.path = path;
+  } else if (kind == EntryKind::Other) {
+    noteUnread(folders, file, "a link or not a plain file: not read");
+    cell.damaged = true;
+    cell.path = path;
+  }
+  if (decoded && !cell.damaged) {
     cell.image = decoded;
     // Only a file just like the saver writes may later stand for the cell.
-    cell.exact = info.rgba8Png && readFileStamp(path, cell.stamp);
+    if (info.rgba8Png && readFileStamp(path, cell.stamp)) cell.path = path;
     return true;
   }
   cell.image = createImage(project.width, project.height, kBlankPixel);
@@ -57,15 +95,27 @@ bool readCell(const LoadedProject& project, int frame, int layer, bool legacy, L
   return cell.image != nullptr;
 }
 
+std::string unreadNotice(const LoadedProject& project, const std::vector<std::string>& unread) {
+  if (unread.empty()) return {};
+  std::string text = "Not read whole in " + describe(project.dir, project.name) + " (kept on disk until edited): ";
+  const size_t shown = std::min<size_t>(unread.size(), 5);
+  for (size_t i = 0; i < shown; ++i) text += (i ? ", " : "") + unread[i];
+  if (unread.size() > shown) text += " and " + std::to_string(unread.size() - shown) + " more";
+  return text;
+}
+
 // Gives a cell read from its file its revision: the one the file is known to hold, else a new
-// one, which the file is known to hold from now on when it is exactly the cell.
+// one, which the file is known to hold from now on when it is exactly the cell. A damaged file
+// is remembered with the revision of the blank cell that stands for it, so a save leaves it
+// alone until that cell is edited.
 void placeLoadedCell(Document& document, CellFileCache* cache, const LoadedProject& project, int frame, int layer,
                      const LoadedCell& loaded, std::unordered_set<uint64_t>& taken,
                      std::vector<std::vector<CellFile>>& files) {
   CellFile& file = files[size_t(frame)][size_t(layer)];
   file = CellFile{};
-  const std::string key = cacheProjectKey(project.dir, project.name);
-  const CellFile* known = cache && loaded.exact ? knownCellFile(*cache, key, frame, layer) : nullptr;
+  const bool exact = !loaded.path.empty() && !loaded.damaged;
+  const CellFile* known =
+      cache && exact ? knownCellFile(*cache, cacheProjectKey(project.dir, project.name), frame, layer) : nullptr;
   uint64_t revision = 0;
   if (known && known->stamp == loaded.stamp && taken.insert(known->revision).second) {
     revision = known->revision;
@@ -74,9 +124,14 @@ void placeLoadedCell(Document& document, CellFileCache* cache, const LoadedProje
     revision = markCellChanged(document.changes, loaded.image);
     taken.insert(revision);
   }
-  if (!cache || !loaded.exact) return;
+  if (!cache || loaded.path.empty()) return;
+  if (loaded.damaged) {
+    cache->damaged[loaded.path] = revision;
+    return;
+  }
+  cache->damaged.erase(loaded.path);
   file = {revision, loaded.stamp};
-  rememberHolder(*cache, revision, project.dir, cellPngPath(project.dir, project.name, frame, layer), loaded.stamp);
+  rememberHolder(*cache, revision, project.dir, loaded.path, loaded.stamp);
 }
 
 // Working Images at another size would let the tools write past a cell; they are made
@@ -106,11 +161,6 @@ void takeLoadedPlace(Document& document, const LoadedProject& project, Document&
   document.panY = project.panY;
 }
 
-bool usesLegacyLayout(const std::string& dir, const std::string& name) {
-  std::error_code error;
-  return fs::exists(legacyMarkerPath(dir, name), error);
-}
-
 }  // namespace
 
 void releaseLoadedProject(LoadedProject& project) {
@@ -120,18 +170,28 @@ void releaseLoadedProject(LoadedProject& project) {
   project.cells.clear();
 }
 
-bool readProjectFile(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why) {
+namespace {
+// The project file, checked, and the folders its cells are read from; every cell still empty.
+bool readProjectHeader(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
+                       FileLayer& files, CellFolders& folders) {
   releaseLoadedProject(project);
+  project.notice.clear();
   if (why) why->clear();
   if (!projectNameAcceptable(name)) return refuse(why, dir, name, projectNameRefusal(name));
-  const std::string path = projectFilePath(dir, name);
-  std::error_code error;
-  if (!fs::exists(path, error)) return refuse(why, dir, name, "the file is missing");
-  const uintmax_t size = fs::file_size(path, error);
-  if (error) return refuse(why, dir, name, "the file cannot be read");
-  if (size > kMaxProjectFileBytes) return refuse(why, dir, name, "the file is too large to be a project file");
+  std::string problem;
+  if (!finishInterruptedProjectSave(files, dir, name, &problem)) return refuse(why, dir, name, problem);
+  FolderHandle home = openFolderPath(files, dir, false);
+  const std::string projectFile = name + ".rsc";
+  const EntryKind kind = home ? files.entryKind(home.get(), projectFile) : EntryKind::None;
+  if (kind == EntryKind::None) return refuse(why, dir, name, "the file is missing");
+  if (kind != EntryKind::File) return refuse(why, dir, name, "the project file is a link or not a plain file");
+  std::vector<unsigned char> bytes;
+  if (!files.readFile(home.get(), projectFile, kMaxProjectFileBytes, bytes)) {
+    return refuse(why, dir, name, "the file cannot be read or is too large to be a project file");
+  }
+  const std::string text(bytes.begin(), bytes.end());
   ItemReader reader;
-  if (!openItemFile(reader, path)) return refuse(why, dir, name, "the file cannot be read");
+  openItemText(reader, text);
   const int32_t width = readIntItem(reader);
   const int32_t height = readIntItem(reader);
   const int32_t lastFrame = readIntItem(reader);
@@ -164,24 +224,40 @@ bool readProjectFile(const std::string& dir, const std::string& name, LoadedProj
   if (!std::isfinite(project.zoom) || project.zoom <= 0) {
     return refuse(why, dir, name, "its zoom (" + formatItemFloat(project.zoom) + ") is not usable");
   }
+
   project.dir = dir;
   project.name = name;
   project.width = width;
   project.height = height;
+  folders.files = &files;
+  const EntryKind folderKind = files.entryKind(home.get(), name);
+  if (folderKind == EntryKind::Folder) folders.project = FolderHandle(files, files.openFolder(home.get(), name, false));
+  if (folderKind == EntryKind::Other) {
+    folders.unread.push_back("the folder " + describe(dir, name) + " is a link: none of its cells were read");
+  }
+  if (folders.project) {
+    FolderHandle old(files, files.openFolder(folders.project.get(), "old", false));
+    folders.legacy = old && files.entryKind(old.get(), "old.txt") != EntryKind::None;
+  }
   project.cells.assign(size_t(frames), std::vector<LoadedCell>(size_t(layers)));
   return true;
 }
+}  // namespace
 
-bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why) {
-  if (!readProjectFile(dir, name, project, why)) return false;
-  const bool legacy = usesLegacyLayout(dir, name);
-  for (int f = 0; f < int(project.cells.size()); ++f) {
-    for (int l = 0; l < int(project.cells[f].size()); ++l) {
-      if (readCell(project, f, l, legacy, project.cells[f][l])) continue;
+bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
+                 FileLayer* layer) {
+  FileLayer& files = layer ? *layer : systemFileLayer();
+  CellFolders folders;
+  if (!readProjectHeader(dir, name, project, why, files, folders)) return false;
+  const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
+  for (int f = 0; f < frames; ++f) {
+    for (int l = 0; l < layers; ++l) {
+      if (readCell(project, f, l, folders, project.cells[f][l])) continue;
       releaseLoadedProject(project);
       return refuse(why, dir, name, "there is not enough memory for its cells");
     }
   }
+  project.notice = unreadNotice(project, folders.unread);
   return true;
 }
 
@@ -209,7 +285,8 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
     for (int f = 0; f < frames; ++f) {
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
-        copyPixels(document.cells[f][l], loaded.image);
+        Image* lent = document.cells[f][l];
+        copyPixels(lent, loaded.image);  // lent cells are always written anew, so nothing is remembered
         destroyImage(loaded.image);
         loaded.image = nullptr;
       }
@@ -235,52 +312,59 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
 }
 
 bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why,
-                 LoadReport* report) {
+                 std::string* notice, FileLayer* layer, LoadReport* report) {
+  if (notice) notice->clear();
   if (report) *report = LoadReport{};
   LoadedProject project;
   CellFileCache* cache = document.cellFiles.get();
-  const bool legacy = usesLegacyLayout(dir, name);
-  if (!cache || document.externalCells || legacy) {
-    if (!readProject(dir, name, project, why)) return false;
-    if (report) report->cellsDecoded = int(project.cells.size() * project.cells[0].size());
-    const bool applied = applyLoadedProject(document, project, why);
-    releaseLoadedProject(project);
-    return applied;
-  }
-  if (!readProjectFile(dir, name, project, why)) return false;
+  FileLayer& files = layer ? *layer : systemFileLayer();
+  CellFolders folders;
+  if (!readProjectHeader(dir, name, project, why, files, folders)) return false;
   const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
   const std::string key = cacheProjectKey(dir, name);
 
   // A cell whose file is known to hold a revision some current cell holds stays in memory as
   // it is: only the cells that differ are read, and the memory held grows by those alone.
-  std::unordered_map<uint64_t, Image*> current;
-  for (const auto& frame : document.cells) {
-    for (Image* cell : frame) {
-      if (const uint64_t revision = cellRevision(document.changes, cell)) current[revision] = cell;
-    }
-  }
+  // Stamps are asked of the system's files, so a load through another file layer reads all.
   std::vector<std::vector<Image*>> kept(size_t(frames), std::vector<Image*>(size_t(layers), nullptr));
   std::unordered_set<const Image*> keptSet;
   std::unordered_set<uint64_t> taken;
-  for (int f = 0; f < frames; ++f) {
-    for (int l = 0; l < layers; ++l) {
-      const CellFile* known = knownCellFile(*cache, key, f, l);
-      if (!known) continue;
-      const auto found = current.find(known->revision);
-      if (found == current.end() || keptSet.count(found->second)) continue;
-      FileStamp stamp;
-      if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
-      kept[f][l] = found->second;
-      keptSet.insert(found->second);
-      taken.insert(known->revision);
+  const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
+  if (mayKeep && cache->projects.count(key)) {
+    std::unordered_map<uint64_t, Image*> current;
+    for (const auto& frame : document.cells) {
+      for (Image* cell : frame) {
+        if (const uint64_t revision = cellRevision(document.changes, cell)) current[revision] = cell;
+      }
+    }
+    for (int f = 0; f < frames; ++f) {
+      for (int l = 0; l < layers; ++l) {
+        const CellFile* known = knownCellFile(*cache, key, f, l);
+        if (!known) continue;
+        const auto found = current.find(known->revision);
+        if (found == current.end() || keptSet.count(found->second)) continue;
+        FileStamp stamp;
+        if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        kept[f][l] = found->second;
+        keptSet.insert(found->second);
+        taken.insert(known->revision);
+      }
     }
   }
   for (int f = 0; f < frames; ++f) {
     for (int l = 0; l < layers; ++l) {
-      if (kept[f][l] || readCell(project, f, l, false, project.cells[f][l])) continue;
+      if (kept[f][l] || readCell(project, f, l, folders, project.cells[f][l])) continue;
       releaseLoadedProject(project);
       return refuse(why, dir, name, "there is not enough memory for its cells");
     }
+  }
+  project.notice = unreadNotice(project, folders.unread);
+  if (!mayKeep) {
+    if (report) report->cellsDecoded = frames * layers;
+    const bool applied = applyLoadedProject(document, project, why);
+    if (applied && notice) *notice = project.notice;
+    releaseLoadedProject(project);
+    return applied;
   }
   Document fresh;
   bool resize = false;
@@ -288,6 +372,7 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
     releaseLoadedProject(project);
     return false;
   }
+  if (notice) *notice = project.notice;
 
   // Everything is in memory: the cells no longer in the grid go, the rest take their places.
   for (auto& frame : document.cells) {
@@ -297,25 +382,25 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
       destroyImage(cell);
     }
   }
-  std::vector<std::vector<CellFile>> files(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
+  std::vector<std::vector<CellFile>> known(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
   document.cells.assign(size_t(frames), std::vector<Image*>(size_t(layers), nullptr));
   for (int f = 0; f < frames; ++f) {
     for (int l = 0; l < layers; ++l) {
       if (Image* cell = kept[f][l]) {
         document.cells[f][l] = cell;
-        files[f][l] = *knownCellFile(*cache, key, f, l);
-        rememberHolder(*cache, files[f][l].revision, dir, cellPngPath(dir, name, f, l), files[f][l].stamp);
+        known[f][l] = *knownCellFile(*cache, key, f, l);
+        rememberHolder(*cache, known[f][l].revision, dir, cellPngPath(dir, name, f, l), known[f][l].stamp);
         if (report) ++report->cellsKept;
         continue;
       }
       LoadedCell& loaded = project.cells[f][l];
       document.cells[f][l] = loaded.image;
-      placeLoadedCell(document, cache, project, f, l, loaded, taken, files);
+      placeLoadedCell(document, cache, project, f, l, loaded, taken, known);
       loaded.image = nullptr;
       if (report) ++report->cellsDecoded;
     }
   }
-  cache->projects[key] = std::move(files);
+  cache->projects[key] = std::move(known);
   project.cells.clear();
   takeLoadedPlace(document, project, fresh, resize);
   return true;

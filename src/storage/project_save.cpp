@@ -1,23 +1,19 @@
 #include "storage/project_save.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "document/cell_file_cache.h"
-#include "storage/atomic_file.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/scaled_png.h"
+#include "storage/save_transaction.h"
 #include "storage/text_items.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-enum class SaveKind { ProjectFile, Cell, ScaledCell };
+enum class SaveKind { Cell, ScaledCell, ProjectFile };
 
 struct SaveStep {
   SaveKind kind;
@@ -28,7 +24,6 @@ struct SaveStep {
 std::vector<SaveStep> planSave(const Document& document, const std::string& dir, const std::string& name,
                                bool exportScaled) {
   std::vector<SaveStep> plan;
-  plan.push_back({SaveKind::ProjectFile, 0, 0, projectFilePath(dir, name)});
   for (int f = 0; f < frameCount(document); ++f) {
     for (int l = 0; l < static_cast<int>(document.cells[f].size()); ++l) {
       plan.push_back({SaveKind::Cell, f, l, cellPngPath(dir, name, f, l)});
@@ -41,31 +36,14 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
       }
     }
   }
+  // Last, so that whatever names the cells only appears once they are all in place.
+  plan.push_back({SaveKind::ProjectFile, 0, 0, projectFilePath(dir, name)});
   return plan;
 }
 
 bool stampMatches(const std::string& path, const FileStamp& stamp) {
   FileStamp now;
   return readFileStamp(path, now) && now == stamp;
-}
-
-bool writePng(const Image* image, const std::string& path) {
-  std::vector<unsigned char> png;
-  return encodePng(image, png) && writeWholeFile(path, png.data(), png.size());
-}
-
-// One file of the save, written whole before anything is replaced.
-struct Staged {
-  std::string temporary;  // empty when nothing is left to rename (kept or linked in place)
-  std::string path;
-  bool isCell = false;
-  int frame = 0, layer = 0;
-  CellFile file;  // for cells: what the final file will hold
-  bool linked = false;
-};
-
-void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
-  if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
 
 // A valid file that holds `revision`: one in `dir` first (it may be linked), else any other.
@@ -81,80 +59,43 @@ const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, co
   return other;
 }
 
-// Links source at path. Straight to its name when none is there yet (a link is made whole or
-// not at all); over an existing file through the temporary name, renamed at the commit.
-bool linkInto(const std::string& source, Staged& s) {
-  s.linked = true;
-  if (source == s.path) {
-    s.temporary.clear();
-    return true;
-  }
-  std::error_code error;
-  fs::create_hard_link(source, s.path, error);
-  if (!error) {
-    s.temporary.clear();
-    return true;
-  }
-  fs::create_hard_link(source, s.temporary, error);
-  if (error) {  // most likely a leftover temporary file: remove it and try once more
-    removeFileQuietly(s.temporary);
-    fs::create_hard_link(source, s.temporary, error);
-  }
-  return !error;
+constexpr int kScaledFactor = 6;
+
+bool stagePng(SaveTransaction& save, int folder, const std::string& file, const Image* image) {
+  std::vector<unsigned char> png;
+  return encodePng(image, png) && save.stage(folder, file, png.data(), png.size());
 }
 
-bool copyInto(const std::string& source, const std::string& temporary) {
-  std::error_code error;
-  return fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error;
+void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
+  if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
 
-// Stages the cell's file: left in place when it already holds the cell's revision, linked or
-// copied from another file that holds it, encoded only when no file does.
-bool stageCell(const Document& document, const CellFileCache* cache, const std::string& dir,
-               const std::string& projectKey, bool mayLink, Staged& s) {
-  const Image* cell = document.cells[s.frame][s.layer];
-  // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
-  const uint64_t revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
-  s.file.revision = revision;
-  if (revision) {
-    const CellFile* known = knownCellFile(*cache, projectKey, s.frame, s.layer);
-    if (known && known->revision == revision && stampMatches(s.path, known->stamp)) {
-      s.temporary.clear();
-      s.file.stamp = known->stamp;
-      return true;
-    }
-    if (const RevisionHolder* holder = holderOf(*cache, revision, dir)) {
-      if (mayLink && holder->dir == dir && linkInto(holder->path, s)) {
-        s.file.stamp = holder->stamp;  // one file under two names: same identity, size and time
-        return true;
-      }
-      s.linked = false;
-      if (copyInto(holder->path, s.temporary) && readFileStamp(s.temporary, s.file.stamp)) return true;
-      removeFileQuietly(s.temporary);
-    }
-  }
-  if (!writePng(cell, s.temporary)) return false;
-  // The rename keeps the file's identity and time, so its stamp is known now.
-  if (!readFileStamp(s.temporary, s.file.stamp)) s.file.revision = 0;
-  return true;
-}
+// The cells of this save and what became of each.
+struct CellOutcome {
+  int frame = 0, layer = 0;
+  std::string path;
+  uint64_t revision = 0;
+  bool known = false;  // the final file's stamp is known (left in place, or a link)
+  FileStamp stamp;
+  bool onDamaged = false;        // the damaged file found there is left as it is
+  bool damagedReplaced = false;  // it was kept beside and the cell written
+};
 
 // What the save leaves known: the project's cells as written, and for the revisions the
-// document holds the files that hold them. Files of revisions no cell holds are forgotten,
-// so the record stays the size of the document and the snapshots.
-void rememberSave(CellFileCache* cache, const Document& document, const std::vector<Staged>& committed,
-                  const std::string& dir, const std::string& projectKey, bool whole) {
+// document holds, the files that hold them. Files of revisions no cell holds are forgotten,
+// so the record stays the size of the document and its snapshots.
+void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<CellOutcome>& cells,
+                          const std::string& dir, const std::string& name) {
   if (!cache) return;
-  if (!whole) {
-    cache->projects.erase(projectKey);  // part old, part new: nothing of it is trusted
-  } else {
-    auto& cells = cache->projects[projectKey];
-    cells.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document))));
-    for (const Staged& s : committed) {
-      if (!s.isCell) continue;
-      cells[size_t(s.frame)][size_t(s.layer)] = s.file;
-      rememberHolder(*cache, s.file.revision, dir, s.path, s.file.stamp);
-    }
+  auto& files = cache->projects[cacheProjectKey(dir, name)];
+  files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
+  for (const CellOutcome& c : cells) {
+    if (c.damagedReplaced) cache->damaged.erase(c.path);
+    if (c.onDamaged || !c.revision) continue;  // still the damaged file, or a lent cell: nothing to reuse
+    CellFile file{c.revision, c.stamp};
+    if (!c.known && !readFileStamp(c.path, file.stamp)) continue;
+    files[size_t(c.frame)][size_t(c.layer)] = file;
+    rememberHolder(*cache, c.revision, dir, c.path, file.stamp);
   }
   std::unordered_set<uint64_t> live;
   for (const auto& frame : document.cells) {
@@ -163,111 +104,25 @@ void rememberSave(CellFileCache* cache, const Document& document, const std::vec
   std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
 }
 
-constexpr int kScaledFactor = 6;
+// A name beside `file` that nothing has yet, for the bytes of a damaged file.
+std::string freeDamagedName(FileLayer& files, FileLayer::Handle folder, const std::string& file) {
+  std::string keep = file + ".damaged";
+  for (int n = 1; files.entryKind(folder, keep) != EntryKind::None && n < 1000; ++n)
+    keep = file + ".damaged" + std::to_string(n);
+  return keep;
+}
 
-bool saveFiles(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
-               bool mayLink, std::string* why, const SaveProgress& progress) {
-  if (why) why->clear();
-  if (!projectNameAcceptable(name)) {
-    setWhy(why, dir, name, projectNameRefusal(name));
+// The folder of `path` relative to dir, when it lies inside it.
+bool folderWithin(const std::string& path, const std::string& dir, std::string& relative, std::string& file) {
+  std::string folder;
+  splitPath(path, folder, file);
+  if (folder == dir) {
+    relative.clear();
+    return true;
+  }
+  if (folder.size() <= dir.size() + 1 || folder.compare(0, dir.size(), dir) != 0 || folder[dir.size()] != '/')
     return false;
-  }
-  const int layers = layerCount(document);
-  bool gridWhole = frameCount(document) > 0 && layers > 0 && imageSizeAcceptable(document.width, document.height);
-  for (const auto& frame : document.cells) {
-    if (static_cast<int>(frame.size()) != layers) gridWhole = false;
-    for (const Image* cell : frame) {
-      if (!cell || cell->width != document.width || cell->height != document.height) gridWhole = false;
-    }
-  }
-  if (!gridWhole) {
-    setWhy(why, dir, name, "the document has no complete grid of cells to save");
-    return false;
-  }
-
-  std::error_code error;
-  fs::create_directories(dir, error);
-  fs::create_directory(projectFolderPath(dir, name), error);
-  if (!fs::is_directory(projectFolderPath(dir, name))) {
-    setWhy(why, dir, name, "the folder " + projectFolderPath(dir, name) + " cannot be created");
-    return false;
-  }
-  if (exportScaled) fs::create_directory(projectFolderPath(dir, name) + "/scaled", error);
-
-  CellFileCache* cache = document.cellFiles.get();
-  const std::string projectKey = cacheProjectKey(dir, name);
-  std::vector<Staged> staged;
-  std::vector<ScaledPicture> scaled;
-  std::string failure;
-  // First every file is written whole beside its final name; nothing is replaced yet.
-  for (const SaveStep& step : planSave(document, dir, name, exportScaled)) {
-    Staged s;
-    s.path = step.path;
-    s.temporary = temporaryPathFor(step.path);
-    bool ok = false;
-    if (step.kind == SaveKind::ProjectFile) {
-      const std::string text = projectFileText(document);
-      ok = writeWholeFile(s.temporary, text.data(), text.size());
-    } else if (step.kind == SaveKind::Cell) {
-      s.isCell = true;
-      s.frame = step.frame;
-      s.layer = step.layer;
-      ok = stageCell(document, cache, dir, projectKey, mayLink, s);
-    } else {
-      // Encoded below, all at once on every core.
-      scaled.push_back({document.cells[step.frame][step.layer], s.temporary});
-      ok = true;
-    }
-    if (!ok) {
-      failure = s.path + " cannot be written";
-      removeFileQuietly(s.temporary);
-      break;
-    }
-    staged.push_back(s);
-  }
-  if (failure.empty() && !scaled.empty()) {
-    std::string failed;
-    if (!writeScaledPngs(scaled, kScaledFactor, progress, &failed)) {
-      for (const Staged& s : staged) {
-        if (s.temporary == failed) failure = s.path + " cannot be written";
-      }
-      staged.resize(staged.size() - scaled.size());  // its own files are removed already
-    }
-  }
-  if (!failure.empty()) {
-    for (const Staged& s : staged) {
-      if (!s.temporary.empty()) removeFileQuietly(s.temporary);
-    }
-    // Cells linked straight to their names are the new save's; the project file still names the old one.
-    rememberSave(cache, document, {}, dir, projectKey, false);
-    setWhy(why, dir, name, failure + "; the saved project was left as it was");
-    return false;
-  }
-
-  // Then each complete file replaces its old one, the project file last: until it is
-  // replaced a load finds the old project file, and once it is, every cell is in place.
-  std::vector<Staged> committed;
-  auto commit = [&](const Staged& s) {
-    if (s.temporary.empty() || replaceFile(s.temporary, s.path)) {
-      // A link renamed over another link to the same file does nothing and leaves it behind.
-      if (!s.temporary.empty() && s.linked) removeFileQuietly(s.temporary);
-      committed.push_back(s);
-    } else {
-      removeFileQuietly(s.temporary);
-      if (failure.empty()) failure = s.path + " cannot be replaced";
-    }
-  };
-  for (size_t i = 1; i < staged.size(); ++i) commit(staged[i]);
-  if (failure.empty()) {
-    commit(staged[0]);
-  } else {
-    removeFileQuietly(staged[0].temporary);
-  }
-  rememberSave(cache, document, committed, dir, projectKey, failure.empty());
-  if (!failure.empty()) {
-    setWhy(why, dir, name, failure);
-    return false;
-  }
+  relative = folder.substr(dir.size() + 1);
   return true;
 }
 
@@ -297,11 +152,159 @@ std::vector<std::string> projectSavePaths(const Document& document, const std::s
   return paths;
 }
 
-bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
-                 std::string* why, const SaveProgress& progress) {
-  return saveFiles(document, dir, name, exportScaled, false, why, progress);
+std::string projectJournalName(const std::string& name) { return name + ".saving"; }
+
+bool projectJournalNames(const std::string& name, const std::string& folder, const std::string& file) {
+  if (folder.empty()) return file == name + ".rsc";
+  return folder == name || folder.compare(0, name.size() + 1, name + "/") == 0;
 }
 
-bool saveSnapshot(const Document& document, const std::string& dir, const std::string& name, std::string* why) {
-  return saveFiles(document, dir, name, false, true, why, {});
+bool finishInterruptedProjectSave(FileLayer& files, const std::string& dir, const std::string& name,
+                                  std::string* why) {
+  return finishInterruptedSave(
+      files, dir, projectJournalName(name),
+      [&](const std::string& folder, const std::string& file) { return projectJournalNames(name, folder, file); },
+      why);
+}
+
+bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
+                 std::string* why) {
+  SaveOptions options;
+  options.exportScaled = exportScaled;
+  return saveProject(document, dir, name, options, why);
+}
+
+bool saveProject(const Document& document, const std::string& dir, const std::string& name,
+                 const SaveOptions& options, std::string* why) {
+  if (why) why->clear();
+  if (!projectNameAcceptable(name)) {
+    setWhy(why, dir, name, projectNameRefusal(name));
+    return false;
+  }
+  const int layers = layerCount(document);
+  bool gridWhole = frameCount(document) > 0 && layers > 0 && imageSizeAcceptable(document.width, document.height);
+  for (const auto& frame : document.cells) {
+    if (static_cast<int>(frame.size()) != layers) gridWhole = false;
+    for (const Image* cell : frame) {
+      if (!cell || cell->width != document.width || cell->height != document.height) gridWhole = false;
+    }
+  }
+  if (!gridWhole) {
+    setWhy(why, dir, name, "the document has no complete grid of cells to save");
+    return false;
+  }
+
+  FileLayer& files = options.files ? *options.files : systemFileLayer();
+  std::string problem;
+  if (!finishInterruptedProjectSave(files, dir, name, &problem)) {
+    setWhy(why, dir, name, problem);
+    return false;
+  }
+  SaveTransaction save(files, dir, options.snapshot ? Durability::Unflushed : Durability::Flushed,
+                       options.snapshot ? std::string() : projectJournalName(name));
+  const int home = save.folder("");
+  const int project = home < 0 ? -1 : save.folder(name);
+  const int scaled = project < 0 || !options.exportScaled ? -1 : save.folder(name + "/scaled");
+  if (project < 0 || (options.exportScaled && scaled < 0)) {
+    setWhy(why, dir, name, save.failure());
+    return false;
+  }
+  FolderHandle homeFolder = openFolderPath(files, dir, false);
+  FolderHandle projectFolder = openFolderPath(files, projectFolderPath(dir, name), false);
+  if (!options.snapshot && homeFolder && projectFolder) {
+    // What a save that stopped before its journal left behind.
+    sweepTemporaries(files, homeFolder.get(), [&](const std::string& file) {
+      return file == name + ".rsc" || file == projectJournalName(name);
+    });
+    sweepTemporaries(files, projectFolder.get(), [](const std::string&) { return true; });
+  }
+
+  CellFileCache* cache = document.cellFiles.get();
+  std::vector<CellOutcome> cells;
+  std::vector<SaveStep> scaledSteps;
+  bool ok = true;
+  for (const SaveStep& step : planSave(document, dir, name, options.exportScaled)) {
+    if (step.kind == SaveKind::ProjectFile) {
+      continue;  // staged after the x6 copies, so it is renamed into place last
+    } else if (step.kind == SaveKind::Cell) {
+      const Image* cell = document.cells[step.frame][step.layer];
+      const std::string file = cellPngName(name, step.frame, step.layer);
+      CellOutcome outcome;
+      outcome.frame = step.frame;
+      outcome.layer = step.layer;
+      outcome.path = step.path;
+      // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
+      outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
+      const uint64_t* damaged = nullptr;
+      if (cache) {
+        const auto found = cache->damaged.find(step.path);
+        if (found != cache->damaged.end()) damaged = &found->second;
+      }
+      if (damaged && outcome.revision && *damaged == outcome.revision) {
+        outcome.onDamaged = true;  // not edited since the load: the file stays as it was found
+        cells.push_back(outcome);
+        continue;
+      }
+      const CellFile* known =
+          outcome.revision && !damaged ? knownCellFile(*cache, cacheProjectKey(dir, name), step.frame, step.layer) : nullptr;
+      if (known && known->revision == outcome.revision && stampMatches(step.path, known->stamp)) {
+        outcome.known = true;  // the file there already holds these pixels
+        outcome.stamp = known->stamp;
+        cells.push_back(outcome);
+        continue;
+      }
+      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir) : nullptr;
+      bool staged = false;
+      std::string fromFolder, fromFile;
+      if (holder && options.snapshot && holder->dir == dir && folderWithin(holder->path, dir, fromFolder, fromFile)) {
+        const int from = save.folder(fromFolder);
+        staged = from >= 0 && save.stageLink(project, file, from, fromFile);
+        if (staged) {
+          outcome.known = true;  // one file under two names: same identity, size and time
+          outcome.stamp = holder->stamp;
+        }
+      } else if (holder) {
+        // Another project's file, or this one's from a snapshot: copied, so no two projects share a file.
+        std::string folder, source;
+        splitPath(holder->path, folder, source);
+        FolderHandle at = openFolderPath(files, folder, false);
+        std::vector<unsigned char> bytes;
+        staged = at && files.readFile(at.get(), source, size_t(holder->stamp.size), bytes) &&
+                 bytes.size() == holder->stamp.size && save.stage(project, file, bytes.data(), bytes.size());
+      }
+      if (!staged) staged = stagePng(save, project, file, cell);
+      if (staged && damaged && projectFolder) {
+        save.keepReplaced(freeDamagedName(files, projectFolder.get(), file));
+        outcome.damagedReplaced = true;
+      }
+      ok = staged;
+      cells.push_back(outcome);
+    } else {
+      scaledSteps.push_back(step);  // encoded all at once on every core, below
+    }
+    if (!ok) break;
+  }
+  if (ok && !scaledSteps.empty()) {
+    std::vector<const Image*> pictures;
+    for (const SaveStep& step : scaledSteps) pictures.push_back(document.cells[step.frame][step.layer]);
+    ok = encodeScaledPngs(
+        pictures, kScaledFactor,
+        [&](int i, const std::vector<unsigned char>& png) {
+          const SaveStep& step = scaledSteps[size_t(i)];
+          return save.stage(scaled, cellPngName(name, step.frame, step.layer), png.data(), png.size());
+        },
+        options.progress);
+  }
+  if (ok) {
+    const std::string text = projectFileText(document);
+    ok = save.stage(home, name + ".rsc", text.data(), text.size());
+  }
+  if (!ok || !save.commit()) {
+    // Whatever was staged goes with the transaction, unless its journal is to finish it.
+    const std::string failure = save.failure().empty() ? "there is not enough memory" : save.failure();
+    setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
+    return false;
+  }
+  rememberWrittenCells(cache, document, cells, dir, name);
+  return true;
 }

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "storage/atomic_file.h"
 #include "storage/png_codec.h"
 
 namespace {
@@ -150,13 +149,14 @@ bool encodeScaledPng(const Image* picture, int factor, std::vector<unsigned char
   return true;
 }
 
-bool writeScaledPngs(const std::vector<ScaledPicture>& pictures, int factor,
-                     const std::function<void(int done, int total)>& progress, std::string* failedPath) {
+bool encodeScaledPngs(const std::vector<const Image*>& pictures, int factor,
+                      const std::function<bool(int index, const std::vector<unsigned char>& png)>& store,
+                      const std::function<void(int done, int total)>& progress) {
   const int total = int(pictures.size());
   if (total == 0) return true;
   size_t largest = 1;
-  for (const ScaledPicture& s : pictures) {
-    if (s.picture) largest = std::max(largest, scaledPngScratchBytes(s.picture, factor));
+  for (const Image* picture : pictures) {
+    if (picture) largest = std::max(largest, scaledPngScratchBytes(picture, factor));
   }
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int byMemory = int(std::max<size_t>(1, kExportScratchBytes / largest));
@@ -166,16 +166,12 @@ bool writeScaledPngs(const std::vector<ScaledPicture>& pictures, int factor,
   std::condition_variable changed;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  int done = 0, running = workers, failing = -1;
-  std::vector<char> written(size_t(total), 0);
+  int done = 0, running = workers;
   auto work = [&] {
     std::vector<unsigned char> png;
     for (int i; !failed && (i = next++) < total;) {
-      const ScaledPicture& s = pictures[size_t(i)];
-      const bool ok = encodeScaledPng(s.picture, factor, png) && writeWholeFile(s.path, png.data(), png.size());
+      const bool ok = encodeScaledPng(pictures[size_t(i)], factor, png) && store(i, png);
       std::lock_guard<std::mutex> hold(lock);
-      written[size_t(i)] = ok;
-      if (!ok && failing < 0) failing = i;
       if (!ok) failed = true;
       ++done;
       changed.notify_one();
@@ -200,10 +196,5 @@ bool writeScaledPngs(const std::vector<ScaledPicture>& pictures, int factor,
     }
   }
   for (std::thread& t : threads) t.join();
-  if (!failed) return true;
-  if (failedPath) *failedPath = pictures[size_t(failing)].path;
-  for (int i = 0; i < total; ++i) {
-    if (written[size_t(i)]) removeFileQuietly(pictures[size_t(i)].path);
-  }
-  return false;
+  return !failed;
 }

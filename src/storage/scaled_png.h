@@ -12,13 +12,10 @@
 // filter and are all zero, which is what makes the encode fast and the file small.
 bool encodeScaledPng(const Image* picture, int factor, std::vector<unsigned char>& out);
 
-// Writes each picture enlarged to its path (replacing nothing: the caller renames them in),
-// encoding on all cores. `progress` is called on the calling thread after each file with the
-// number done so far. False, with `failedPath` set and every file written removed, when one
-// cannot be encoded or written.
-struct ScaledPicture {
-  const Image* picture = nullptr;
-  std::string path;
-};
-bool writeScaledPngs(const std::vector<ScaledPicture>& pictures, int factor,
-                     const std::function<void(int done, int total)>& progress, std::string* failedPath);
+// Encodes each picture enlarged on all cores and hands the PNG to `store` (called from the
+// encoding threads, one picture at a time each; it must be safe to call concurrently). `progress`
+// is called on the calling thread as pictures are done, with the number done so far. False as
+// soon as one cannot be encoded or stored; the pictures not yet begun are then left alone.
+bool encodeScaledPngs(const std::vector<const Image*>& pictures, int factor,
+                      const std::function<bool(int index, const std::vector<unsigned char>& png)>& store,
+                      const std::function<void(int done, int total)>& progress);

@@ -130,7 +130,9 @@ TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
   stroke(2);  // snapshot 3 holds pixels 1 and 2
   undo(doc);
   undo(doc);  // back at 1
-  fs::create_directory("temp/history2/history20_0.png.tmp");  // the next snapshot's cell cannot be written
+  // The next snapshot's folder cannot be used: a plain file has its name.
+  fs::remove_all("temp/history2");
+  std::ofstream("temp/history2") << "in the way";
   setPixel(editedCell(doc), 6, 1, 0xFF000000);
   EXPECT_FALSE(recordHistory(doc));
   EXPECT_EQ(doc.historyPosition, 2);
@@ -195,7 +197,7 @@ TEST_F(History, UndoKeepsTheCellsThatDoNotDifferAndReadsTheRest) {
     Document full;
     initDocument(full);
     ASSERT_TRUE(loadProject(full, "temp", historySnapshotName(before)));
-    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before), &why, &report)) << why;
+    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before), &why, nullptr, nullptr, &report)) << why;
     doc.historyPosition = before;
     EXPECT_EQ(report.cellsDecoded, c.decodedByUndo);
     ASSERT_EQ(frameCount(doc), 3);
@@ -211,7 +213,7 @@ TEST_F(History, UndoKeepsTheCellsThatDoNotDifferAndReadsTheRest) {
     destroyDocument(full);
 
     // Redo reads back only what the undo changed.
-    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before + 1), &why, &report)) << why;
+    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before + 1), &why, nullptr, nullptr, &report)) << why;
     EXPECT_EQ(report.cellsDecoded, c.decodedByRedo);
   }
 }

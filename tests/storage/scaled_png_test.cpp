@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <mutex>
 
 #include "document_fixture.h"
 #include "storage/png_codec.h"
-#include "temp_dir.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 Image* patterned(int w, int h, uint32_t seed) {
   Image* image = createImage(w, h, 0);
@@ -68,40 +67,36 @@ TEST(ScaledPng, DecodesAsTheNearestNeighbourEnlargement) {
   }
 }
 
-class ScaledExport : public TempDirTest {};
-
-TEST_F(ScaledExport, ReportsEachFileAndCleansUpAfterAFailure) {
+TEST(ScaledExport, ReportsEachPictureAndStopsAtAFailure) {
   std::vector<Image*> cells;
-  std::vector<ScaledPicture> pictures;
-  for (int i = 0; i < 9; ++i) {
-    cells.push_back(patterned(6, 4, uint32_t(i)));
-    pictures.push_back({cells.back(), "out" + std::to_string(i) + ".png"});
-  }
+  for (int i = 0; i < 9; ++i) cells.push_back(patterned(6, 4, uint32_t(i)));
+  const std::vector<const Image*> pictures(cells.begin(), cells.end());
   std::vector<int> told;
-  std::string failed;
-  ASSERT_TRUE(writeScaledPngs(pictures, 6, [&](int done, int total) {
-    EXPECT_EQ(total, 9);
-    told.push_back(done);
-  }, &failed));
+  std::mutex lock;
+  std::vector<std::vector<unsigned char>> stored(9);
+  ASSERT_TRUE(encodeScaledPngs(
+      pictures, 6,
+      [&](int i, const std::vector<unsigned char>& png) {
+        std::lock_guard<std::mutex> hold(lock);
+        stored[size_t(i)] = png;
+        return true;
+      },
+      [&](int done, int total) {
+        EXPECT_EQ(total, 9);
+        told.push_back(done);
+      }));
   ASSERT_FALSE(told.empty());
   EXPECT_EQ(told.back(), 9);
   EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
   for (int i = 0; i < 9; ++i) {
-    Image* decoded = loadPicture(pictures[size_t(i)].path);
+    Image* decoded = decodePicture(stored[size_t(i)].data(), stored[size_t(i)].size());
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->row(23)[35], cells[size_t(i)]->row(3)[5]);
     destroyImage(decoded);
-    fs::remove(pictures[size_t(i)].path);
   }
 
-  fs::create_directory("out4.png");  // this one cannot be written
-  EXPECT_FALSE(writeScaledPngs(pictures, 6, {}, &failed));
-  EXPECT_EQ(failed, "out4.png");
-  for (int i = 0; i < 9; ++i) {
-    if (i != 4) {
-      EXPECT_FALSE(fs::exists(pictures[size_t(i)].path)) << i;
-    }
-  }
+  // A picture that cannot be stored fails the whole.
+  EXPECT_FALSE(encodeScaledPngs(pictures, 6, [](int i, const std::vector<unsigned char>&) { return i != 4; }, {}));
   for (Image* cell : cells) destroyImage(cell);
 }
 
