@@ -98,3 +98,31 @@ void X11Desktop::sendKey(int virtualKey, bool up) {
   XTestFakeKeyEvent(s.display, code, up ? False : True, CurrentTime);
   XFlush(s.display);
 }
+
+bool X11Desktop::canTypeKeyAlone() { return state_->display && state_->haveXTest; }
+
+void X11Desktop::typeKeyAlone(WindowId window, int virtualKey) {
+  State& s = *state_;
+  if (!s.display || !s.haveXTest) return;
+  const KeySym sym = keysymOf(virtualKey);
+  const Window target = Window(window);
+  if (sym == NoSymbol || window == kNoWindow || target == s.root) return;
+  X11ErrorTrap trap(s.display);
+  const KeyCode code = XKeysymToKeycode(s.display, sym);
+  XWindowAttributes attributes;
+  if (code == 0 || !XGetWindowAttributes(s.display, target, &attributes) || attributes.map_state != IsViewable)
+    return;
+  // With the server grabbed no other client's requests run, so the focus is the player's only
+  // for the two fake key events, which the server delivers as it takes them; the user's keys
+  // (typed through another client, or arriving after) go to the window that had the focus.
+  XGrabServer(s.display);
+  Window previous = None;
+  int revert = RevertToParent;
+  XGetInputFocus(s.display, &previous, &revert);
+  XSetInputFocus(s.display, target, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(s.display, code, True, CurrentTime);
+  XTestFakeKeyEvent(s.display, code, False, CurrentTime);
+  if (previous != None) XSetInputFocus(s.display, previous, revert, CurrentTime);
+  XUngrabServer(s.display);
+  XSync(s.display, False);
+}
