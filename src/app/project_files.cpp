@@ -22,8 +22,15 @@ bool saveUserProject(RotopixState& s, const std::string& name, std::string* why)
 }
 
 void tellIfImported(RotopixState& s, const std::string& name) {
-  if (legacyMarkerPresent("saves", name))
-    tellUser(s.input, "Imported old bitmaps of " + name + "; saving stores them as PNG");
+  if (!legacyMarkerPresent("saves", name)) return;
+  const std::vector<std::string> unreadable =
+      unreadableLegacyBitmaps("saves", name, frameCount(s.document), layerCount(s.document));
+  std::string detail;
+  constexpr size_t kNamed = 8;  // the message names this many and counts the rest
+  for (size_t i = 0; i < unreadable.size() && i < kNamed; ++i) detail += (i ? ", " : "") + unreadable[i];
+  if (unreadable.size() > kNamed) detail += " and " + std::to_string(unreadable.size() - kNamed) + " more";
+  if (!detail.empty()) detail = "Could not read (left empty): " + detail;
+  tellUser(s.input, "Imported old bitmaps of " + name + "; saving stores them as PNG", detail);
 }
 
 void saveCurrentProject(RotopixState& s) {

@@ -17,6 +17,8 @@ void releaseSkin(Skin& skin) {
   skin.folders.clear();
   skin.partNames.clear();
   skin.partFiles.clear();
+  skin.notLoadedWhole.clear();
+  skin.loadedFiles.clear();
   skin.name.clear();
   skin.blank = nullptr;
   skin.currentFolder = 0;

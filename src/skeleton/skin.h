@@ -19,6 +19,10 @@ struct Skin {
   std::vector<std::vector<Image*>> images;  // [part][folder]; owned
   std::vector<Image*> column;               // [part]: the current folder's pictures, lent to the Document
   Image* blank = nullptr;                   // drawn for a bone no part matches; owned
+  // [part][folder]: why the file on disk was not loaded whole (empty when it was). Such a file
+  // is never overwritten by a save, which would put the cut or blank stand-in in its place.
+  std::vector<std::vector<std::string>> notLoadedWhole;
+  std::vector<std::string> loadedFiles;     // [part]: the file name the pictures were read from
 };
 
 void releaseSkin(Skin& skin);

@@ -19,23 +19,43 @@ struct Notes {
   }
 };
 
-// A part picture the Document can paint: exactly 100 x 100, never missing.
-Image* loadPartPicture(const std::string& path, Notes& notes) {
+// A part picture the Document can paint: exactly 100 x 100, never missing. `notWhole` says
+// why, when the file holds a picture that the one made here does not stand for whole.
+Image* loadPartPicture(const std::string& path, Notes& notes, std::string& notWhole) {
+  notWhole.clear();
   Image* fitted = createImage(kPartSide, kPartSide, kBlankPixel);
   if (!fitted) return nullptr;
   const bool exists = fileExists(path);
   Image* picture = exists ? loadPicture(path) : nullptr;
   if (!picture) {
-    notes.add((exists ? "Unreadable picture " : "Missing picture ") + path + ": a blank one is used");
+    if (exists) {
+      notWhole = "it could not be read";
+      notes.add("Unreadable picture " + path + ": a blank one is used and Save skin keeps the file");
+    } else {
+      notes.add("Missing picture " + path + ": a blank one is used");
+    }
     return fitted;
   }
-  if (picture->width != kPartSide || picture->height != kPartSide)
-    notes.add("Picture " + path + " is " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
-              ": fitted into 100 x 100");
+  if (picture->width != kPartSide || picture->height != kPartSide) {
+    const std::string size = std::to_string(picture->width) + " x " + std::to_string(picture->height);
+    notWhole = "it is " + size + ", cut to 100 x 100";
+    notes.add("Picture " + path + " is " + size + ": cut to 100 x 100; Save skin keeps the file");
+  }
   blitCopy(fitted, picture, 0, 0);
   destroyImage(picture);
   return fitted;
 }
+
+// Why the file a part would be saved to must be kept as it is, or empty. A part renamed
+// after its bone is saved under the new name and overwrites nothing that was read.
+std::string keptReason(const Skin& skin, int part, int folder) {
+  if (part >= static_cast<int>(skin.notLoadedWhole.size()) || part >= static_cast<int>(skin.loadedFiles.size())) return "";
+  const auto& perFolder = skin.notLoadedWhole[part];
+  if (folder >= static_cast<int>(perFolder.size()) || perFolder[folder].empty()) return "";
+  if (!sameIgnoringCase(skin.partFiles[part], skin.loadedFiles[part])) return "";
+  return perFolder[folder];
+}
+constexpr size_t kMaxNamedParts = 6;  // the message names this many and counts the rest
 
 void destroyPictures(std::vector<std::vector<Image*>>& images) {
   for (auto& perFolder : images)
@@ -95,6 +115,7 @@ bool loadSkin(Skin& skin, const std::string& name, Document* document, std::stri
   }
   std::vector<std::string> partNames, partFiles;
   std::vector<std::vector<Image*>> images;
+  std::vector<std::vector<std::string>> notLoadedWhole;
   for (int32_t i = 0; i < partTotal; ++i) {
     std::string file = readTextItem(reader);
     std::string part = readTextItem(reader);
@@ -103,10 +124,13 @@ bool loadSkin(Skin& skin, const std::string& name, Document* document, std::stri
       continue;
     }
     std::vector<Image*> perFolder;
+    std::vector<std::string> whyNotWhole;
     for (const std::string& folder : folders) {
-      Image* picture = loadPartPicture(joinPath(joinPath(name, folder), file), notes);
+      std::string why;
+      Image* picture = loadPartPicture(joinPath(joinPath(name, folder), file), notes, why);
       if (!picture) break;
       perFolder.push_back(picture);
+      whyNotWhole.push_back(std::move(why));
     }
     if (perFolder.size() != folders.size()) {
       for (Image* image : perFolder) destroyImage(image);
@@ -116,6 +140,7 @@ bool loadSkin(Skin& skin, const std::string& name, Document* document, std::stri
     partNames.push_back(std::move(part));
     partFiles.push_back(std::move(file));
     images.push_back(std::move(perFolder));
+    notLoadedWhole.push_back(std::move(whyNotWhole));
   }
   closeItemFile(reader);
   Image* blank = createImage(kPartSide, kPartSide, 0x00000000);
@@ -132,8 +157,10 @@ bool loadSkin(Skin& skin, const std::string& name, Document* document, std::stri
   Image* oldBlank = skin.blank;
   skin.folders = std::move(folders);
   skin.partNames = std::move(partNames);
+  skin.loadedFiles = partFiles;
   skin.partFiles = std::move(partFiles);
   skin.images = std::move(images);
+  skin.notLoadedWhole = std::move(notLoadedWhole);
   skin.blank = blank;
   skin.currentFolder = 0;
   selectFolder(skin, 0, false);
@@ -179,6 +206,7 @@ bool saveSkin(Skin& skin, std::string& message) {
   }
   if (!saveItemFile(partList, joinPath(name, name + ".skin"))) notes.add("Could not write " + name + ".skin");
 
+  std::vector<std::string> kept;
   for (int i = 0; i < partCount(skin); ++i) {
     const std::string& file = skin.partFiles[i];
     if (!isPlainFileName(file)) {
@@ -189,10 +217,21 @@ bool saveSkin(Skin& skin, std::string& message) {
       const std::string folder = joinPath(name, skin.folders[j]);
       const Image* picture = (j < static_cast<int>(skin.images[i].size())) ? skin.images[i][j] : nullptr;
       if (!picture) continue;
+      const std::string why = keptReason(skin, i, j);
+      if (!why.empty()) {
+        kept.push_back(joinPath(skin.folders[j], file) + " (" + why + ")");
+        continue;
+      }
       if (!makeDirectories(folder) || !savePng(picture, joinPath(folder, file), true))
         notes.add("Could not write " + joinPath(folder, file));
     }
   }
   message = notes.text();
-  return notes.lines.empty();
+  if (!kept.empty()) {
+    std::string list;
+    for (size_t k = 0; k < kept.size() && k < kMaxNamedParts; ++k) list += (k ? ", " : "") + kept[k];
+    if (kept.size() > kMaxNamedParts) list += " and " + std::to_string(kept.size() - kMaxNamedParts) + " more";
+    message += (message.empty() ? "" : "; ") + std::string("Not saved, kept as on disk: ") + list;
+  }
+  return notes.lines.empty() && kept.empty();
 }

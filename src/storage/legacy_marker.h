@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // A project folder holding old/old.txt is read from its bitmaps (the older layout) and the
 // PNGs beside them are ignored. Once a save has written every cell as PNG the marker is
@@ -8,3 +9,5 @@
 bool legacyMarkerPresent(const std::string& dir, const std::string& name);
 // False when the marker is there and could not be renamed.
 bool retireLegacyMarker(const std::string& dir, const std::string& name);
+// The bitmaps of the older layout that are there but cannot be read (their cells load blank).
+std::vector<std::string> unreadableLegacyBitmaps(const std::string& dir, const std::string& name, int frames, int layers);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "platform/message_box.h"
 #include "storage/project_paths.h"
 
 namespace {
@@ -53,6 +54,37 @@ TEST_F(LegacyImport, FirstSaveRetiresTheMarkerAndKeepsTheBitmaps) {
   EXPECT_TRUE(exists("saves/old1/old/old.txt.imported"));
   EXPECT_TRUE(exists("saves/old1/old/old10_0.bmp"));
   EXPECT_TRUE(exists("saves/old1/old10_0.png"));
+}
+
+// Bitmaps in any of the common layouts are imported; one that cannot be read is named.
+TEST_F(LegacyImport, BitmapsOfEveryLayoutImportAndAnUnreadableOneIsNamed) {
+  makeLegacyProject("old2");
+  std::ofstream(work / "saves" / "old2.rsc", std::ios::binary) << "40,30,2,0\r\n0,0,1\r\n0,0\r\n";
+  fs::copy_file(fs::path(ROTOPIX_SOURCE_DIR) / "tests/fixtures/bmp/rle8.bmp", work / legacyCellBmpPath("saves", "old2", 1, 0));
+  std::ofstream(work / legacyCellBmpPath("saves", "old2", 2, 0), std::ios::binary) << "BM but nothing a reader could use";
+  const std::string told = "Imported old bitmaps of old2; saving stores them as PNG";
+  const std::string named = "Could not read (left empty): " + legacyCellBmpPath("saves", "old2", 2, 0);
+  promptTexts.push_back(told);
+  bool namedShown = false;
+  backend.addKeys({"\r"});
+  key(" ");
+  key("\r");
+  escape();
+  RotopixState state;
+  auto showsPrompt = backend.onPresent;
+  backend.onPresent = [&](const Image& frame) {
+    showsPrompt(frame);
+    const std::string firstLine = wrapText(named, kMessageBoxColumns)[0];
+    for (int y = H / 2; y < H / 2 + 40 && !namedShown; ++y) namedShown = showsText(&frame, W / 2 - 192, y, firstLine);
+  };
+  runSteps(state, "saves/old2.rsc");
+  EXPECT_EQ(prompts, (std::vector<std::string>{told, "Save file: Y/N"}));
+  EXPECT_TRUE(namedShown) << named;
+  ASSERT_EQ(frameCount(state.document), 3);
+  EXPECT_EQ(getPixel(state.document.cells[0][0], 10, 10), 0xFFFF0000u);
+  EXPECT_EQ(getPixel(state.document.cells[1][0], 0, 0), 0xFF000064u) << "the run-length bitmap's first pixel";
+  EXPECT_EQ(getPixel(state.document.cells[1][0], 4, 3), 0xFFC8B464u);
+  EXPECT_EQ(count(state.document.cells[2][0], 0x00000000u), 40 * 30);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -146,6 +147,100 @@ TEST_F(Bmp, ReadsTheCommonLayouts) {
   EXPECT_EQ(getPixel(one.get(), 0, 0), 0x80112233u);
 }
 
+namespace {
+// A palette bitmap built by hand: 40-byte header, the palette, then the stored data as given.
+Bytes palettedBmp(int width, int height, int bitsPerPixel, uint32_t compression, const std::vector<uint32_t>& palette,
+                  const Bytes& data) {
+  const size_t offset = 14 + 40 + 4 * palette.size();
+  Bytes b(offset, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 10, uint32_t(offset));
+  put32(b, 14, 40);
+  put32(b, 18, uint32_t(width));
+  put32(b, 22, uint32_t(height));
+  b[26] = 1;
+  b[28] = uint8_t(bitsPerPixel);
+  put32(b, 30, compression);
+  put32(b, 46, uint32_t(palette.size()));
+  for (size_t i = 0; i < palette.size(); ++i) put32(b, 54 + 4 * i, palette[i] & 0xFFFFFF);
+  b.insert(b.end(), data.begin(), data.end());
+  put32(b, 2, uint32_t(b.size()));
+  return b;
+}
+
+// The 5 x 4 picture the other program's files hold: red 50 x, green 60 y, blue 100.
+std::vector<uint32_t> gradient() {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) out.push_back(0xFF000000u | uint32_t(50 * x) << 16 | uint32_t(60 * y) << 8 | 100);
+  return out;
+}
+}  // namespace
+
+// Files another program wrote in the older and smaller layouts read as the picture they hold.
+TEST_F(Bmp, ReadsPalettesRunLengthsSixteenBitsAndTheOldestHeader) {
+  struct Case {
+    const char* file;
+    int tolerance;  // per channel: 16-bit pixels keep 5 or 6 bits of each, cut by the writer
+  };
+  for (const Case& c : {Case{"pal8_bottom_up.bmp", 0}, Case{"rle8.bmp", 0}, Case{"os2_core_pal8.bmp", 0},
+                        Case{"rgb565_bit_fields.bmp", 8}, Case{"rgb555_bit_fields.bmp", 8}}) {
+    ImagePtr image = makeImage(5, 4);
+    ASSERT_TRUE(loadBmp(image.get(), kFixtures + c.file)) << c.file;
+    const std::vector<uint32_t> got = pixelsOf(image.get()), want = gradient();
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i] >> 24, 0xFFu) << c.file << " pixel " << i;
+      for (int shift : {16, 8, 0})
+        EXPECT_LE(std::abs(int((got[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)), c.tolerance)
+            << c.file << " pixel " << i << std::hex << " " << got[i] << " for " << want[i];
+    }
+  }
+  ImagePtr mono = makeImage(4, 2);
+  ASSERT_TRUE(loadBmp(mono.get(), kFixtures + "mono_1bit.bmp"));
+  EXPECT_EQ(inkMap(mono.get(), 0xFFFFFFFF), ".#..\n...#\n");
+}
+
+TEST_F(Bmp, ReadsHandMadePalettesAndRunLengths) {
+  const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, before = 0xFF445566;
+  const std::vector<uint32_t> palette = {red, green, blue};
+  struct Case {
+    const char* name;
+    Bytes file;
+    int width, height;
+    std::vector<uint32_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"4-bit top-down",
+       palettedBmp(3, -2, 4, 0, palette, {0x01, 0x20, 0, 0, 0x22, 0x10, 0, 0}),
+       3, 2, {red, green, blue, blue, blue, green}},
+      {"an index past the palette is black",
+       palettedBmp(2, 1, 8, 0, palette, {7, 1, 0, 0}), 2, 1, {0xFF000000, green}},
+      // Bottom row: a run of 1, 2, 1, 2, then 2, 0, 1 written out (padded to a word), end of
+      // line; top row: moved 3 to the right, a run of two 0s, end of picture. Skipped
+      // pixels keep what the Image held.
+      {"run-length 4",
+       palettedBmp(7, 2, 4, 2, palette, {4, 0x12, 0, 3, 0x20, 0x10, 0, 0, 0, 2, 3, 0, 2, 0x00, 0, 1}),
+       7, 2, {before, before, before, red, red, before, before, green, blue, green, blue, blue, red, green}},
+      // Bottom row: a run of two 1s, then a jump one right and one up; there, 2, 0, 1 written
+      // out (cut at the right edge, padded to a word), end of picture.
+      {"run-length 8 with a jump to the next row and a literal of odd length",
+       palettedBmp(4, 2, 8, 1, palette, {2, 1, 0, 2, 1, 1, 0, 3, 2, 0, 1, 0, 0, 1}),
+       4, 2, {before, before, before, blue, green, green, before, before}},
+  };
+  for (const Case& c : cases) {
+    writeFile(path("case.bmp"), c.file);
+    ImagePtr image = makeImage(c.width, c.height, before);
+    EXPECT_TRUE(loadBmp(image.get(), path("case.bmp"))) << c.name;
+    EXPECT_EQ(pixelsOf(image.get()), c.expected) << c.name;
+  }
+  // A run far longer than the picture, and a jump far past it, touch nothing outside.
+  writeFile(path("long.bmp"), palettedBmp(2, 1, 8, 1, palette, {255, 1, 0, 2, 255, 255, 255, 2, 0, 1}));
+  ImagePtr image = makeImage(2, 1, before);
+  EXPECT_TRUE(loadBmp(image.get(), path("long.bmp")));
+  EXPECT_EQ(pixelsOf(image.get()), (std::vector<uint32_t>{green, green}));
+}
+
 TEST_F(Bmp, PicturePlacedTopLeftAndCropped) {
   ImagePtr small = makeImage(2, 1);
   ASSERT_TRUE(loadBmp(small.get(), kFixtures + "rgb24_bottom_up.bmp"));
@@ -181,8 +276,21 @@ TEST_F(Bmp, DamagedOrMissingFilesLeaveTheImageUnchanged) {
          put32(b, 22, 0x80000001);
        }},
       {"8 bits per pixel", [](Bytes& b) { b[28] = 8; }},
-      {"16 bits per pixel", [](Bytes& b) { b[28] = 16; }},
-      {"run-length compression", [](Bytes& b) { put32(b, 30, 1); }},
+      {"16 bits per pixel with too few rows", [](Bytes& b) {
+         b[28] = 16;
+         put32(b, 22, 4);
+       }},
+      {"run-length compression of 24 bits", [](Bytes& b) { put32(b, 30, 1); }},
+      {"run-length compression stored top-down", [](Bytes& b) {
+         b[28] = 8;
+         put32(b, 30, 1);
+         put32(b, 22, uint32_t(-2));
+         put32(b, 46, 1);
+       }},
+      {"a palette that leaves no room for one colour", [](Bytes& b) {
+         b[28] = 8;
+         put32(b, 46, 1);
+       }},
       {"pixel offset past the end", [](Bytes& b) { put32(b, 10, 0xFFFFFFF0); }},
       {"pixel offset inside the header", [](Bytes& b) { put32(b, 10, 20); }},
       {"old core header", [](Bytes& b) { put32(b, 14, 12); }},

@@ -85,6 +85,31 @@ TEST_F(SkinFiles, MissingAndOddSizedPicturesBecomePaintableParts) {
   EXPECT_NE(message.find("Missing picture doll/day/arm.png"), std::string::npos);
 }
 
+// A picture cut to 100 x 100 or unreadable at load stands for the file only in part: Save skin
+// keeps such files byte for byte and says which, and why; the other parts are saved.
+TEST_F(SkinFiles, SaveNeverOverwritesAPictureThatWasNotLoadedWhole) {
+  writeSkin("doll", {"day"}, {"leg", "arm", "hand"});
+  Image* big = createImage(300, 200, 0xFF0000FF);
+  savePng(big, "doll/day/leg.png");
+  destroyImage(big);
+  writeFile("doll/day/arm.png", "not a picture");
+  const std::string legBytes = readFile("doll/day/leg.png"), armBytes = readFile("doll/day/arm.png");
+  ASSERT_TRUE(loadSkin(skin, "doll", &document, message));
+  EXPECT_NE(message.find("is 300 x 200: cut to 100 x 100"), std::string::npos) << message;
+  EXPECT_EQ(message.find("fitted"), std::string::npos) << message;
+  for (int i = 0; i < 3; ++i) setPixel(document.cells[i][0], 7, 7, 0xFF00AA00);
+  EXPECT_FALSE(saveSkin(skin, message));
+  EXPECT_NE(message.find("day/leg.png (it is 300 x 200, cut to 100 x 100)"), std::string::npos) << message;
+  EXPECT_NE(message.find("day/arm.png (it could not be read)"), std::string::npos) << message;
+  EXPECT_EQ(readFile("doll/day/leg.png"), legBytes);
+  EXPECT_EQ(readFile("doll/day/arm.png"), armBytes);
+  Skin back;
+  ASSERT_TRUE(loadSkin(back, "doll", nullptr, message));
+  EXPECT_EQ(getPixel(back.images[2][0], 7, 7), 0xFF00AA00u) << "the part loaded whole is saved";
+  EXPECT_EQ(back.images[0][0]->width, 100);
+  releaseSkin(back);
+}
+
 TEST_F(SkinFiles, SwitchingFoldersKeepsThePainting) {
   writeSkin("doll", {"day", "night"}, {"arm", "leg"});
   ASSERT_TRUE(loadSkin(skin, "doll", &document, message));

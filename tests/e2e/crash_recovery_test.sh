@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Unsaved work after a crash: the real rotopix opens a project, takes a pencil stroke and is
+# killed with SIGKILL. The next start offers the work left in temp/; Y opens it, and the
+# first Ctrl+S asks for a name and saves exactly the stroke.
+# Usage: crash_recovery_test.sh <path-to-rotopix> <source-root>
+set -uo pipefail
+rotopix=$(realpath "$1")
+root=$(realpath "$2")
+
+source "$root/scripts/e2e/e2e_common.sh"
+require_tools Xvfb xdotool convert
+
+# One blank 480 x 270 cell, zoom 1, no pan: document pixel (x, y) lies under screen pixel
+# (x + 1032, y + 346).
+screen_x() { echo $(($1 + 1032)); }
+screen_y() { echo $(($1 + 346)); }
+painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
+
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+
+ws=$work/ws
+bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+mkdir -p "$ws/saves/anim"
+printf '480,270,0,0\r\n0,0,1\r\n0,0\r\n' >"$ws/saves/anim.rsc"
+convert -size 480x270 'xc:rgba(255,255,255,0)' "PNG32:$ws/saves/anim/anim0_0.png" ||
+  { echo "FAIL: cannot make the project's cell"; exit 1; }
+
+start_rotopix() {
+  (cd "$ws" && exec "$rotopix" "$@") >>"$work/rotopix.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  sleep 2.5
+  xdotool mousemove 960 540 key Return  # the display chooser
+  sleep 0.8
+}
+
+# First run: the project from the command line, the missing video's message, the setup
+# screen, then a stroke from (100, 100) to (140, 100).
+start_rotopix saves/anim.rsc
+xdotool key space
+sleep 0.8
+xdotool key Return
+sleep 1.5
+kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
+xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
+for x in 110 125 140; do xdotool mousemove "$(screen_x $x)" "$(screen_y 100)" sleep 0.05; done
+xdotool sleep 0.1 mouseup 1 sleep 0.3
+wait_for 10 test -s "$ws/temp/history2/history20_0.png" || fail "the stroke left no snapshot in temp/"
+sleep 0.5
+kill -KILL $app
+wait $app 2>/dev/null
+
+# Second run: no argument. The recovery question comes before "Load file: Y/N".
+start_rotopix
+xdotool key y
+sleep 1
+xdotool key space  # the missing video
+sleep 0.8
+xdotool key Return  # the setup screen
+sleep 1.5
+kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended after the recovery question"; cat "$work/rotopix.log"; exit 1; }
+xdotool key ctrl+s
+sleep 0.8
+xdotool type --delay 40 rescued
+xdotool key Return
+cell=$ws/saves/rescued/rescued0_0.png
+wait_for 10 test -s "$cell" || fail "Ctrl+S after the recovery saved no saves/rescued"
+if [ -s "$cell" ]; then
+  expected=$(for x in $(seq 100 140); do echo "$x,100 #000000FF"; done | sort)
+  [ "$(painted "$cell" | sort)" = "$expected" ] ||
+    fail "the recovered cell does not hold exactly the stroke: $(painted "$cell" | head -3 | tr '\n' ' ')"
+fi
+[ ! -e "$ws/temp/history2.rsc" ] || fail "the killed run's snapshots are still in temp/"
+
+cleanup
+if [ $failures -ne 0 ]; then
+  echo "--- rotopix output ---"
+  cat "$work/rotopix.log"
+  exit 1
+fi
+echo "PASS"
