@@ -67,8 +67,10 @@ void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection directio
     desktop->bringToFront(overlay.videoWindow);
     sleepMs(kFrontWaitMs);
   }
+  // A player that showed nothing new for one key is not waited for again: its other keys
+  // still go, with the short wait only, and the user is told once.
   bool stepped = true;
-  for (int i = 0; i < kKeyPresses && stepped; ++i) {
+  for (int i = 0; i < kKeyPresses; ++i) {
     const bool haveBefore =
         before && desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, w, h, *before);
     // A player window that can no longer be copied has gone: its keys would reach another window.
@@ -80,7 +82,11 @@ void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection directio
       sleepMs(kKeyHoldMs);
       desktop->sendKey(key, true);
     }
-    stepped = waitForNewPicture(*desktop, overlay, haveBefore ? before : nullptr, probe);
+    if (stepped) {
+      stepped = waitForNewPicture(*desktop, overlay, haveBefore ? before : nullptr, probe);
+    } else {
+      sleepMs(kAfterKeyMs);
+    }
   }
   destroyImage(before);
   destroyImage(probe);

@@ -109,8 +109,8 @@ TEST_F(VideoStepTest, SlowPlayerIsAwaitedBeforeTheNextKeyUpToTheLimit) {
   EXPECT_GE(backend.sleptMilliseconds - sleptBefore, 3 * 1500);
 }
 
-// A picture that never changes: the first key waits out the limit of about five seconds,
-// no further key is sent to a player that may still be busy, and the window says so.
+// A picture that never changes: the first key waits out the limit of about five seconds, the
+// other two go with the short wait only, and the window says so.
 TEST_F(VideoStepTest, PlayerThatNeverStepsIsReportedInTheWindow) {
   // The key that dismisses the message, typed once the wait is over (keys typed during the
   // step are dropped, so it comes on every pass from then on).
@@ -118,9 +118,9 @@ TEST_F(VideoStepTest, PlayerThatNeverStepsIsReportedInTheWindow) {
     if (backend.sleptMilliseconds >= 5000) backend.addKeys({"x"});
   };
   stepVideo(overlay, input, StepDirection::Back);
-  EXPECT_EQ(desktop.sentKeys, (std::vector<FakeDesktop::SentKey>{{kVirtualKeyComma, false}, {kVirtualKeyComma, true}}));
-  EXPECT_GE(backend.sleptMilliseconds, 50 + 10 + 4990);
-  EXPECT_LE(backend.sleptMilliseconds, 50 + 10 + 5010 + 50);
+  EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyComma));
+  EXPECT_GE(backend.sleptMilliseconds, 50 + 10 + 4990 + 2 * (10 + 50));
+  EXPECT_LE(backend.sleptMilliseconds, 50 + 10 + 5010 + 2 * (10 + 50) + 50);
   EXPECT_EQ(backend.focusTaken, 1);
   ASSERT_NE(backend.lastFrame, nullptr);
   Image* expected = createImage(8 * 22, 8, 0);
