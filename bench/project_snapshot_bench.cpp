@@ -1,6 +1,7 @@
 // A history snapshot of a 48-frame x 3-layer 480 x 270 document after a one-cell change,
 // reusing the files of unchanged cells, against writing every cell as the saver without
-// its record of written cells does.
+// its record of written cells does; and the same change saved as a user's project, which
+// flushes every file it writes and keeps a journal, to show what that durability costs.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,12 +30,18 @@ void makeDrawnDocument(Document& d) {
   }
 }
 
+SaveOptions snapshotOptions() {
+  SaveOptions options;
+  options.snapshot = true;
+  return options;
+}
+
 void snapshotLoop(benchmark::State& state, Document& d) {
   int n = 0;
   for (auto _ : state) {
     // One stroke's worth of change on one cell, then the snapshot; numbers cycle as after undos.
     setPixel(d.cells[n % 48][n % 3], n % 480, 135, 0xFF000000u | uint32_t(n));
-    const bool saved = saveProject(d, "temp", "history" + std::to_string(1 + n % 8), false);
+    const bool saved = saveProject(d, "temp", "history" + std::to_string(1 + n % 8), snapshotOptions());
     if (!saved) state.SkipWithError("snapshot could not be written");
     ++n;
   }
@@ -43,8 +50,21 @@ void snapshotLoop(benchmark::State& state, Document& d) {
 void BM_SnapshotReusingUnchangedCells(benchmark::State& state) {
   Document d;
   makeDrawnDocument(d);
-  saveProject(d, "temp", "history0", false);  // every cell on disk once, as after the first snapshot
+  saveProject(d, "temp", "history0", snapshotOptions());  // every cell on disk once, as after the first snapshot
   snapshotLoop(state, d);
+  destroyDocument(d);
+}
+
+void BM_ProjectSaveAfterOneCellChange(benchmark::State& state) {
+  Document d;
+  makeDrawnDocument(d);
+  saveProject(d, "saves", "walk", false);
+  int n = 0;
+  for (auto _ : state) {
+    setPixel(d.cells[n % 48][n % 3], n % 480, 135, 0xFF000000u | uint32_t(n));
+    if (!saveProject(d, "saves", "walk", false)) state.SkipWithError("project could not be saved");
+    ++n;
+  }
   destroyDocument(d);
 }
 
@@ -60,6 +80,7 @@ void BM_SnapshotWritingEveryCell(benchmark::State& state) {
 
 BENCHMARK(BM_SnapshotReusingUnchangedCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotWritingEveryCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectSaveAfterOneCellChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // A fresh directory of its own, removed afterwards.

@@ -41,10 +41,11 @@ wait_for() {  # seconds, command...
 }
 
 # An Xvfb of the test's own on a display number it picks itself (so never one in use), with
-# DISPLAY pointing at it; fails when it does not come up.
+# DISPLAY pointing at it; fails when it does not come up. The screen is 1920x1080 unless
+# another size is given.
 start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
   pids+=($!)
   exec 3>&-
   wait_for 10 test -s "$work/display" || return 1

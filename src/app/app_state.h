@@ -1,12 +1,25 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "app/playback.h"
+#include "app/saved_content.h"
 #include "document/document.h"
 #include "overlay/overlay_window.h"
 #include "platform/input_state.h"
 #include "skeleton/skeleton_module.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
+
+// What the title strips last found out, so that costly answers are kept between passes.
+struct PanelTitles {
+  SavedContent savedContent;  // the work as last saved or loaded
+  bool unsaved = false;
+  bool selectionEmpty = false;
+  int32_t historyPosition = -1;
+  const Image* mask = nullptr;  // the selection mask looked at last
+  std::string notice;           // shown on the canvas strip until noticeEndsMs
+  int64_t noticeEndsMs = 0;
+};
 
 // Everything the main program owns for the whole run. Released in its destructor, in the
 // program's release order, so a run that ends early (a window close in tests) frees it too.
@@ -26,6 +39,11 @@ struct RotopixState {
   Gui toolsSet;
   Gui colourSet;
   SkeletonModule skeleton;
+  Playback playback;
+  // A click stopped playback: the canvas lets the button be until it is let go, so the
+  // click that stopped play draws nothing.
+  bool canvasWaitsForRelease = false;
+  PanelTitles titles;
 
   RotopixState() = default;
   RotopixState(const RotopixState&) = delete;

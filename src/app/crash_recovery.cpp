@@ -60,7 +60,7 @@ bool readCompleteSnapshot(int number, LoadedProject& project) {
   if (!readProject(kTempDir, historySnapshotName(number), project)) return false;
   for (const auto& frame : project.cells) {
     for (const LoadedCell& cell : frame) {
-      if (cell.path.empty()) {
+      if (cell.path.empty() || cell.damaged) {
         releaseLoadedProject(project);
         return false;
       }
@@ -94,7 +94,7 @@ void startRun() {
   }
   fs::create_directories(kTempDir, error);
   const std::string text = "rotopix run in progress\r\n";
-  writeWholeFile(kRunMarker, text.data(), text.size());
+  writeFileAtomically(kRunMarker, text.data(), text.size());
 }
 
 }  // namespace

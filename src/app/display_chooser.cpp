@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/panel_layout.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
 
@@ -96,18 +97,22 @@ bool openMainWindow(InputState& input, const MonitorInfo& monitor) {
     right = monitor.right;
     bottom = monitor.bottom;
   }
-  const int width = right - left, height = bottom - top;
+  // On a large monitor everything is drawn as on a 1920 x 1080 one and shown enlarged; the
+  // program sees the framebuffer's size.
+  const int scale = screenScaleFor(right - left, bottom - top);
+  const int width = (right - left) / scale, height = (bottom - top) / scale;
   input.screenWidth = width;
   input.screenHeight = height;
   input.screenCentreX = nearestEven(width / 2.0);
   input.screenCentreY = nearestEven(height / 2.0);
-  if (!setScreenMode(width, height, true, true)) return false;
+  setScreenScale(scale);
+  if (!setScreenMode(right - left, bottom - top, true, true)) return false;
   setForegroundColour(kWhite);
   setBackgroundColour(0xFF000000);
   setWindowPosition(0, 0);
   fillBox(screenImage(), 0, 0, width, height, kKeyColour);
-  input.windowX = left + ((right - left - width) >> 1);
-  input.windowY = top + ((bottom - top - height) >> 1);
+  input.windowX = left + ((right - left - width * scale) >> 1);
+  input.windowY = top + ((bottom - top - height * scale) >> 1);
   setWindowPosition(input.windowX, input.windowY);
   setBackgroundColour(kKeyColour);
   input.windowHandle = nativeWindowHandle();

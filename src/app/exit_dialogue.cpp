@@ -2,6 +2,7 @@
 
 #include "app/dialogue.h"
 #include "app/project_files.h"
+#include "app/saved_content.h"
 #include "platform/screen.h"
 #include "storage/project_save.h"
 
@@ -19,7 +20,10 @@ void exportScaledFrames(RotopixState& s, const std::string& name) {
 
 void exitDialogue(RotopixState& s) {
   clearScreen();
-  if (!askYesNo(s.input, "Save file: Y/N")) return;
+  // N throws away what changed since the last save only when that is asked for twice.
+  while (!askYesNo(s.input, "Save file: Y/N")) {
+    if (contentOf(s.document) == s.titles.savedContent || askYesNo(s.input, "Quit without saving? Y/N")) return;
+  }
   // Escape at the name is no name: the user is asked whether to quit without saving.
   std::string name = askLine(s.input, "Enter file name: ").value_or("");
   bool asked = false, exportScaled = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/rotopix_main.h"
+#include "app/video_options.h"
 #include "app/working_folder.h"
 #include "cli/cli_main.h"
 #include "platform/screen.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   if (isCommandLineRun(argc, argv)) return runCommandLine(argc, argv);
 
   const std::string share = findShareFolder(currentExecutablePath(argv[0]));
-  WorkingFolderChoice where = chooseWorkingFolder(std::vector<std::string>(argv + 1, argv + argc), share);
+  // A clip is named relative to where the user stands, before the folder may change.
+  WorkingFolderChoice where = chooseWorkingFolder(videoOptionsLast(std::vector<std::string>(argv + 1, argv + argc)), share);
   std::string why;
   if (!where.usable) {
     std::fprintf(stderr, "rotopix: %s\n", where.why.c_str());

@@ -3,11 +3,14 @@
 #include <filesystem>
 
 #include "app/dialogue.h"
+#include "app/panel_titles.h"
+#include "app/playback.h"
 #include "app/project_files.h"
 #include "app/tool_keys.h"
 #include "editor/canvas.h"
 #include "editor/colour_panel.h"
 #include "editor/history.h"
+#include "editor/selection.h"
 #include "editor/timeline.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
@@ -23,24 +26,67 @@ const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).la
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
 
+// The reference follows the frame on show, however the frame was changed.
+void followReference(RotopixState& s) {
+  if (s.overlay.source) s.overlay.source->showAnimationFrame(s.document.currentFrame);
+}
+
 void captureVideo(RotopixState& s) {
-  if (s.captureCountdown >= 10 || keyHeld(kScanKey1)) {
+  if (s.captureCountdown >= 10 || keyHeld(kScanKey1) || referenceHasNewPicture(s.overlay)) {
     capture(s.overlay);
     s.captureCountdown = 0;
   }
   ++s.captureCountdown;
 }
 
+// The player sets the frame from the clock; the video window is never stepped for it.
+void stepPlayback(RotopixState& s) {
+  if (s.playback.playing) s.document.currentFrame = playbackFrame(s.playback, frameCount(s.document), monotonicMs());
+}
+
+// No tool acts on the canvas while it plays, nor for the click that stopped it until the
+// button is let go.
+void holdCanvasWhilePlaying(RotopixState& s) {
+  const MouseState& m = s.input.mouse;
+  if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
+  if (s.playback.playing || s.canvasWaitsForRelease) {
+    // Not in front either: the canvas judges a press in front of it where it happens.
+    panel(s, kCanvasPanel).mouseInside = 0;
+    panel(s, kCanvasPanel).front = 0;
+  }
+}
+
+// Space plays; while playing "<" and ">" change the rate and any other key or a click stops
+// play at the frame where it began. The key is used up here, so it does nothing else.
+void playbackKeys(RotopixState& s) {
+  Playback& p = s.playback;
+  Document& d = s.document;
+  const MouseState& m = s.input.mouse;
+  if (p.playing && (m.leftPressed || m.rightPressed || m.middlePressed)) {
+    d.currentFrame = stopPlayback(p);
+    s.canvasWaitsForRelease = true;
+  }
+  Panel& canvas = panel(s, kCanvasPanel);
+  switch (classifyPlaybackKey(p, canvas.lastKey)) {
+    case PlaybackKey::None: return;
+    case PlaybackKey::Start: startPlayback(p, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Slower: changePlaybackRate(p, -1, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Faster: changePlaybackRate(p, 1, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
+  }
+  canvas.lastKey.clear();
+}
+
 void frameKeys(RotopixState& s) {
   Document& d = s.document;
   const std::string& key = canvasKey(s);
   if (key == "," && d.currentFrame > 0) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Back);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Back);
     --d.currentFrame;
     s.captureCountdown = 10;  // the next pass shows the stepped video
   }
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
-    if (videoSteppingOn(s)) stepVideo(s.overlay, s.input, StepDirection::Forward);
+    if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
     s.captureCountdown = 10;
   }
@@ -60,16 +106,25 @@ void clampPosition(Document& d) {
 }
 
 void skeletonPanels(RotopixState& s) {
+  // Hidden in a frame-animation run: nothing to clear that anyone sees.
+  if (!s.skeletonEnabled) return;
   clearPanelImage(panel(s, kSkeletonViewPanel));
   clearPanelImage(panel(s, kSkeletonTimelinePanel));
-  if (s.skeletonEnabled) skeletonPass(s.skeleton, s.input, s.overlay);
+  skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   clearPanelImage(tools);
+  showCurrentToolButton(s.toolsSet, s.document.tool);
   const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
   applyToolsButton(s.document, clicked + 1);
+}
+
+void canvasViewKeys(RotopixState& s) {
+  const std::string& key = canvasKey(s);
+  if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
+  if (key == kDropSelectionKey) dropSelection(s.document);
 }
 
 void wrapFrame(Document& d) {
@@ -79,8 +134,14 @@ void wrapFrame(Document& d) {
 void projectKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key.empty()) return;
-  if (key[0] == kCtrlS) saveCurrentProject(s);
-  else if (key[0] == kCtrlO) reloadCurrentProject(s);
+  if (key[0] == kCtrlS) {
+    if (saveCurrentProject(s)) {
+      markSaved(s);
+      showNotice(s, "saved saves/" + s.projectName + ".rsc");
+    }
+  } else if (key[0] == kCtrlO) {
+    if (reloadCurrentProject(s)) markSaved(s);
+  }
 }
 
 // A snapshot that could not be written is left without its project file (recordHistory
@@ -112,21 +173,27 @@ void presentPanels(RotopixState& s) {
 bool runPass(RotopixState& s) {
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
+  followReference(s);
   captureVideo(s);
+  stepPlayback(s);
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
+  holdCanvasWhilePlaying(s);
   editCanvas(s.document, s.input, s.overlay);
   routePanelInput(s.panels, s.input);
-  drawTimeline(s.document, panel(s, kTimelinePanel));
+  playbackKeys(s);
+  drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
   toolsPanel(s);
   applyToolKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
+  canvasViewKeys(s);
   wrapFrame(s.document);
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
+  updatePanelTitles(s);
   presentPanels(s);
   return !keyHeld(kScanEscape);
 }

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "app/video_reference_files.h"
 #include "storage/legacy_marker.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
@@ -14,6 +15,7 @@ std::string projectNameProblem(const std::string& name) {
 
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
   if (!saveProject(s.document, "saves", name, false, why)) return false;
+  saveVideoReferenceWith(s, name);
   // Every cell is PNG now: the old bitmaps must not come back at the next load.
   if (!retireLegacyMarker("saves", name))
     tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",
@@ -33,30 +35,33 @@ void tellIfImported(RotopixState& s, const std::string& name) {
   tellUser(s.input, "Imported old bitmaps of " + name + "; saving stores them as PNG", detail);
 }
 
-void saveCurrentProject(RotopixState& s) {
+bool saveCurrentProject(RotopixState& s) {
   bool justNamed = false;
   if (!s.projectNamed) {
     const std::string name = askLine(s.input, "Enter file name: ").value_or("");  // Escape: no save
-    if (name.empty()) return;
+    if (name.empty()) return false;
     s.projectName = name;
     s.projectNamed = justNamed = true;
   }
   std::string why = projectNameProblem(s.projectName);
-  if (why.empty() && saveUserProject(s, s.projectName, &why)) return;
+  if (why.empty() && saveUserProject(s, s.projectName, &why)) return true;
   tellUser(s.input, "Could not save project " + s.projectName, why);
   // A name that just failed is not kept, so the next Ctrl+S asks again.
   if (justNamed) {
     s.projectName.clear();
     s.projectNamed = false;
   }
+  return false;
 }
 
-void reloadCurrentProject(RotopixState& s) {
-  if (!s.projectNamed) return;
-  std::string why;
-  if (!loadProject(s.document, "saves", s.projectName, &why)) {
+bool reloadCurrentProject(RotopixState& s) {
+  if (!s.projectNamed) return false;
+  std::string why, notice;
+  if (!loadProject(s.document, "saves", s.projectName, &why, &notice)) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
-    return;
+    return false;
   }
+  if (!notice.empty()) tellUser(s.input, "Loaded project " + s.projectName, notice);
   tellIfImported(s, s.projectName);
+  return true;
 }

@@ -4,10 +4,10 @@
 
 // Ctrl+S: saves under the project's name, asking for one the first time; a failure is
 // shown in the window.
-void saveCurrentProject(RotopixState& state);
+bool saveCurrentProject(RotopixState& state);  // true when saved
 // Ctrl+O: loads the project back from its file; nothing without a name. A failure is
 // shown in the window and leaves the document as it was.
-void reloadCurrentProject(RotopixState& state);
+bool reloadCurrentProject(RotopixState& state);  // true when loaded
 // Why a name cannot be a project's file name, or empty when it can.
 std::string projectNameProblem(const std::string& name);
 // Saves the document as saves/<name> in the PNG layout (retiring an imported project's old

@@ -7,7 +7,9 @@
 #include "app/dialogue.h"
 #include "app/display_chooser.h"
 #include "app/panel_layout.h"
+#include "app/panel_titles.h"
 #include "app/project_files.h"
+#include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
 #include "platform/screen.h"
@@ -50,9 +52,10 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
   const std::filesystem::path before = std::filesystem::current_path(ec);
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
   if (offerRecovery(s, offeredIn)) return;
-  std::string why;
-  if (openProject(s.document, given.name, &why)) {
+  std::string why, notice;
+  if (openProject(s.document, given.name, &why, &notice)) {
     projectOpened(s, given.name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + given.name, notice);
     return;
   }
   if (!given.directory.empty() && !before.empty()) std::filesystem::current_path(before, ec);
@@ -69,11 +72,12 @@ void openTypedProject(RotopixState& s) {
     name = *typed;
   }
   s.animationChosen = true;
-  std::string why;
+  std::string why, notice;
   if (!isPlainProjectName(name)) {
     why = "A name may not hold / or \\ or be . or ..";
-  } else if (openProject(s.document, name, &why)) {
+  } else if (openProject(s.document, name, &why, &notice)) {
     projectOpened(s, name);
+    if (!notice.empty()) tellUser(s.input, "Opened project " + name, notice);
     return;
   } else {
     std::error_code ec;
@@ -90,7 +94,7 @@ void openTypedProject(RotopixState& s) {
 
 }  // namespace
 
-bool startUp(RotopixState& s, const std::string& argument) {
+bool startUp(RotopixState& s, const std::string& argument, const RunArguments& video) {
   initInputState(s.input);
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
@@ -105,6 +109,7 @@ bool startUp(RotopixState& s, const std::string& argument) {
 
   const Image* reference = nullptr;
   if (s.loadedAtStart && !s.document.cells.empty() && !s.document.cells[0].empty()) reference = s.document.cells[0][0];
+  chooseVideoReference(s, video);
   setUpOverlay(s.overlay, "youtube", s.input, reference);
 
   if (!s.loadedAtStart) newDocument(s.document, s.overlay.width / 2, s.overlay.height / 2);
@@ -119,9 +124,16 @@ bool startUp(RotopixState& s, const std::string& argument) {
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
 
   s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
+  // A frame-animation run has no use for the skeleton panels: the desktop shows there instead.
+  s.panels.panels[kSkeletonTimelinePanel].hidden = !s.skeletonEnabled;
+  s.panels.panels[kSkeletonViewPanel].hidden = !s.skeletonEnabled;
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
   s.captureCountdown = 10;
+  initPlayback(s.playback);
+  markSaved(s);
+  // Recovered work (loaded, but under no name) has never been saved as a project.
+  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
   return true;
 }

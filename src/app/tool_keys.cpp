@@ -1,5 +1,7 @@
 #include "app/tool_keys.h"
 
+#include <iterator>
+
 #include "editor/document_edit.h"
 #include "raster/selection_outline.h"
 
@@ -45,6 +47,13 @@ void applyToolKey(Document& d, const std::string& key) {
 void applyZoomKey(Document& d, const std::string& key) {
   if (key == "-" && double(d.zoom) > 0.4) addToZoom(d, -0.2);
   if (key == "=") addToZoom(d, 0.2);
+}
+
+void showCurrentToolButton(Gui& tools, int32_t tool) {
+  // Buttons 5 to 8 pick these tools.
+  constexpr int32_t kButtonTools[] = {Pencil, Fill, Eraser, Picker};
+  for (size_t i = 0; i < std::size(kButtonTools); ++i)
+    if (4 + i < tools.buttons.size()) tools.buttons[4 + i].latched = tool == kButtonTools[i];
 }
 
 void applyToolsButton(Document& d, int button) {

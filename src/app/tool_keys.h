@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "document/document.h"
+#include "ui/gui.h"
 
 // The canvas keys that pick a tool ("p", "f", "g", "b", "e", "k", "l", "c", "o", "s", "m").
 void applyToolKey(Document& document, const std::string& key);
@@ -9,6 +10,14 @@ void applyToolKey(Document& document, const std::string& key);
 void applyZoomKey(Document& document, const std::string& key);
 // The tools panel's buttons, numbered from 1 in the order of the "tools" set; 0 does nothing.
 void applyToolsButton(Document& document, int button);
+
+// Shows the tools panel button of the current tool (pencil, fill, eraser, picker) pressed.
+void showCurrentToolButton(Gui& tools, int32_t tool);
+
+// Keys of the canvas beyond the tool keys: "t" switches the held onion skin between the
+// previous frame as paint and the two neighbours tinted; Ctrl+D drops the selection.
+inline const std::string kOnionTintKey = "t";
+inline const std::string kDropSelectionKey(1, char(4));
 
 // Keeps the zoom above 0 for the canvas's pointer mapping: the lowest the buttons reach.
 constexpr float kMinButtonZoom = 0.2f;

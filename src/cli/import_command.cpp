@@ -8,6 +8,7 @@
 #include "cli/gif_decode.h"
 #include "cli/number_arguments.h"
 #include "document/document.h"
+#include "storage/legacy_marker.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/project_save.h"
@@ -315,6 +316,11 @@ bool importProject(const ImportOptions& options, std::string& why) {
   for (size_t i = 0; i < frames.size(); ++i) document.cells[i] = {frames[i]};
   frames.clear();
   ok = saveProject(document, dir, options.name, false, &why);
+  // A project replaced in the older layout would go on loading its old bitmaps.
+  if (ok && !retireLegacyMarker(dir, options.name)) {
+    ok = false;
+    why = legacyMarkerPath(dir, options.name) + " could not be renamed: the project would still load its old bitmaps";
+  }
   destroyDocument(document);
   if (ok)
     std::printf("rotopix import: saves/%s.rsc: %zu frames of %d x %d\n", options.name.c_str(),

@@ -33,4 +33,7 @@ struct CellFileRecord {
 struct CellFileCache {
   std::unordered_map<std::string, CellFileRecord> files;   // path -> what it holds
   std::unordered_map<const Image*, std::string> lastFile;  // cell -> its newest file
+  // Cell files a load could not read whole, with the content their cell was given instead:
+  // such a file is not written over until that cell holds something else.
+  std::unordered_map<std::string, CellContentKey> damaged;
 };

@@ -40,6 +40,8 @@ struct Document {
   Image* selectionOutline = nullptr;
   Image* movePiece = nullptr;
   int32_t selectMode = SelectRectangle;
+  // The held onion key shows the previous frame in red and the next in blue instead of as paint.
+  bool onionTinted = false;
   int32_t historyPosition = 0;
   int32_t historyTop = 0;
   Panel* canvasPanel = nullptr;  // not owned

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "editor/canvas_mapping.h"
@@ -52,19 +53,65 @@ bool documentSized(const Document& d, const Image* image) {
 
 // The cells blended into the view, bottom first: onion skin, then the frame's layers from the
 // last index down to layer 0, which ends on top.
+// One frame's layers, bottom first: from the last index down to layer 0, which ends on top.
+void addFrameLayers(const Document& d, int frame, std::vector<const Image*>& layers) {
+  if (frame < 0 || frame >= frameCount(d)) return;
+  const std::vector<Image*>& cells = d.cells[frame];
+  for (int layer = int(cells.size()) - 1; layer >= 0; --layer) layers.push_back(cells[layer]);
+}
+
 std::vector<const Image*> viewLayers(const Document& d, bool onionSkin) {
   std::vector<const Image*> layers;
-  auto addFrame = [&](int frame) {
-    if (frame < 0 || frame >= frameCount(d)) return;
-    const std::vector<Image*>& cells = d.cells[frame];
-    for (int layer = int(cells.size()) - 1; layer >= 0; --layer) layers.push_back(cells[layer]);
-  };
-  if (onionSkin && d.currentFrame > 0) addFrame(d.currentFrame - 1);
-  addFrame(d.currentFrame);
+  if (onionSkin && !d.onionTinted && d.currentFrame > 0) addFrameLayers(d, d.currentFrame - 1, layers);
+  addFrameLayers(d, d.currentFrame, layers);
   return layers;
 }
 
+// A neighbouring frame shown in one colour beneath the current one.
+struct TintedFrame {
+  std::vector<const Image*> layers;
+  uint32_t tint;
+};
+constexpr uint32_t kPreviousTint = 0x00FF0000, kNextTint = 0x000000FF;
+
+std::vector<TintedFrame> tintedFrames(const Document& d, bool onionSkin) {
+  std::vector<TintedFrame> frames;
+  if (!onionSkin || !d.onionTinted) return frames;
+  for (const auto& [frame, tint] : {std::pair{d.currentFrame - 1, kPreviousTint}, std::pair{d.currentFrame + 1, kNextTint}}) {
+    if (frame < 0 || frame >= frameCount(d)) continue;
+    TintedFrame t{{}, tint};
+    addFrameLayers(d, frame, t.layers);
+    frames.push_back(std::move(t));
+  }
+  return frames;
+}
+
+// The frame's brightness in its tint colour at half its strength: dark lines come out in
+// the pure tint, light paint stays light, so outlines of both neighbours read apart.
+void tintRow(uint32_t* row, int width, uint32_t tint) {
+  for (int x = 0; x < width; ++x) {
+    const uint32_t p = row[x];
+    const uint32_t luma = (((p >> 16) & 0xFF) * 77 + ((p >> 8) & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
+    const uint32_t grey = luma * 0x010101u;
+    row[x] = ((p >> 25) << 24) | (grey & ~tint) | tint;
+  }
+}
+
 bool usableZoom(const Document& d) { return std::isfinite(d.zoom); }
+
+// Cells of any size: each tinted frame is composed on a document-sized scratch Image first.
+void blitTintedFrames(Document& d, const std::vector<TintedFrame>& frames) {
+  if (frames.empty()) return;
+  Image* scratch = createImage(d.width, d.height, kBlankPixel);
+  if (!scratch) return;
+  for (const TintedFrame& frame : frames) {
+    fillImage(scratch, kBlankPixel);
+    for (const Image* cell : frame.layers) blitAlpha(scratch, cell, 0, 0);
+    for (int y = 0; y < scratch->height; ++y) tintRow(scratch->row(y), scratch->width, frame.tint);
+    blitAlpha(d.viewImage, scratch, 0, 0);
+  }
+  destroyImage(scratch);
+}
 }  // namespace
 
 void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay) {
@@ -78,6 +125,7 @@ void composeViewByBlits(Document& d, bool onionSkin) {
   Image* view = d.viewImage;
   if (!view) return;
   fillImage(view, kBlankPixel);
+  blitTintedFrames(d, tintedFrames(d, onionSkin));
   for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
   blitKeyed(view, d.strokeLayer, 0, 0);
   blitAlpha(view, d.selectionOutline, 0, 0);
@@ -86,7 +134,10 @@ void composeViewByBlits(Document& d, bool onionSkin) {
 
 void composeView(Document& d, bool onionSkin, bool previewDrawn) {
   const std::vector<const Image*> layers = viewLayers(d, onionSkin);
-  const bool allSized = std::all_of(layers.begin(), layers.end(), [&](const Image* c) { return documentSized(d, c); });
+  const std::vector<TintedFrame> tinted = tintedFrames(d, onionSkin);
+  auto sized = [&](const Image* c) { return documentSized(d, c); };
+  bool allSized = std::all_of(layers.begin(), layers.end(), sized);
+  for (const TintedFrame& t : tinted) allSized = allSized && std::all_of(t.layers.begin(), t.layers.end(), sized);
   if (!allSized) {
     composeViewByBlits(d, onionSkin);
     return;
@@ -94,9 +145,16 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
   // Row by row, every step on one row while it is in the cache, instead of a sweep over the
   // whole view per step. A preview that was only cleared this pass is blank, and blending
   // blank changes nothing.
+  std::vector<uint32_t> scratch(tinted.empty() ? 0 : size_t(d.width));
   for (int y = 0; y < d.height; ++y) {
     uint32_t* view = d.viewImage->row(y);
     std::fill_n(view, d.width, kBlankPixel);
+    for (const TintedFrame& t : tinted) {
+      std::fill(scratch.begin(), scratch.end(), kBlankPixel);
+      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y), d.width);
+      tintRow(scratch.data(), d.width, t.tint);
+      blendRow(view, scratch.data(), d.width);
+    }
     for (const Image* layer : layers) blendRow(view, layer->row(y), d.width);
     keyedRow(view, d.strokeLayer->row(y), d.width);
     blendRow(view, d.selectionOutline->row(y), d.width);

@@ -9,7 +9,8 @@
 // The reference is twice the document's size, so it is drawn at half the zoom.
 void drawReference(const Document& document, Panel& panel, const OverlayWindow& overlay);
 
-// Rebuilds viewImage: blank, the onion skin (the previous frame's layers) when asked, the
+// Rebuilds viewImage: blank, the onion skin when asked (the previous frame's layers, or with
+// the document's onionTinted the previous frame in red and the next in blue), the
 // current frame's layers from the last to layer 0, the stroke layer (keyed), then the
 // selection outline and, when drawn this pass, the selection preview, blended.
 // Needs an editable document.

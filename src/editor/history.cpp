@@ -17,7 +17,9 @@ bool recordHistory(Document& document) {
   document.historyPosition += 1;
   document.historyTop = document.historyPosition;
   const std::string name = historySnapshotName(document.historyPosition);
-  if (saveProject(document, kHistoryDir, name, false)) return true;
+  SaveOptions snapshot;
+  snapshot.snapshot = true;
+  if (saveProject(document, kHistoryDir, name, snapshot)) return true;
   // A failed save leaves the files of this number as an earlier run or branch wrote them;
   // without its project file a later redo refuses it instead of restoring stale pixels.
   removeFileQuietly(projectFilePath(kHistoryDir, name));

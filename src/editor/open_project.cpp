@@ -3,9 +3,11 @@
 #include "editor/history.h"
 #include "storage/project_load.h"
 
-bool openProject(Document& document, const std::string& name, std::string* why) {
+bool openProject(Document& document, const std::string& name, std::string* why, std::string* notice) {
   LoadedProject project;
+  if (notice) notice->clear();
   if (!readProject("saves", name, project, why)) return false;
+  if (notice) *notice = project.notice;
   return openLoadedProject(document, project, why);
 }
 

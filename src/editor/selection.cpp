@@ -74,6 +74,23 @@ void selectAll(Document& d) {
   updateSelectionOutline(d.selectionMask, d.selectionOutline, true);
 }
 
+void dropSelection(Document& d) {
+  if (!d.selectionMask) return;
+  fillImage(d.selectionMask, kSelected);
+  // As a new document shows it: no border, tinted only while selecting.
+  updateSelectionOutline(d.selectionMask, d.selectionOutline, d.tool == Select);
+}
+
+bool selectionHoldsNothing(const Image* mask) {
+  if (!mask || !mask->pixels) return false;
+  for (int y = 0; y < mask->height; ++y) {
+    const uint32_t* row = mask->row(y);
+    for (int x = 0; x < mask->width; ++x)
+      if (row[x] == kSelected) return false;
+  }
+  return true;
+}
+
 void deleteSelection(Document& d) {
   Image* cell = currentCell(d);
   blitKeyed(cell, d.selectionMask, 0, 0);

@@ -13,13 +13,14 @@ namespace {
 constexpr uint32_t kCurrentFrame = 0xFF8C8C8C;
 constexpr uint32_t kCurrentCell = 0xFFDF4A16;
 constexpr uint32_t kInk = 0xFF000000;
+constexpr uint32_t kPastReference = 0xFFFF0000;
 constexpr float kThumbnailScale = 0.2f;
 
 // Nearest integer, halves to even (the default rounding mode).
 int64_t roundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 }  // namespace
 
-void drawTimeline(Document& document, Panel& timeline) {
+void drawTimeline(Document& document, Panel& timeline, int32_t ownReference) {
   clearPanelImage(timeline);
   Image* target = timeline.image;
   if (!target) return;
@@ -44,7 +45,7 @@ void drawTimeline(Document& document, Panel& timeline) {
       rotateScaleBlit(target, int32_t(roundHalfEven(double(x) + double(cw) / 2)),
                       int32_t(roundHalfEven(double(y) + double(ch) / 2)), cell, kThumbnailScale, kThumbnailScale, 0.0f,
                       false, false, false, 255);
-      drawText(target, double(x), double(y), std::to_string(i), kInk);
+      drawText(target, double(x), double(y), std::to_string(i), i >= ownReference ? kPastReference : kInk);
       drawBox(target, double(x), double(y), double(x + cw), double(y + ch), kInk);
     }
   }

@@ -94,6 +94,7 @@ void drawSetupScreen(const OverlayWindow& o, const Image* reference) {
     drawText(s, 0, 0, std::to_string(rowWidth(o.width)));
     drawText(s, 0, 10, "width:  " + std::to_string(o.width) + "px");
     drawText(s, 0, 20, "height: " + std::to_string(o.height) + "px");
+    if (o.source) drawText(s, 0, 30, o.source->setupStatus());
   }
   unlockScreen();
 }
@@ -113,6 +114,10 @@ WindowId findVideoWindow(const std::string& title) {
 }
 
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference) {
+  if (overlay.source && !overlay.source->needsWindow()) {
+    runSetupScreen(overlay, input, reference);
+    return;
+  }
   overlay.videoWindow = findVideoWindow(title);
   Desktop* desktop = screen().desktop;
   if (overlay.videoWindow == kNoWindow) {
@@ -125,12 +130,16 @@ void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& 
     std::printf("capture: %s\n", overlay.videoWindow == kNoWindow ? "none (no video window)" : desktop->captureMethod().c_str());
     std::fflush(stdout);
   }
+  runSetupScreen(overlay, input, reference);
+}
 
+void runSetupScreen(OverlayWindow& overlay, InputState& input, const Image* reference) {
   SetupState state;
   for (;;) {
     pollKeys(input);
     while (pollEvent(input)) {
     }
+    if (overlay.source) overlay.source->setupKey(input.lastKey);
     applyMouse(state, overlay, input.mouse);
     applyHeldKeys(overlay);
     rebuildOverlayImages(overlay);

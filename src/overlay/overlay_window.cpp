@@ -6,7 +6,10 @@
 #include "platform/draw.h"
 #include "platform/screen.h"
 
-void initOverlay(OverlayWindow& overlay) { overlay = OverlayWindow{}; }
+void initOverlay(OverlayWindow& overlay) {
+  overlay = OverlayWindow{};
+  overlay.source = std::make_unique<WindowCaptureSource>();
+}
 
 void clampOverlaySize(OverlayWindow& overlay) {
   overlay.width = std::clamp(overlay.width, 1, kMaxOverlaySide);
@@ -27,6 +30,24 @@ void rebuildOverlayImages(OverlayWindow& overlay) {
 }
 
 void capture(OverlayWindow& overlay) {
+  if (overlay.source) overlay.source->capture(overlay);
+  else captureWindow(overlay);
+  // The video's own magenta, whatever the source, must not punch holes in our window.
+  if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+}
+
+void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {
+  if (overlay.source) overlay.source->step(overlay, input, direction);
+  else stepVideo(overlay, input, direction);
+}
+
+bool referenceHasNewPicture(OverlayWindow& overlay) { return overlay.source && overlay.source->hasNewPicture(); }
+
+int32_t referenceFrameLimit(const OverlayWindow& overlay) {
+  return overlay.source ? overlay.source->framesWithOwnPicture() : INT32_MAX;
+}
+
+void captureWindow(OverlayWindow& overlay) {
   if (!overlay.displayImage) return;
   if (overlay.videoWindow == kNoWindow) {
     fillBox(overlay.displayImage, 0, 0, overlay.width, overlay.height, kNoVideoColour);
@@ -38,8 +59,6 @@ void capture(OverlayWindow& overlay) {
     desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                            *overlay.captureImage);
   if (overlay.captureImage) blitCopy(overlay.displayImage, overlay.captureImage, 0, 0);
-  // The video's own magenta must not punch holes in our window.
-  keepOffKeyColour(*overlay.displayImage);
 }
 
 void releaseOverlay(OverlayWindow& overlay) {
@@ -49,4 +68,5 @@ void releaseOverlay(OverlayWindow& overlay) {
   overlay.displayImage = nullptr;
   if (overlay.videoWindow != kNoWindow && screen().desktop) screen().desktop->prepareCapture(kNoWindow);
   overlay.videoWindow = kNoWindow;
+  overlay.source.reset();
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include "platform/desktop.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
+#include "overlay/video_source.h"
 
 // The reference video's window and the rectangle of it that is copied.
 struct OverlayWindow {
@@ -12,6 +14,8 @@ struct OverlayWindow {
   int32_t width = 1280, height = 760;
   Image* captureImage = nullptr;     // rowWidth x height
   Image* displayImage = nullptr;     // width x height: the latest capture
+  // What the picture comes from; the window of initOverlay, or a clip file.
+  std::unique_ptr<VideoSource> source;
 };
 
 // The capture with no video window: a uniform dark grey.
@@ -32,9 +36,20 @@ void clampOverlaySize(OverlayWindow& overlay);
 void rebuildOverlayImages(OverlayWindow& overlay);
 // Finds the window whose title holds `title` (case-blind) and runs the setup screen until Enter.
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference);
+// The setup screen alone, on whatever source the overlay has, until Enter.
+void runSetupScreen(OverlayWindow& overlay, InputState& input, const Image* reference);
+// The current picture of the overlay's source into displayImage.
 void capture(OverlayWindow& overlay);
+// The window-capture source's copy of videoWindow.
+void captureWindow(OverlayWindow& overlay);
+// The source's step with the animation ("," or ".").
+void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction);
+// Whether the source knows of a new picture that a capture would show.
+bool referenceHasNewPicture(OverlayWindow& overlay);
+// How many animation frames have a picture of their own in the reference (a clip can be
+// shorter than the animation); INT32_MAX for a window.
+int32_t referenceFrameLimit(const OverlayWindow& overlay);
 void releaseOverlay(OverlayWindow& overlay);
 
-enum class StepDirection { Back, Forward };
 // Steps the player three of its frames; sends nothing when no video window was found.
 void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection direction);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include "platform/image.h"
@@ -34,6 +35,11 @@ class Backend {
   virtual void sleep(int milliseconds) = 0;
   // Waits until a key is pressed or the time is up; leaves the key in the buffer.
   virtual void sleepUntilKey(int milliseconds) = 0;
+  // Milliseconds on a clock that only goes forward (for timed things such as playback).
+  virtual int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
 
   virtual uintptr_t nativeHandle() = 0;
   // Brings our window back to the front with the keyboard focus.

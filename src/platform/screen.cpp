@@ -5,13 +5,21 @@
 #include <cstdlib>
 
 #include "platform/draw.h"
+#include "platform/pixel_scale.h"
 
 namespace {
 Screen gScreen;
 
 void presentNow() {
   Screen& s = gScreen;
-  if (s.backend && s.image) s.backend->present(*s.image, s.keyAreaChanged);
+  if (s.backend && s.image) {
+    if (s.shown) {
+      scaleRowsUp(*s.image, *s.shown, s.scale, 0, s.image->height);
+      s.backend->present(*s.shown, s.keyAreaChanged);
+    } else {
+      s.backend->present(*s.image, s.keyAreaChanged);
+    }
+  }
   s.dirty = false;
   s.keyAreaChanged = false;
 }
@@ -38,6 +46,7 @@ void attachPlatform(Backend* backend, Desktop* desktop) {
 
 void detachPlatform() {
   destroyImage(gScreen.image);
+  destroyImage(gScreen.shown);
   gScreen = Screen{};
 }
 
@@ -46,6 +55,14 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   if (!s.backend || !imageSizeAcceptable(width, height)) return false;
   if (!s.backend->openWindow(width, height, shaped, onTop)) return false;
   destroyImage(s.image);
+  destroyImage(s.shown);
+  s.shown = nullptr;
+  if (s.scale > 1) {
+    s.shown = createImage(width, height, 0xFF000000);
+    if (!s.shown) return false;
+    width /= s.scale;
+    height /= s.scale;
+  }
   s.image = createImage(width, height, 0xFF000000);
   s.lockDepth = 0;
   s.dirty = true;
@@ -53,6 +70,9 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   s.textX = s.textY = 0;
   return s.image != nullptr;
 }
+
+void setScreenScale(int scale) { gScreen.scale = std::max(1, scale); }
+int screenScale() { return gScreen.scale; }
 
 void setWindowPosition(int x, int y) {
   if (gScreen.backend) gScreen.backend->moveWindow(x, y);
@@ -93,7 +113,16 @@ std::string nextKeyText() {
 
 bool nextEvent(Event& event) {
   flushScreen();
-  return gScreen.backend && gScreen.backend->nextEvent(event);
+  if (!gScreen.backend || !gScreen.backend->nextEvent(event)) return false;
+  if (event.kind == EventKind::MouseMove) {
+    event.a = toFramebuffer(event.a, gScreen.scale);
+    event.b = toFramebuffer(event.b, gScreen.scale);
+  } else if ((event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp) && event.b == 1) {
+    // A button event that carries its position has it at (c, d).
+    event.c = toFramebuffer(event.c, gScreen.scale);
+    event.d = toFramebuffer(event.d, gScreen.scale);
+  }
+  return true;
 }
 
 bool keyHeld(int scancode) { return gScreen.backend && gScreen.backend->keyHeld(scancode); }
@@ -175,6 +204,8 @@ void setTextCursor(int x, int y) {
   gScreen.textX = x;
   gScreen.textY = y;
 }
+
+int64_t monotonicMs() { return gScreen.backend ? gScreen.backend->nowMs() : 0; }
 
 void sleepMs(int milliseconds) {
   flushScreen();

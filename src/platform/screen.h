@@ -19,6 +19,10 @@ struct Screen {
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
   Backend* backend = nullptr;
   Desktop* desktop = nullptr;
+  // The window shows the framebuffer this many times enlarged (a large monitor); the
+  // pointer comes back divided. `shown` is the enlarged copy handed to the back-end.
+  int scale = 1;
+  Image* shown = nullptr;
 };
 
 Screen& screen();
@@ -28,7 +32,10 @@ void attachPlatform(Backend* backend, Desktop* desktop);
 void detachPlatform();
 
 // Opens the window at width x height (always on top; shaped: see-through on the key colour).
+// With a scale above 1 (setScreenScale before) the framebuffer is width / scale x height / scale.
 bool setScreenMode(int width, int height, bool shaped, bool onTop);
+void setScreenScale(int scale);
+int screenScale();
 void setWindowPosition(int x, int y);
 uintptr_t nativeWindowHandle();
 
@@ -57,6 +64,7 @@ constexpr int kAnswerColumns = 49;
 void printLine(const std::string& text);  // to the window's text output and standard output
 void setTextCursor(int x, int y);
 
+int64_t monotonicMs();                  // the back-end's clock
 void sleepMs(int milliseconds);         // plain
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);

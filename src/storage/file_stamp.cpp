@@ -17,7 +17,8 @@ bool readFileStamp(const std::string& path, FileStamp& stamp) {
   return !error;
 #else
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // lstat: a link is never taken for the file it points to.
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   stamp.size = uint64_t(info.st_size);
   stamp.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   stamp.fileId = uint64_t(info.st_ino);

@@ -1,14 +1,13 @@
 #include "storage/png_codec.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "document/document.h"
 #include "storage/atomic_file.h"
+#include "storage/file_layer.h"
 #include "storage/picture_guard.h"
 
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
@@ -65,7 +64,6 @@ namespace {
 // Pictures are cells and skin parts, so none is of use beyond the largest cell; a file far
 // larger than such a picture stored without compression is refused before reading.
 constexpr int64_t kMaxPicturePixels = kMaxCellPixels;
-constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(128) << 20;
 
 bool isPngSignature(const unsigned char* bytes, size_t size) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -74,8 +72,14 @@ bool isPngSignature(const unsigned char* bytes, size_t size) {
 
 }  // namespace
 
-Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info) {
+int64_t picturePixelsFor(int64_t width, int64_t height) {
+  return std::min(kMaxPicturePixels, std::max<int64_t>(4 * std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0),
+                                                       256 * 256));
+}
+
+Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info, int64_t maxPixels) {
   if (info) *info = PictureFileInfo{};
+  if (maxPixels < 0 || maxPixels > kMaxPicturePixels) maxPixels = kMaxPicturePixels;
   if (!bytes || size == 0 || size > size_t(INT32_MAX)) return nullptr;
   if (!pngChunksSound(bytes, size) || !bmpRowsPresent(bytes, size)) return nullptr;
   std::vector<unsigned char> filtered;
@@ -86,7 +90,14 @@ Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* i
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return nullptr;
-  if (!imageSizeAcceptable(width, height) || int64_t(width) * height > kMaxPicturePixels) return nullptr;
+  if (info) {
+    info->width = width;
+    info->height = height;
+  }
+  if (!imageSizeAcceptable(width, height) || int64_t(width) * height > maxPixels) {
+    if (info) info->tooLarge = true;
+    return nullptr;
+  }
   const bool sixteenBit = stbi_is_16_bit_from_memory(bytes, length) != 0;
   unsigned char* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
   if (!rgba) return nullptr;
@@ -105,24 +116,15 @@ Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* i
   return image;
 }
 
-Image* loadPicture(const std::string& path, PictureFileInfo* info) {
+Image* loadPicture(const std::string& path, PictureFileInfo* info, int64_t maxPixels) {
   if (info) *info = PictureFileInfo{};
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kMaxPictureFileBytes) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
+  std::string folder, name;
+  splitPath(path, folder, name);
+  FileLayer& files = systemFileLayer();
+  FolderHandle at = openFolderPath(files, folder, false);
   std::vector<unsigned char> bytes;
-  bool ok = true;
-  try {
-    bytes.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (ok) ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  std::fclose(file);
-  if (!ok) return nullptr;
-  return decodePicture(bytes.data(), bytes.size(), info);
+  if (!at || !files.readFile(at.get(), name, kMaxPictureFileBytes, bytes) || bytes.empty()) return nullptr;
+  return decodePicture(bytes.data(), bytes.size(), info, maxPixels);
 }
 
 bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlpha) {

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 
 #include "platform/draw.h"
 #include "storage/cell_hash.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
+#include "storage/project_save.h"
 #include "storage/text_items.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,19 +30,59 @@ void copyPixels(Image* target, const Image* source) {
   for (int y = 0; y < rows; ++y) std::memcpy(target->row(y), source->row(y), bytes);
 }
 
+// Where the cells of a load are read: the project folder and, for the older layout, its
+// bitmap folder, both opened without following links.
+struct CellFolders {
+  FileLayer* files = nullptr;
+  FolderHandle project;
+  bool legacy = false;
+  std::vector<std::string> unread;  // "file (why)" for the notice
+};
+
+void noteUnread(CellFolders& folders, const std::string& file, const std::string& problem) {
+  folders.unread.push_back(file + " (" + problem + ")");
+}
+
 // The cell's picture at the document's size: as decoded when it fits, else on a blank cell.
-bool readCell(const LoadedProject& project, int frame, int layer, bool legacy, LoadedCell& cell) {
-  if (legacy) {
+bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& folders, LoadedCell& cell) {
+  if (folders.legacy) {
     // The older layout starts from transparent black; a missing bitmap leaves it so.
     cell.image = createImage(project.width, project.height, 0x00000000);
     if (!cell.image) return false;
-    loadBmp(cell.image, legacyCellBmpPath(project.dir, project.name, frame, layer));
+    const std::string path = legacyCellBmpPath(project.dir, project.name, frame, layer);
+    std::string folder, file;
+    splitPath(path, folder, file);
+    FolderHandle old = folders.project ? FolderHandle(*folders.files, folders.files->openFolder(folders.project.get(), "old", false))
+                                       : FolderHandle();
+    if (old && folders.files->entryKind(old.get(), file) == EntryKind::File) loadBmp(cell.image, path);
     return true;
   }
+  const std::string file = cellPngName(project.name, frame, layer);
   const std::string path = cellPngPath(project.dir, project.name, frame, layer);
+  Image* decoded = nullptr;
   PictureFileInfo info;
-  Image* decoded = loadPicture(path, &info);
-  if (decoded && decoded->width == project.width && decoded->height == project.height) {
+  const EntryKind kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
+  if (kind == EntryKind::File) {
+    std::vector<unsigned char> bytes;
+    if (folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, bytes) && !bytes.empty())
+      decoded = decodePicture(bytes.data(), bytes.size(), &info, picturePixelsFor(project.width, project.height));
+    if (!decoded && info.tooLarge) {
+      noteUnread(folders, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
+                                    ", far larger than a cell: not decoded");
+    } else if (!decoded) {
+      noteUnread(folders, file, "cut short or not a picture");
+    } else if (decoded->width != project.width || decoded->height != project.height) {
+      noteUnread(folders, file, std::to_string(decoded->width) + " x " + std::to_string(decoded->height) + ", not " +
+                                    std::to_string(project.width) + " x " + std::to_string(project.height));
+    }
+    cell.damaged = !decoded || decoded->width != project.width || decoded->height != project.height;
+    if (cell.damaged) cell.path = path;
+  } else if (kind == EntryKind::Other) {
+    noteUnread(folders, file, "a link or not a plain file: not read");
+    cell.damaged = true;
+    cell.path = path;
+  }
+  if (decoded && !cell.damaged) {
     cell.image = decoded;
     if (info.rgba8Png && readFileStamp(path, cell.record.stamp)) {
       cell.path = path;
@@ -59,8 +97,22 @@ bool readCell(const LoadedProject& project, int frame, int layer, bool legacy, L
   return cell.image != nullptr;
 }
 
+std::string unreadNotice(const LoadedProject& project, const std::vector<std::string>& unread) {
+  if (unread.empty()) return {};
+  std::string text = "Not read whole in " + describe(project.dir, project.name) + " (kept on disk until edited): ";
+  const size_t shown = std::min<size_t>(unread.size(), 5);
+  for (size_t i = 0; i < shown; ++i) text += (i ? ", " : "") + unread[i];
+  if (unread.size() > shown) text += " and " + std::to_string(unread.size() - shown) + " more";
+  return text;
+}
+
 void remember(CellFileCache* cache, const Image* cell, const LoadedCell& loaded) {
   if (!cache || loaded.path.empty()) return;
+  if (loaded.damaged) {
+    cache->damaged[loaded.path] = cellContentKey(cell);
+    return;
+  }
+  cache->damaged.erase(loaded.path);
   cache->files[loaded.path] = loaded.record;
   cache->lastFile[cell] = loaded.path;
 }
@@ -74,18 +126,27 @@ void releaseLoadedProject(LoadedProject& project) {
   project.cells.clear();
 }
 
-bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why) {
+bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
+                 FileLayer* layer) {
   releaseLoadedProject(project);
+  project.notice.clear();
   if (why) why->clear();
   if (!projectNameAcceptable(name)) return refuse(why, dir, name, projectNameRefusal(name));
-  const std::string path = projectFilePath(dir, name);
-  std::error_code error;
-  if (!fs::exists(path, error)) return refuse(why, dir, name, "the file is missing");
-  const uintmax_t size = fs::file_size(path, error);
-  if (error) return refuse(why, dir, name, "the file cannot be read");
-  if (size > kMaxProjectFileBytes) return refuse(why, dir, name, "the file is too large to be a project file");
+  FileLayer& files = layer ? *layer : systemFileLayer();
+  std::string problem;
+  if (!finishInterruptedProjectSave(files, dir, name, &problem)) return refuse(why, dir, name, problem);
+  FolderHandle home = openFolderPath(files, dir, false);
+  const std::string projectFile = name + ".rsc";
+  const EntryKind kind = home ? files.entryKind(home.get(), projectFile) : EntryKind::None;
+  if (kind == EntryKind::None) return refuse(why, dir, name, "the file is missing");
+  if (kind != EntryKind::File) return refuse(why, dir, name, "the project file is a link or not a plain file");
+  std::vector<unsigned char> bytes;
+  if (!files.readFile(home.get(), projectFile, kMaxProjectFileBytes, bytes)) {
+    return refuse(why, dir, name, "the file cannot be read or is too large to be a project file");
+  }
+  const std::string text(bytes.begin(), bytes.end());
   ItemReader reader;
-  if (!openItemFile(reader, path)) return refuse(why, dir, name, "the file cannot be read");
+  openItemText(reader, text);
   const int32_t width = readIntItem(reader);
   const int32_t height = readIntItem(reader);
   const int32_t lastFrame = readIntItem(reader);
@@ -123,15 +184,26 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
   project.name = name;
   project.width = width;
   project.height = height;
-  const bool legacy = fs::exists(legacyMarkerPath(dir, name), error);
+  CellFolders folders;
+  folders.files = &files;
+  const EntryKind folderKind = files.entryKind(home.get(), name);
+  if (folderKind == EntryKind::Folder) folders.project = FolderHandle(files, files.openFolder(home.get(), name, false));
+  if (folderKind == EntryKind::Other) {
+    folders.unread.push_back("the folder " + describe(dir, name) + " is a link: none of its cells were read");
+  }
+  if (folders.project) {
+    FolderHandle old(files, files.openFolder(folders.project.get(), "old", false));
+    folders.legacy = old && files.entryKind(old.get(), "old.txt") != EntryKind::None;
+  }
   project.cells.assign(size_t(frames), std::vector<LoadedCell>(size_t(layers)));
   for (int f = 0; f < frames; ++f) {
     for (int l = 0; l < layers; ++l) {
-      if (readCell(project, f, l, legacy, project.cells[f][l])) continue;
+      if (readCell(project, f, l, folders, project.cells[f][l])) continue;
       releaseLoadedProject(project);
       return refuse(why, dir, name, "there is not enough memory for its cells");
     }
   }
+  project.notice = unreadNotice(project, folders.unread);
   return true;
 }
 
@@ -201,9 +273,12 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
   return true;
 }
 
-bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why) {
+bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why,
+                 std::string* notice, FileLayer* files) {
   LoadedProject project;
-  if (!readProject(dir, name, project, why)) return false;
+  if (notice) notice->clear();
+  if (!readProject(dir, name, project, why, files)) return false;
+  if (notice) *notice = project.notice;
   const bool applied = applyLoadedProject(document, project, why);
   releaseLoadedProject(project);
   return applied;

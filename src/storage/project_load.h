@@ -5,16 +5,22 @@
 
 #include "document/cell_file_cache.h"
 #include "document/document.h"
+#include "storage/file_layer.h"
 
 // Replaces the Document's size, grid, position, zoom and pan and its cells with dir/name.
-// A project that states no usable document is refused: the Document stays as it was,
-// false is returned and `why` says which project could not be opened and why.
+// A save of it that stopped during its renames is finished first. A project that states no
+// usable document is refused: the Document stays as it was, false is returned and `why`
+// says which project could not be opened and why.
 // Cells that are missing or cannot be decoded become blank cells; every cell gets the
-// document's size (a picture of another size sits at the top-left of a blank cell).
+// document's size (a picture of another size sits at the top-left of a blank cell). Such a
+// cell file (and one that is a link, which is never read) is named in `notice`, and a later
+// save leaves it as it is until the cell is edited. A picture far larger than a cell is not
+// decoded at all.
 // With lent cells (skin painting) the loaded pixels are copied into the lent Images,
 // which needs the same grid shape and size; otherwise the load is refused.
 // When the working Images exist at another size they are made anew at the loaded size.
-bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why = nullptr);
+bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why = nullptr,
+                 std::string* notice = nullptr, FileLayer* files = nullptr);
 
 // The steps of loadProject, for callers that must prepare more before the Document changes.
 
@@ -22,6 +28,7 @@ struct LoadedCell {
   Image* image = nullptr;
   std::string path;      // the file it was decoded from, exactly as it is, or empty
   CellFileRecord record;  // that file as it was read
+  bool damaged = false;   // a file was there but could not be read whole
 };
 
 struct LoadedProject {
@@ -31,10 +38,12 @@ struct LoadedProject {
   float zoom = 1.0f;
   int32_t panX = 0, panY = 0;
   std::vector<std::vector<LoadedCell>> cells;  // frame-major, like Document::cells
+  std::string notice;  // which cells could not be read whole, for the user; empty when all were
 };
 
 // Reads the project into new Images; the Document is not touched.
-bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why = nullptr);
+bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why = nullptr,
+                 FileLayer* files = nullptr);
 void releaseLoadedProject(LoadedProject& project);
 // Gives the read project to the Document (its cells pass to the Document, or are copied into
 // lent cells). False, with the Document unchanged and the project still to be released, when it cannot.

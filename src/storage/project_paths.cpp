@@ -4,12 +4,16 @@ std::string projectFilePath(const std::string& dir, const std::string& name) { r
 
 std::string projectFolderPath(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
+std::string cellPngName(const std::string& name, int frame, int layer) {
+  return name + std::to_string(layer) + "_" + std::to_string(frame) + ".png";
+}
+
 std::string cellPngPath(const std::string& dir, const std::string& name, int frame, int layer) {
-  return dir + "/" + name + "/" + name + std::to_string(layer) + "_" + std::to_string(frame) + ".png";
+  return dir + "/" + name + "/" + cellPngName(name, frame, layer);
 }
 
 std::string scaledCellPngPath(const std::string& dir, const std::string& name, int frame, int layer) {
-  return dir + "/" + name + "/scaled/" + name + std::to_string(layer) + "_" + std::to_string(frame) + ".png";
+  return dir + "/" + name + "/scaled/" + cellPngName(name, frame, layer);
 }
 
 std::string legacyMarkerPath(const std::string& dir, const std::string& name) { return dir + "/" + name + "/old/old.txt"; }
@@ -27,5 +31,8 @@ std::string projectNameRefusal(const std::string& name) {
     return "a name may not hold \"/\", \"\\\" or \"..\"";
   }
   if (name.find('\0') != std::string::npos) return "the name holds a NUL character";
+  if (name.size() > kMaxProjectNameBytes)
+    return "the name is " + std::to_string(name.size()) + " bytes long, more than the " +
+           std::to_string(kMaxProjectNameBytes) + " a project name may have";
   return "";
 }

@@ -1,23 +1,19 @@
 #include "storage/project_save.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "document/cell_file_cache.h"
-#include "storage/atomic_file.h"
 #include "storage/cell_hash.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
+#include "storage/save_transaction.h"
 #include "storage/text_items.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-enum class SaveKind { ProjectFile, Cell, ScaledCell };
+enum class SaveKind { Cell, ScaledCell, ProjectFile };
 
 struct SaveStep {
   SaveKind kind;
@@ -28,7 +24,6 @@ struct SaveStep {
 std::vector<SaveStep> planSave(const Document& document, const std::string& dir, const std::string& name,
                                bool exportScaled) {
   std::vector<SaveStep> plan;
-  plan.push_back({SaveKind::ProjectFile, 0, 0, projectFilePath(dir, name)});
   for (int f = 0; f < frameCount(document); ++f) {
     for (int l = 0; l < static_cast<int>(document.cells[f].size()); ++l) {
       plan.push_back({SaveKind::Cell, f, l, cellPngPath(dir, name, f, l)});
@@ -41,6 +36,8 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
       }
     }
   }
+  // Last, so that whatever names the cells only appears once they are all in place.
+  plan.push_back({SaveKind::ProjectFile, 0, 0, projectFilePath(dir, name)});
   return plan;
 }
 
@@ -67,22 +64,6 @@ bool alreadyThatFile(const std::string& path, const FileStamp& stamp) {
   return stamp.fileId != 0 && readFileStamp(path, there) && there == stamp;
 }
 
-// Puts a copy of source at temporary: a hard link within one project directory (nothing
-// ever writes into a file in place, so linked snapshots cannot change each other), a copy otherwise.
-bool stageReusedFile(const std::string& source, const std::string& temporary, bool mayLink, bool& linked) {
-  std::error_code error;
-  linked = false;
-  if (mayLink) {
-    fs::create_hard_link(source, temporary, error);
-    if (error) {  // most likely a leftover temporary file: remove it and try once more
-      fs::remove(temporary, error);
-      fs::create_hard_link(source, temporary, error);
-    }
-    if (!error) return linked = true;
-  }
-  return fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error;
-}
-
 // Nearest-neighbour x6 enlargement into a work Image of six times the cell's size.
 void scaleCellBySix(const Image* cell, Image* work) {
   for (int y = 0; y < cell->height; ++y) {
@@ -95,41 +76,41 @@ void scaleCellBySix(const Image* cell, Image* work) {
   }
 }
 
-bool writePng(const Image* image, const std::string& path) {
+bool stagePng(SaveTransaction& save, int folder, const std::string& file, const Image* image) {
   std::vector<unsigned char> png;
-  return encodePng(image, png) && writeWholeFile(path, png.data(), png.size());
+  return encodePng(image, png) && save.stage(folder, file, png.data(), png.size());
 }
-
-struct Staged {
-  std::string temporary;    // empty when the final file already holds the content
-  std::string path;
-  const Image* cell = nullptr;  // for cells: what to remember after the rename
-  CellContentKey key;
-  bool linked = false;
-  bool reused = false;  // the final file will be the reused one, whose stamp is known
-  FileStamp stamp;
-};
 
 void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
   if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
 
-void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<Staged>& done,
+// The cells of this save and what became of each.
+struct CellOutcome {
+  std::string path;
+  const Image* cell = nullptr;
+  CellContentKey key;
+  bool known = false;  // the final file is one whose stamp is known (left in place)
+  FileStamp stamp;
+  bool damagedReplaced = false;
+};
+
+void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<CellOutcome>& cells,
                           const std::string& dir) {
   if (!cache) return;
-  for (const Staged& s : done) {
-    if (!s.cell) continue;
+  for (const CellOutcome& c : cells) {
+    if (c.damagedReplaced) cache->damaged.erase(c.path);
+    if (cache->damaged.count(c.path)) continue;  // still the damaged file: nothing to reuse
     CellFileRecord record;
-    record.key = s.key;
+    record.key = c.key;
     record.dir = dir;
-    // A link or the file left in place keeps the reused file's stamp; a new file is asked.
-    if (s.reused) {
-      record.stamp = s.stamp;
-    } else if (!readFileStamp(s.path, record.stamp)) {
+    if (c.known) {
+      record.stamp = c.stamp;
+    } else if (!readFileStamp(c.path, record.stamp)) {
       continue;
     }
-    cache->files[s.path] = record;
-    cache->lastFile[s.cell] = s.path;
+    cache->files[c.path] = record;
+    cache->lastFile[c.cell] = c.path;
   }
   // Keep only what the current cells can use, so the cache stays the size of the document.
   std::unordered_set<const Image*> live;
@@ -138,6 +119,28 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
   std::unordered_set<std::string> used;
   for (const auto& entry : cache->lastFile) used.insert(entry.second);
   std::erase_if(cache->files, [&](const auto& entry) { return !used.count(entry.first); });
+}
+
+// A name beside `file` that nothing has yet, for the bytes of a damaged file.
+std::string freeDamagedName(FileLayer& files, FileLayer::Handle folder, const std::string& file) {
+  std::string keep = file + ".damaged";
+  for (int n = 1; files.entryKind(folder, keep) != EntryKind::None && n < 1000; ++n)
+    keep = file + ".damaged" + std::to_string(n);
+  return keep;
+}
+
+// The folder of `path` relative to dir, when it lies inside it.
+bool folderWithin(const std::string& path, const std::string& dir, std::string& relative, std::string& file) {
+  std::string folder;
+  splitPath(path, folder, file);
+  if (folder == dir) {
+    relative.clear();
+    return true;
+  }
+  if (folder.size() <= dir.size() + 1 || folder.compare(0, dir.size(), dir) != 0 || folder[dir.size()] != '/')
+    return false;
+  relative = folder.substr(dir.size() + 1);
+  return true;
 }
 
 }  // namespace
@@ -166,8 +169,30 @@ std::vector<std::string> projectSavePaths(const Document& document, const std::s
   return paths;
 }
 
+std::string projectJournalName(const std::string& name) { return name + ".saving"; }
+
+bool projectJournalNames(const std::string& name, const std::string& folder, const std::string& file) {
+  if (folder.empty()) return file == name + ".rsc";
+  return folder == name || folder.compare(0, name.size() + 1, name + "/") == 0;
+}
+
+bool finishInterruptedProjectSave(FileLayer& files, const std::string& dir, const std::string& name,
+                                  std::string* why) {
+  return finishInterruptedSave(
+      files, dir, projectJournalName(name),
+      [&](const std::string& folder, const std::string& file) { return projectJournalNames(name, folder, file); },
+      why);
+}
+
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
                  std::string* why) {
+  SaveOptions options;
+  options.exportScaled = exportScaled;
+  return saveProject(document, dir, name, options, why);
+}
+
+bool saveProject(const Document& document, const std::string& dir, const std::string& name,
+                 const SaveOptions& options, std::string* why) {
   if (why) why->clear();
   if (!projectNameAcceptable(name)) {
     setWhy(why, dir, name, projectNameRefusal(name));
@@ -186,87 +211,102 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     return false;
   }
 
-  std::error_code error;
-  fs::create_directories(dir, error);
-  fs::create_directory(projectFolderPath(dir, name), error);
-  if (!fs::is_directory(projectFolderPath(dir, name))) {
-    setWhy(why, dir, name, "the folder " + projectFolderPath(dir, name) + " cannot be created");
+  FileLayer& files = options.files ? *options.files : systemFileLayer();
+  std::string problem;
+  if (!finishInterruptedProjectSave(files, dir, name, &problem)) {
+    setWhy(why, dir, name, problem);
     return false;
   }
-  if (exportScaled) fs::create_directory(projectFolderPath(dir, name) + "/scaled", error);
+  SaveTransaction save(files, dir, options.snapshot ? Durability::Unflushed : Durability::Flushed,
+                       options.snapshot ? std::string() : projectJournalName(name));
+  const int home = save.folder("");
+  const int project = home < 0 ? -1 : save.folder(name);
+  const int scaled = project < 0 || !options.exportScaled ? -1 : save.folder(name + "/scaled");
+  if (project < 0 || (options.exportScaled && scaled < 0)) {
+    setWhy(why, dir, name, save.failure());
+    return false;
+  }
+  FolderHandle homeFolder = openFolderPath(files, dir, false);
+  FolderHandle projectFolder = openFolderPath(files, projectFolderPath(dir, name), false);
+  if (!options.snapshot && homeFolder && projectFolder) {
+    // What a save that stopped before its journal left behind.
+    sweepTemporaries(files, homeFolder.get(), [&](const std::string& file) {
+      return file == name + ".rsc" || file == projectJournalName(name);
+    });
+    sweepTemporaries(files, projectFolder.get(), [](const std::string&) { return true; });
+  }
 
   CellFileCache* cache = document.cellFiles.get();
-  std::vector<Staged> staged;
+  std::vector<CellOutcome> cells;
   Image* work = nullptr;
-  std::string failure;
-  // First every file is written whole beside its final name; nothing is replaced yet.
-  for (const SaveStep& step : planSave(document, dir, name, exportScaled)) {
-    Staged s;
-    s.path = step.path;
-    s.temporary = temporaryPathFor(step.path);
-    bool ok = false;
+  bool ok = true;
+  for (const SaveStep& step : planSave(document, dir, name, options.exportScaled)) {
     if (step.kind == SaveKind::ProjectFile) {
       const std::string text = projectFileText(document);
-      ok = writeWholeFile(s.temporary, text.data(), text.size());
+      ok = save.stage(home, name + ".rsc", text.data(), text.size());
     } else if (step.kind == SaveKind::Cell) {
       const Image* cell = document.cells[step.frame][step.layer];
-      s.cell = cell;
-      s.key = cellContentKey(cell);
-      const auto* previous = reusableFile(cache, cell, s.key);
-      if (previous && (previous->first == s.path || alreadyThatFile(s.path, previous->second.stamp))) {
-        s.temporary.clear();  // the file there already holds these pixels
-        s.reused = true;
-        s.stamp = previous->second.stamp;
-        ok = true;
-      } else if (previous) {
-        const bool sameDir = previous->second.dir == dir;
-        ok = stageReusedFile(previous->first, s.temporary, sameDir, s.linked);
-        s.reused = s.linked;
-        s.stamp = previous->second.stamp;
-        if (!ok) ok = writePng(cell, s.temporary);
-      } else {
-        ok = writePng(cell, s.temporary);
+      const std::string file = cellPngName(name, step.frame, step.layer);
+      CellOutcome outcome;
+      outcome.path = step.path;
+      outcome.cell = cell;
+      outcome.key = cellContentKey(cell);
+      const CellContentKey* damaged = nullptr;
+      if (cache) {
+        const auto found = cache->damaged.find(step.path);
+        if (found != cache->damaged.end()) damaged = &found->second;
       }
+      const bool onDamaged = damaged != nullptr;
+      if (onDamaged && *damaged == outcome.key) {
+        cells.push_back(outcome);  // not edited since the load: the file stays as it was found
+        continue;
+      }
+      const auto* previous = onDamaged ? nullptr : reusableFile(cache, cell, outcome.key);
+      if (previous && (previous->first == step.path || alreadyThatFile(step.path, previous->second.stamp))) {
+        outcome.known = true;  // the file there already holds these pixels
+        outcome.stamp = previous->second.stamp;
+        cells.push_back(outcome);
+        continue;
+      }
+      bool staged = false;
+      std::string fromFolder, fromFile;
+      if (previous && options.snapshot && previous->second.dir == dir &&
+          folderWithin(previous->first, dir, fromFolder, fromFile)) {
+        const int from = save.folder(fromFolder);
+        staged = from >= 0 && save.stageLink(project, file, from, fromFile);
+      } else if (previous) {
+        // Another project's file, or this one's from a snapshot: copied, so no two projects share a file.
+        std::string folder, source;
+        splitPath(previous->first, folder, source);
+        FolderHandle at = openFolderPath(files, folder, false);
+        std::vector<unsigned char> bytes;
+        staged = at && files.readFile(at.get(), source, size_t(previous->second.stamp.size), bytes) &&
+                 bytes.size() == previous->second.stamp.size && save.stage(project, file, bytes.data(), bytes.size());
+      }
+      if (!staged) staged = stagePng(save, project, file, cell);
+      if (staged && onDamaged && projectFolder) {
+        save.keepReplaced(freeDamagedName(files, projectFolder.get(), file));
+        outcome.damagedReplaced = true;
+      }
+      ok = staged;
+      cells.push_back(outcome);
     } else {
       if (!work) work = createImage(document.width * 6, document.height * 6, 0);
-      if (work) {
+      ok = work != nullptr;
+      if (ok) {
         scaleCellBySix(document.cells[step.frame][step.layer], work);
-        ok = writePng(work, s.temporary);
+        ok = stagePng(save, scaled, cellPngName(name, step.frame, step.layer), work);
       }
     }
-    if (!ok) {
-      failure = s.path + " cannot be written";
-      removeFileQuietly(s.temporary);
-      break;
-    }
-    staged.push_back(s);
+    if (!ok) break;
   }
   destroyImage(work);
-  if (!failure.empty()) {
-    for (const Staged& s : staged) {
-      if (!s.temporary.empty()) removeFileQuietly(s.temporary);
-    }
-    setWhy(why, dir, name, failure + "; the saved project was left as it was");
+  if (!ok || !save.commit()) {
+    // Whatever was staged goes with the transaction, unless its journal is to finish it.
+    const std::string failure = save.failure().empty() ? "there is not enough memory" : save.failure();
+    setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
     return false;
   }
-
-  // Then each complete file replaces its old one.
-  std::vector<Staged> done;
-  for (const Staged& s : staged) {
-    if (s.temporary.empty() || replaceFile(s.temporary, s.path)) {
-      // Where files have no ids a link may have been renamed over a link to the same file,
-      // which does nothing and leaves it behind.
-      if (s.linked && s.stamp.fileId == 0) removeFileQuietly(s.temporary);
-      done.push_back(s);
-    } else {
-      removeFileQuietly(s.temporary);
-      if (failure.empty()) failure = s.path + " cannot be replaced";
-    }
-  }
-  rememberWrittenCells(cache, document, done, dir);
-  if (!failure.empty()) {
-    setWhy(why, dir, name, failure);
-    return false;
-  }
+  rememberWrittenCells(cache, document, cells, dir);
   return true;
 }

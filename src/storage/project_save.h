@@ -3,21 +3,43 @@
 #include <vector>
 
 #include "document/document.h"
+#include "storage/file_layer.h"
+
+struct SaveOptions {
+  bool exportScaled = false;
+  // An undo snapshot: not flushed (only the order of its renames is kept) and free to share
+  // files with the run's other snapshots. A user's project never shares a file.
+  bool snapshot = false;
+  FileLayer* files = nullptr;  // the system's when null
+};
 
 // Writes dir/name.rsc and one PNG per cell in dir/name/ (and the x6 copies in
-// dir/name/scaled/ when asked). Every file is first written whole under a temporary
-// name and only then renamed over the old one, so a save that fails part-way (a full
-// disk, a crash) leaves the previous project as it was. False when anything could not
-// be written; `why` then says what.
+// dir/name/scaled/ when asked) as one transaction: every file is written whole under a new
+// name and flushed, a journal lists the renames, then the cells and last the project file
+// are renamed into place. A save that stops anywhere (a full disk, a kill, a power cut)
+// leaves either the previous project or, once a load has finished the journal, the new one.
+// False when it could not be done; `why` then says what.
 // A cell whose pixels have not changed since this Document last wrote or read its file
-// reuses that file (linked or copied) instead of being encoded again.
+// reuses that file instead of being encoded again (a snapshot links it, a project copies it).
+// A cell file that a load could not read whole is left as it is until its cell is edited,
+// and then kept beside as NAME.png.damaged.
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,
                  std::string* why = nullptr);
+bool saveProject(const Document& document, const std::string& dir, const std::string& name,
+                 const SaveOptions& options, std::string* why = nullptr);
 
-// The files a save writes, in the order it writes them: the project file, the cells
-// frame by frame (layers within a frame), then the scaled cells.
+// The files a save writes, in the order they are renamed into place: the cells frame by
+// frame (layers within a frame), then the scaled cells, then the project file.
 std::vector<std::string> projectSavePaths(const Document& document, const std::string& dir, const std::string& name,
                                           bool exportScaled);
 
 // The project file's three lines.
 std::string projectFileText(const Document& document);
+
+// The journal a save of dir/name keeps beside the project file while its renames run, and
+// what it may name: the project file and anything in the project folder.
+std::string projectJournalName(const std::string& name);
+bool projectJournalNames(const std::string& name, const std::string& folder, const std::string& file);
+// Finishes a save of dir/name that stopped during its renames (see SaveTransaction).
+bool finishInterruptedProjectSave(FileLayer& files, const std::string& dir, const std::string& name,
+                                  std::string* why = nullptr);

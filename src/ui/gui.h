@@ -10,6 +10,7 @@ struct Button {
   int32_t x = 0, y = 0, width = 0, height = 0;
   std::string label;
   uint8_t hover = 0, armed = 0, clicked = 0;
+  uint8_t latched = 0;  // drawn pressed while its owner says so (the current tool's button)
 };
 
 struct ImageWidget : Button {

@@ -13,6 +13,16 @@ constexpr int kMinSide = 10;
 constexpr uint32_t kFrameColour = 0xFF646464;
 constexpr uint32_t kResizingFill = 0xFF1E1E1E;
 constexpr uint32_t kClearColour = 0xFF191919;
+constexpr uint32_t kTitleColour = 0xFFFFFFFF;
+constexpr int kTitleInset = 4;
+
+// The title in the strip, cut to the glyphs that fit inside the panel's width.
+void drawTitle(Image* target, const Panel& panel) {
+  if (panel.title.empty()) return;
+  const int fits = (panel.width - 2 * kTitleInset) / 8;
+  if (fits <= 0) return;
+  drawText(target, panel.x + kTitleInset, panel.y - kTitleStrip + 6, panel.title.substr(0, size_t(fits)), kTitleColour);
+}
 
 // Ends a resize: the image follows the new size. When the new image cannot be made the
 // panel keeps its old image and size rather than being left without one.
@@ -54,7 +64,7 @@ void releasePanels(PanelSet& set) {
 // A press is judged where it happened; in a quick drag the pointer has moved on since.
 bool panelHitTest(const Panel& panel, const InputState& input) {
   const MouseState& m = input.mouse;
-  return m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
+  return !panel.hidden && m.leftPressed && panel.x < m.pressX && m.pressX < panel.x + panel.width && panel.y - kTitleStrip < m.pressY &&
          m.pressY < panel.y + panel.height;
 }
 
@@ -139,7 +149,7 @@ void drawPanels(PanelSet& set) {
 
 void drawPanel(Panel& panel) {
   Image* target = screenImage();
-  if (!target) return;
+  if (!target || panel.hidden) return;
   const int x = panel.x, y = panel.y, right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
   if (panel.state == 2) {
     fillBox(target, x, y, right, bottom, kResizingFill);
@@ -150,4 +160,5 @@ void drawPanel(Panel& panel) {
   }
   drawBox(target, x, y, right, bottom, kFrameColour);
   fillBox(target, x, y - kTitleStrip, right, y, kFrameColour);
+  drawTitle(target, panel);
 }

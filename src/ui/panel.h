@@ -16,6 +16,8 @@ struct Panel {
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
   uint8_t front = 0;              // the panel was in front at the last routing
+  std::string title;    // shown in the title strip
+  bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
 };
 
 struct PanelSet {

@@ -42,7 +42,7 @@ bool clickLogic(Button& b, const MouseState& mouse) {
 }
 
 void drawButton(Image* target, const Button& b) {
-  fillBox(target, b.x, b.y, double(right(b)), double(bottom(b)), b.armed ? kFaceArmed : kFace);
+  fillBox(target, b.x, b.y, double(right(b)), double(bottom(b)), b.armed || b.latched ? kFaceArmed : kFace);
   drawCentred(target, b, b.y + b.height / 2.0, b.label, kInk);
   if (b.hover) drawBox(target, b.x, b.y, double(right(b)), double(bottom(b)), kInk);
 }

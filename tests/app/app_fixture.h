@@ -92,6 +92,8 @@ class AppTest : public ::testing::Test {
     backend.addKeys({"\r"});
   }
   void key(const std::string& k) { backend.addKeys({k}); }
+  // Escape, then N and the Y that confirms throwing away unsaved work.
+  void escapeDiscarding() { escape({"n", "y"}); }
   void click(int x, int y) {
     backend.addPress(x, y);
     backend.addRelease(x, y);

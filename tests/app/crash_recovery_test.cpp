@@ -98,7 +98,7 @@ TEST_F(CrashRecovery, NothingIsOfferedAfterACleanExitOrARunWithoutChanges) {
   backend.addPress(1240, 450);
   backend.addMove(1300, 450);
   backend.addRelease(1300, 450);
-  escape();
+  escapeDiscarding();
   ASSERT_EQ(runProgram(), 0);
   EXPECT_FALSE(exists("temp/run_in_progress"));
   {

@@ -108,7 +108,7 @@ TEST_F(LoopTest, FrameKeysAndButtonsStayInsideTheAnimation) {
   backend.addIdlePasses(12);  // the step sleeps while the player catches up
   key(",");
   backend.addIdlePasses(12);
-  escape();
+  escapeDiscarding();  // the frame or layer added is unsaved work
   Trace<int> frame;
   trace(frame, [](const Document& d) { return d.currentFrame; });
   run();
@@ -128,7 +128,7 @@ TEST_F(LoopTest, FrameKeysDoNotStepTheVideoWhileSteppingIsOff) {
   clickCanvas();
   key(",");
   backend.addIdlePasses(1);
-  escape();
+  escapeDiscarding();  // the frame or layer added is unsaved work
   Trace<int> frame;
   trace(frame, [](const Document& d) { return d.currentFrame; });
   run();
@@ -162,7 +162,7 @@ TEST_F(LoopTest, LayerKeysAndToolKeys) {
   key("]");  // beyond the last layer: clamped
   backend.addIdlePasses(1);
   key("b");
-  escape();
+  escapeDiscarding();  // the frame or layer added is unsaved work
   run();
   EXPECT_EQ(layerCount(state.document), 2);
   EXPECT_EQ(state.document.currentLayer, 1);

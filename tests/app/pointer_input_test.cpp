@@ -32,7 +32,7 @@ TEST_F(PointerTest, ATapActsOnTheCanvasAndOnButtons) {
   const Button& fill = tools.buttons.at(5);  // button 6: the fill tool
   tap(kToolsX + fill.x + fill.width / 2, kToolsY + fill.y + fill.height / 2);
   releaseGui(tools);
-  escape();
+  escapeDiscarding();
   RotopixState state;
   runSteps(state);
   EXPECT_EQ(getPixel(currentCell(state.document), 48, 29), 0xFF000000u);
@@ -63,7 +63,7 @@ TEST_F(PointerTest, APressThatDragsThePanelStartsNoToolGesture) {
     // A click on the canvas where it now lies: a one-pixel line.
     backend.addMove(c.centreX, c.centreY);
     click(c.centreX, c.centreY);
-    escape();
+    escapeDiscarding();
     RotopixState state;
     runSteps(state);
     EXPECT_EQ(paintedPixels(state.document), 1);

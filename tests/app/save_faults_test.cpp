@@ -96,10 +96,10 @@ TEST_F(SaveFaults, CtrlSOnAFullDiskTellsTheUserAndKeepsTheSavedProject) {
     full.clear();
     key(" ");  // the message waits for a key
   });
-  then([this] { escape({"n"}); });
+  then([this] { escapeDiscarding(); });
   runSteps(state, "");
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ", "Could not save project demo",
-                                               "Save file: Y/N"}));
+                                               "Save file: Y/N", "Quit without saving? Y/N"}));
   EXPECT_TRUE(drawnOn());
   EXPECT_TRUE(savedProjectOnDisk("saves", "demo"));
 }
@@ -146,7 +146,7 @@ TEST_F(SaveFaults, SnapshotOnAFullDiskTellsTheUserOnceAndUndoReturnsToTheLastOne
     full.clear();
     key(kCtrlZ);
   });
-  then([this] { escape({"n"}); });
+  then([this] { escape({"n"}); });  // undo left nothing unsaved: no second question
   runSteps(state, "");
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ",
                                                "Could not save an undo snapshot", "Save file: Y/N"}));

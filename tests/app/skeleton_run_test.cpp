@@ -114,7 +114,7 @@ TEST_F(SkeletonRun, PaintingAPartSurvivesAFolderSwitchAndASkinSave) {
   backend.addRelease(boxX, boxY + box.height);
   clickEditButton(12);
   backend.typeLine("");
-  escape();
+  escapeDiscarding();  // the skin was saved, the animation project never was
   runSteps(state);
 
   SkeletonModule& m = state.skeleton;

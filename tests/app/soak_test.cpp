@@ -331,7 +331,7 @@ TEST_F(Soak, LongSessionOfRandomInputKeepsMemoryAndSaves) {
     }
     if (::testing::Test::HasFatalFailure()) {
       ended = true;
-      escape({"n"});
+      escapeDiscarding();
       return;
     }
     if (pass % kCheckpointEvery == 0) {

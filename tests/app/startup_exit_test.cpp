@@ -216,7 +216,7 @@ TEST_F(AppTest, ProjectOpenedAtStartUpDrawsWithTheNewDocumentColours) {
     backend.addPress(1270, 460);  // a stroke in the middle of the canvas, where the document is shown
     backend.addMove(1276, 462);
     backend.addRelease(1276, 462);
-    escape();
+    escapeDiscarding();
     RotopixState state;
     runSteps(state, byArgument ? "saves/demo.rsc" : "");
     EXPECT_TRUE(state.loadedAtStart);

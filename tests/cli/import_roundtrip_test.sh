@@ -66,7 +66,12 @@ expect_project mixed 2 4 3 mixed/a1.png want.png
 
 fail_context="force"
 env -u DISPLAY "$rotopix" import walk.gif fromgif >/dev/null 2>&1 && fail "an existing project was replaced without --force"
+# Replacing a project of the older layout retires its marker, or the old bitmaps would load.
+mkdir -p saves/fromgif/old
+: >saves/fromgif/old/old.txt
 rp import sheet.png fromgif --grid 6x4 --force
 expect_project fromgif 4 6 4 "${flat[@]}"
+[ ! -e saves/fromgif/old/old.txt ] && [ -e saves/fromgif/old/old.txt.imported ] ||
+  fail "the old layout's marker was left in place"
 
 exit $((failures > 0))

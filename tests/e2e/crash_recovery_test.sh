@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Unsaved work after a crash: the real rotopix opens a project, takes a pencil stroke and is
 # killed with SIGKILL. The next start offers the work left in temp/; Y opens it, and the
-# first Ctrl+S asks for a name and saves exactly the stroke.
+# first Ctrl+S asks for a name (Escape there cancels without ending the run; the next Ctrl+S
+# asks again) and saves exactly the stroke.
 # Usage: crash_recovery_test.sh <path-to-rotopix> <source-root>
 set -uo pipefail
 rotopix=$(realpath "$1")
@@ -59,6 +60,14 @@ sleep 0.8
 xdotool key Return  # the setup screen
 sleep 1.5
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended after the recovery question"; cat "$work/rotopix.log"; exit 1; }
+# Escape, held as a user holds it, cancels the name question; it must not end the run.
+xdotool key ctrl+s
+sleep 0.8
+xdotool type --delay 40 ab
+xdotool keydown Escape sleep 0.3 keyup Escape
+sleep 1
+kill -0 $app 2>/dev/null || fail "Escape at the name question ended the run"
+[ ! -e "$ws/saves/ab.rsc" ] || fail "Escape at the name question saved saves/ab"
 xdotool key ctrl+s
 sleep 0.8
 xdotool type --delay 40 rescued

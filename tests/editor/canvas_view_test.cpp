@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "editor/canvas_view.h"
 #include "raster/selection_outline.h"
 
 namespace {
@@ -128,6 +129,61 @@ TEST_P(CanvasComposition, EqualsStepByStepBlits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SelectDragAndMoveDrag, CanvasComposition, ::testing::Values(0, 1));
+
+// Tinted onion skin: the neighbours' brightness in red (previous) and blue (next) at half
+// alpha, beneath the current frame; only while "3" is held.
+TEST_F(CanvasTest, TintedOnionSkinShowsBothNeighboursApart) {
+  insertFrameAfter(doc);
+  insertFrameAfter(doc);
+  doc.currentFrame = 1;
+  doc.onionTinted = true;
+  setPixel(cell(0, 0), 5, 5, 0xFF000000);  // a dark line on the previous frame
+  setPixel(cell(2, 0), 6, 5, 0xFF000000);  // and on the next
+  setPixel(cell(2, 0), 7, 5, 0xFFFFFFFF);  // light paint stays light
+  setPixel(cell(0, 0), 8, 5, 0xFF000000);
+  setPixel(cell(1, 0), 8, 5, 0xFF00FF00);  // the current frame lies on top
+  pass({}, "", {kScanKey3});
+  // Half strength (alpha 127) blended onto the blank view.
+  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), 0x3FFF8080u);
+  EXPECT_EQ(getPixel(doc.viewImage, 6, 5), 0x3F8080FFu);
+  EXPECT_EQ(getPixel(doc.viewImage, 7, 5), 0x3FFFFFFFu);
+  EXPECT_EQ(getPixel(doc.viewImage, 8, 5) & 0x00FF00FFu, 0u) << "the current frame covers the red";
+  pass();
+  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), kBlankPixel) << "nothing without 3 held";
+  // Only the frames next to the current one: frame 2 is two away from frame 0 and back.
+  doc.currentFrame = 0;
+  pass({}, "", {kScanKey3});
+  EXPECT_EQ(getPixel(doc.viewImage, 6, 5), kBlankPixel);
+  doc.currentFrame = 2;
+  pass({}, "", {kScanKey3});
+  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), kBlankPixel);
+  EXPECT_EQ(getPixel(cell(0, 0), 5, 5), 0xFF000000u) << "the cells themselves are not touched";
+}
+
+// The row-by-row composition with tinted neighbours equals the blit-by-blit one.
+TEST_F(CanvasTest, TintedOnionRowsEqualBlits) {
+  resetCanvas(53, 29, 106, 58);
+  insertFrameAfter(doc);
+  insertFrameAfter(doc);
+  appendLayer(doc);
+  uint32_t seed = 777;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int f = 0; f < 3; ++f)
+    for (int l = 0; l < 2; ++l)
+      for (int y = 0; y < doc.height; ++y)
+        for (int x = 0; x < doc.width; ++x)
+          if (next() % 3 == 0) setPixel(cell(f, l), x, y, next());
+  doc.onionTinted = true;
+  for (int frame : {0, 1, 2}) {
+    doc.currentFrame = frame;
+    composeViewByBlits(doc, true);
+    Image* expected = createImage(doc.width, doc.height, kBlankPixel);
+    blitCopy(expected, doc.viewImage, 0, 0);
+    composeView(doc, true, false);
+    EXPECT_TRUE(differences(expected, doc.viewImage).empty()) << frame;
+    destroyImage(expected);
+  }
+}
 
 struct PanCase {
   std::vector<int> buttons;

@@ -128,7 +128,9 @@ TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
   stroke(2);  // snapshot 3 holds pixels 1 and 2
   undo(doc);
   undo(doc);  // back at 1
-  fs::create_directory("temp/history2/history20_0.png.tmp");  // the next snapshot's cell cannot be written
+  // The next snapshot's folder cannot be used: a plain file has its name.
+  fs::remove_all("temp/history2");
+  std::ofstream("temp/history2") << "in the way";
   setPixel(currentCell(doc), 6, 1, 0xFF000000);
   EXPECT_FALSE(recordHistory(doc));
   EXPECT_EQ(doc.historyPosition, 2);

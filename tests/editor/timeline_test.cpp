@@ -100,3 +100,23 @@ TEST_F(TimelineTest, CellSizesRoundHalvesToEven) {
 }
 
 }  // namespace
+
+// Frames the reference clip has no picture of its own for are numbered in red.
+TEST_F(TimelineTest, FramesPastTheReferencesEndAreNumberedInRed) {
+  make(480, 270, 4, 1, 1);  // frames 0 .. 3 at x 0, 120, 240, 360
+  drawTimeline(document, panel, 2);
+  auto countIn = [&](int x0, uint32_t colour) {
+    int n = 0;
+    for (int y = 11; y < 18; ++y)
+      for (int x = x0 + 1; x < x0 + 8; ++x) n += at(x, y) == colour;
+    return n;
+  };
+  for (int f : {0, 1}) {
+    EXPECT_GT(countIn(120 * f, kInk), 0) << f;
+    EXPECT_EQ(countIn(120 * f, 0xFFFF0000), 0) << f;
+  }
+  for (int f : {2, 3}) {
+    EXPECT_GT(countIn(120 * f, 0xFFFF0000), 0) << f;
+    EXPECT_EQ(countIn(120 * f, kInk), 0) << f;
+  }
+}

@@ -7,6 +7,7 @@
 #include "document_fixture.h"
 #include "storage/png_codec.h"
 #include "storage/project_load.h"
+#include "storage/project_paths.h"
 #include "storage/project_save.h"
 #include "temp_dir.h"
 
@@ -81,11 +82,11 @@ TEST_F(ProjectFiles, FileNamesOrderAndProjectFileText) {
   doc.panX = -10;
   doc.panY = 5;
   const std::vector<std::string> expected = {
-      "saves/walk.rsc",
       "saves/walk/walk0_0.png", "saves/walk/walk1_0.png", "saves/walk/walk0_1.png",
       "saves/walk/walk1_1.png", "saves/walk/walk0_2.png", "saves/walk/walk1_2.png",
       "saves/walk/scaled/walk0_0.png", "saves/walk/scaled/walk1_0.png", "saves/walk/scaled/walk0_1.png",
       "saves/walk/scaled/walk1_1.png", "saves/walk/scaled/walk0_2.png", "saves/walk/scaled/walk1_2.png",
+      "saves/walk.rsc",
   };
   EXPECT_EQ(projectSavePaths(doc, "saves", "walk", true), expected);
   ASSERT_TRUE(saveProject(doc, "saves", "walk", true));
@@ -227,10 +228,12 @@ TEST_F(ProjectFiles, HugeProjectFileIsRefusedUnread) {
   EXPECT_NE(why.find("too large"), std::string::npos) << why;
 }
 
-TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryAreRefused) {
+TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryOrNotFitAreRefused) {
   makePatternDocument(doc, 3, 2, 1, 1);
   ASSERT_TRUE(saveProject(doc, "saves", "ok", false));
-  for (const char* name : {"", "../ok", "..", "a/b", "a\\b", ".", "x..y"}) {
+  // Too long for a file system once a cell number and a temporary suffix are added to it.
+  const std::string tooLong(kMaxProjectNameBytes + 1, 'n'), farTooLong(300, 'n');
+  for (const std::string name : {"", "../ok", "..", "a/b", "a\\b", ".", "x..y", tooLong.c_str(), farTooLong.c_str()}) {
     std::string why;
     EXPECT_FALSE(saveProject(doc, "saves", name, false, &why)) << name;
     EXPECT_EQ(why.rfind("Could not save project saves/", 0), 0u) << why;
@@ -238,35 +241,6 @@ TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryAreRefused) {
     EXPECT_EQ(why.rfind("Could not open project saves/", 0), 0u) << why;
   }
   EXPECT_EQ(filesUnder("."), (std::set<std::string>{"./saves/ok.rsc", "./saves/ok/ok0_0.png"}));
-}
-
-TEST_F(ProjectFiles, FailedSaveLeavesThePreviousProjectWhole) {
-  makePatternDocument(doc, 4, 3, 2, 1);
-  ASSERT_TRUE(saveProject(doc, "saves", "walk", false));
-  const std::string rsc = fileBytes("saves/walk.rsc");
-  const std::string cell0 = fileBytes("saves/walk/walk0_0.png");
-  const std::string cell1 = fileBytes("saves/walk/walk0_1.png");
-
-  // The second cell cannot be written (its temporary name is taken by a folder), as on a full disk.
-  fs::create_directory("saves/walk/walk0_1.png.tmp");
-  paintPattern(doc.cells[0][0], 91);
-  paintPattern(doc.cells[1][0], 92);
-  doc.currentFrame = 1;
-  std::string why;
-  EXPECT_FALSE(saveProject(doc, "saves", "walk", false, &why));
-  EXPECT_NE(why.find("saves/walk/walk0_1.png cannot be written"), std::string::npos) << why;
-  EXPECT_EQ(fileBytes("saves/walk.rsc"), rsc);
-  EXPECT_EQ(fileBytes("saves/walk/walk0_0.png"), cell0);
-  EXPECT_EQ(fileBytes("saves/walk/walk0_1.png"), cell1);
-  EXPECT_FALSE(fs::exists("saves/walk.rsc.tmp"));
-  EXPECT_FALSE(fs::exists("saves/walk/walk0_0.png.tmp"));
-
-  fs::remove("saves/walk/walk0_1.png.tmp");
-  EXPECT_TRUE(saveProject(doc, "saves", "walk", false));
-  initDocument(other);
-  ASSERT_TRUE(loadProject(other, "saves", "walk"));
-  EXPECT_TRUE(samePixels(other.cells[1][0], doc.cells[1][0]));
-  EXPECT_EQ(other.currentFrame, 1);
 }
 
 TEST_F(ProjectFiles, DocumentWithoutCellsSavesNothing) {

@@ -26,7 +26,7 @@ class SaveFaults : public TempDirTest {
 
 // The bytes each file of a save will hold, in the order the save writes them.
 std::vector<size_t> plannedSizes(const Document& d, bool scaled) {
-  std::vector<size_t> sizes = {projectFileText(d).size()};
+  std::vector<size_t> sizes;
   std::vector<unsigned char> png;
   for (const auto& frame : d.cells)
     for (const Image* cell : frame) sizes.push_back(encodePng(cell, png) ? png.size() : 0);
@@ -40,6 +40,7 @@ std::vector<size_t> plannedSizes(const Document& d, bool scaled) {
         destroyImage(big);
       }
   }
+  sizes.push_back(projectFileText(d).size());
   return sizes;
 }
 
@@ -74,12 +75,12 @@ TEST_F(SaveFaults, WriteFailingInAnyFileLeavesTheSavedProjectWhole) {
   const std::vector<std::string> paths = projectSavePaths(next, "saves", "walk", true);
   const std::vector<size_t> sizes = plannedSizes(next, true);
   ASSERT_EQ(paths.size(), sizes.size());
-  const size_t noisyCell = 1 + 1 * 2 + 1, noisyScaled = noisyCell + 6;
-  for (const size_t failing : {size_t(0), noisyCell, noisyScaled}) {
+  const size_t noisyCell = 1 * 2 + 1, noisyScaled = noisyCell + 6;
+  for (const size_t failing : {noisyCell, noisyScaled}) {
     SCOPED_TRACE(paths[failing]);
     fs::remove_all("saves");
     ASSERT_TRUE(saveProject(saved, "saves", "walk", false));
-    size_t limit = failing == 0 ? sizes[0] - 1 : 0;
+    size_t limit = 0;
     for (size_t i = 0; i < failing; ++i) limit = std::max(limit, sizes[i]);
     ASSERT_GT(sizes[failing], limit) << "the failing file must be the largest so far";
     const bool scaled = failing >= noisyScaled;

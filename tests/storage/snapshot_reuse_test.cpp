@@ -26,7 +26,11 @@ class SnapshotReuse : public TempDirTest {
     destroyDocument(other);
     TempDirTest::TearDown();
   }
-  bool save(const std::string& name) { return saveProject(doc, "temp", name, false); }
+  bool save(const std::string& name) {
+    SaveOptions snapshot;
+    snapshot.snapshot = true;
+    return saveProject(doc, "temp", name, snapshot);
+  }
   bool sameFile(const std::string& a, const std::string& b) { return fs::equivalent(a, b); }
   // Loads temp/name into `other` and compares every cell with doc's current pixels.
   bool holdsCurrentPixels(const std::string& name) {
@@ -126,11 +130,15 @@ TEST_F(SnapshotReuse, CellsReadFromOtherKindsOfFileAreWrittenAsRgbaPngs) {
   EXPECT_TRUE(sameFile("temp/history1/history10_1.png", "temp/history2/history20_1.png"));
 }
 
-TEST_F(SnapshotReuse, OtherDirectoriesGetCopiesNotLinks) {
+TEST_F(SnapshotReuse, UserProjectsGetCopiesNotLinks) {
   ASSERT_TRUE(save("history1"));
   ASSERT_TRUE(saveProject(doc, "saves", "walk", false));
-  EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "saves/walk/walk0_0.png"));
-  EXPECT_EQ(fileBytes("temp/history1/history10_0.png"), fileBytes("saves/walk/walk0_0.png"));
+  // The same document under a second name: editing one project's file elsewhere must not change the other.
+  ASSERT_TRUE(saveProject(doc, "saves", "run", false));
+  for (const char* copy : {"temp/history1/history10_0.png", "saves/run/run0_0.png"}) {
+    EXPECT_FALSE(sameFile(copy, "saves/walk/walk0_0.png")) << copy;
+    EXPECT_EQ(fileBytes(copy), fileBytes("saves/walk/walk0_0.png")) << copy;
+  }
 }
 
 }  // namespace

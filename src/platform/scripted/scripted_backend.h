@@ -48,6 +48,8 @@ class ScriptedBackend : public Backend {
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;
+  // Time passes only in the script's sleeps, so a test counts it in passes.
+  int64_t nowMs() override { return sleptMilliseconds; }
   uintptr_t nativeHandle() override { return 0x5C41; }
   void takeFocus() override { ++focusTaken; }
   [[noreturn]] void terminate(int status) override;

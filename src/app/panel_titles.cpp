@@ -1,0 +1,66 @@
+#include "app/panel_titles.h"
+
+#include "app/status_line.h"
+#include "editor/selection.h"
+#include "platform/screen.h"
+#include "skeleton/editor_widgets.h"
+
+namespace {
+constexpr int64_t kNoticeMs = 2000;
+
+// Edits come from keys, button releases and undo steps; a pass with none of them (mouse
+// moves, playback, waiting) cannot have changed the cells or the selection.
+bool workMayHaveChanged(const RotopixState& s) {
+  const MouseState& m = s.input.mouse;
+  return !s.input.lastKey.empty() || m.leftReleased || m.rightReleased || m.middleReleased ||
+         s.document.historyPosition != s.titles.historyPosition || s.document.selectionMask != s.titles.mask;
+}
+
+void setTitle(Panel& panel, const std::string& text) {
+  if (panel.title != text) panel.title = text;
+}
+
+void skeletonTitles(RotopixState& s) {
+  SkeletonModule& m = s.skeleton;
+  const int32_t frames = m.lastFrame + 1;
+  const Bone* bone = currentBone(m);
+  setTitle(s.panels.panels[kSkeletonViewPanel],
+           skeletonViewStatus(m.currentBone, bone ? bone->name : std::string(), m.currentFrame, frames));
+  setTitle(s.panels.panels[kSkeletonTimelinePanel], skeletonTimelineStatus(m.currentFrame, frames, m.play != 0, m.playDelay));
+}
+}  // namespace
+
+void markSaved(RotopixState& s) {
+  s.titles.savedContent = contentOf(s.document);
+  s.titles.unsaved = false;
+}
+
+void showNotice(RotopixState& s, const std::string& text) {
+  s.titles.notice = text;
+  s.titles.noticeEndsMs = monotonicMs() + kNoticeMs;
+}
+
+void updatePanelTitles(RotopixState& s) {
+  if (s.panels.panels.size() <= size_t(kSkeletonViewPanel)) return;
+  PanelTitles& t = s.titles;
+  if (workMayHaveChanged(s)) {
+    t.unsaved = contentOf(s.document) != t.savedContent;
+    t.selectionEmpty = selectionHoldsNothing(s.document.selectionMask);
+    t.historyPosition = s.document.historyPosition;
+    t.mask = s.document.selectionMask;
+  }
+  if (!t.notice.empty() && monotonicMs() >= t.noticeEndsMs) t.notice.clear();
+
+  CanvasStatus status;
+  status.projectName = s.projectNamed ? s.projectName : std::string();
+  status.unsaved = t.unsaved;
+  status.selectionEmpty = t.selectionEmpty;
+  status.onionTinted = s.document.onionTinted;
+  status.playingRate = s.playback.playing ? playbackRate(s.playback) : 0;
+  status.notice = t.notice;
+  setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
+  setTitle(s.panels.panels[kColourPanel], "colour");
+  setTitle(s.panels.panels[kToolsPanel], "tools");
+  setTitle(s.panels.panels[kTimelinePanel], "timeline");
+  if (s.skeletonEnabled) skeletonTitles(s);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include "app/app_state.h"
+#include "app/video_options.h"
+
+// Before the setup screen: the clip named on the command line, else the one the opened
+// project's .video file names. A clip that cannot be used is reported in the window and
+// the run goes on with the window capture.
+void chooseVideoReference(RotopixState& state, const RunArguments& arguments);
+// After the project was saved as saves/<name>: the clip reference beside it, when the
+// reference is a clip (a project without one keeps whatever it had).
+void saveVideoReferenceWith(RotopixState& state, const std::string& name);

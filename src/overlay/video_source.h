@@ -1,0 +1,50 @@
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <string>
+
+struct OverlayWindow;
+struct InputState;
+
+enum class StepDirection { Back, Forward };
+
+// Where the reference picture comes from: another program's window, copied and stepped by
+// typing into it, or a clip file that rotopix decodes itself. The rest of the program sees
+// only the overlay's displayImage.
+class VideoSource {
+ public:
+  virtual ~VideoSource() = default;
+  // Fills overlay.displayImage with the rectangle (sourceX, sourceY, width x height) of the
+  // current picture.
+  virtual void capture(OverlayWindow& overlay) = 0;
+  // True when the source knows that a capture now would show another picture than the last
+  // one did, so a scheduler can capture at once instead of on its timer.
+  virtual bool hasNewPicture() = 0;
+  // "," or "." with the tools panel's step box ticked.
+  virtual void step(OverlayWindow& overlay, InputState& input, StepDirection direction) = 0;
+  // The animation shows this frame now, however it got there.
+  virtual void showAnimationFrame(int32_t frame) = 0;
+  // Setup screen: this pass's key text, and a line about the picture for the screen.
+  virtual void setupKey(const std::string& key) { (void)key; }
+  virtual std::string setupStatus() const { return {}; }
+  // How many animation frames, from frame 0, have a picture of their own; the rest repeat
+  // the last one.
+  virtual int32_t framesWithOwnPicture() const { return INT32_MAX; }
+  // The picture's own size, when it has one (0 for a window, whose rectangle is chosen freely).
+  virtual int32_t pictureWidth() const { return 0; }
+  virtual int32_t pictureHeight() const { return 0; }
+  // The setup screen looks for the player's window first.
+  virtual bool needsWindow() const { return false; }
+};
+
+// The player's window, copied through the desktop and stepped with its own keys.
+class WindowCaptureSource final : public VideoSource {
+ public:
+  void capture(OverlayWindow& overlay) override;
+  // Without a notice of change from the desktop the copy is the only way to know: the
+  // periodic capture covers the window.
+  bool hasNewPicture() override { return false; }
+  void step(OverlayWindow& overlay, InputState& input, StepDirection direction) override;
+  void showAnimationFrame(int32_t) override {}
+  bool needsWindow() const override { return true; }
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include "platform/image.h"
+
+// A screen drawn at a whole-number scale: everything is drawn pixel-exact at 1x into the
+// framebuffer, which is shown enlarged, and the pointer is mapped back by dividing.
+
+// Writes the source's pixels in rows [top, bottom) as scale x scale blocks into the target
+// (scale times the source's size; what falls outside either is left out).
+void scaleRowsUp(const Image& source, Image& target, int scale, int top, int bottom);
+// A window coordinate as a framebuffer coordinate: the block it lies in, also left of 0.
+inline int32_t toFramebuffer(int32_t windowCoordinate, int scale) {
+  if (scale <= 1) return windowCoordinate;
+  return windowCoordinate >= 0 ? windowCoordinate / scale : -((-windowCoordinate + scale - 1) / scale);
+}

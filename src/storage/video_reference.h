@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A project's clip file reference, kept beside it as <dir>/<name>.video: one record of the
+// clip's path, its frame shown on animation frame 0, and the clip frames per animation frame.
+struct VideoReference {
+  std::string clipPath;
+  int32_t startFrame = 0;
+  int32_t step = 3;
+};
+
+// Clip frames per animation frame accepted from a file or the command line.
+constexpr int32_t kMaxVideoStep = 1000;
+
+std::string videoReferencePath(const std::string& dir, const std::string& name);
+// Replaces the file whole (a temporary file renamed over it).
+bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name);
+// False when the project has no such file. A file that makes no sense also gives false,
+// with why set (a missing file leaves why empty).
+bool loadVideoReference(VideoReference& reference, const std::string& dir, const std::string& name,
+                        std::string* why = nullptr);
