@@ -53,5 +53,14 @@ elif [ $smoke -ne 0 ]; then
   status=1
 fi
 
+echo "== Windows clip reference (rotopix.exe --video under wine) =="
+bash "$root/tests/win32/video_file_smoke_test.sh" "$build/package/rotopix"
+smoke=$?
+if [ $smoke -eq 77 ]; then
+  echo "clip reference test skipped"
+elif [ $smoke -ne 0 ]; then
+  status=1
+fi
+
 if [ $status -ne 0 ]; then echo "WINDOWS TESTS FAILED"; else echo "WINDOWS TESTS PASSED"; fi
 exit $status

@@ -173,9 +173,9 @@ void presentPanels(RotopixState& s) {
 bool runPass(RotopixState& s) {
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
+  stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
   followReference(s);
   captureVideo(s);
-  stepPlayback(s);
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);

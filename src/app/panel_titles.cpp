@@ -8,11 +8,19 @@
 namespace {
 constexpr int64_t kNoticeMs = 2000;
 
+// Keys that only move about or change the view, the tool or the colour: stepping through
+// the frames with "," and "." costs no look at every cell.
+bool keyLeavesWorkAlone(const std::string& key) {
+  static const std::string kKeys = ",.[]-=pfgbeklcosmqwt <>";
+  return key.size() == 1 && kKeys.find(key[0]) != std::string::npos;
+}
+
 // Edits come from keys, button releases and undo steps; a pass with none of them (mouse
 // moves, playback, waiting) cannot have changed the cells or the selection.
 bool workMayHaveChanged(const RotopixState& s) {
   const MouseState& m = s.input.mouse;
-  return !s.input.lastKey.empty() || m.leftReleased || m.rightReleased || m.middleReleased ||
+  const bool editKey = !s.input.lastKey.empty() && !keyLeavesWorkAlone(s.input.lastKey);
+  return editKey || m.leftReleased || m.rightReleased || m.middleReleased ||
          s.document.historyPosition != s.titles.historyPosition || s.document.selectionMask != s.titles.mask;
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/video_options.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -80,8 +81,9 @@ WorkingFolderChoice chooseWorkingFolder(const std::vector<std::string>& argument
   }
   // A project on the command line brings its own working folder (the one above saves/),
   // which the start-up changes to; an installed program gives it gui/ when it has none.
-  if (!choice.arguments.empty()) {
-    const ProjectArgument project = parseProjectArgument(choice.arguments[0]);
+  const std::string named = parseRunArguments(choice.arguments).project;
+  if (!named.empty()) {
+    const ProjectArgument project = parseProjectArgument(named);
     if (project.usable) {
       const std::string dir = project.directory.empty() ? "." : project.directory;
       if (!shareFolder.empty() && !hasGui(dir)) choice.folder = dir;

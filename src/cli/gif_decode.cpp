@@ -13,17 +13,24 @@
 
 namespace {
 
+// giflib gives no text (a null pointer) for some of its codes.
+std::string gifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "giflib error " + std::to_string(code);
+}
+
 constexpr uintmax_t kMaxGifFileBytes = uintmax_t(128) << 20;
 
 struct MemoryReader {
-  const std::vector<unsigned char>* bytes;
+  const unsigned char* bytes;
+  size_t size;
   size_t at = 0;
 };
 
 int readBytes(GifFileType* gif, GifByteType* out, int length) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
-  const size_t n = std::min(size_t(std::max(length, 0)), reader->bytes->size() - reader->at);
-  std::memcpy(out, reader->bytes->data() + reader->at, n);
+  const size_t n = std::min(size_t(std::max(length, 0)), reader->size - reader->at);
+  if (n) std::memcpy(out, reader->bytes + reader->at, n);
   reader->at += n;
   return static_cast<int>(n);
 }
@@ -75,7 +82,7 @@ struct Decoder {
     why = path + ": " + problem;
     return false;
   }
-  bool gifFault(std::string& why) { return fail(why, std::string("not a readable GIF (") + GifErrorString(gif->Error) + ")"); }
+  bool gifFault(std::string& why) { return fail(why, std::string("not a readable GIF (") + gifErrorText(gif->Error) + ")"); }
 
   bool readImage(const GraphicsControlBlock& control, std::string& why) {
     if (DGifGetImageDesc(gif) != GIF_OK) return gifFault(why);
@@ -129,12 +136,18 @@ bool decodeGifFrames(const std::string& path, std::vector<Image*>& frames, std::
   frames.clear();
   std::vector<unsigned char> bytes;
   if (!readFile(path, bytes, why)) return false;
-  MemoryReader reader{&bytes};
+  return decodeGifBytes(bytes.data(), bytes.size(), path, frames, why);
+}
+
+bool decodeGifBytes(const unsigned char* bytes, size_t size, const std::string& name, std::vector<Image*>& frames,
+                    std::string& why) {
+  frames.clear();
+  MemoryReader reader{bytes, size};
   Decoder d;
-  d.path = path;
+  d.path = name;
   int error = 0;
   d.gif = DGifOpen(&reader, readBytes, &error);
-  if (!d.gif) return d.fail(why, std::string("not a readable GIF (") + GifErrorString(error) + ")");
+  if (!d.gif) return d.fail(why, std::string("not a readable GIF (") + gifErrorText(error) + ")");
   const int64_t w = d.gif->SWidth, h = d.gif->SHeight;
   if (w <= 0 || h <= 0) return d.fail(why, "the GIF states no size");
   if (!imageSizeAcceptable(w, h) || w * h > kMaxCellPixels)
@@ -172,9 +185,13 @@ bool decodeGifFrames(const std::string& path, std::vector<Image*>& frames, std::
 }
 
 #else
-bool decodeGifFrames(const std::string& path, std::vector<Image*>& frames, std::string& why) {
+bool decodeGifBytes(const unsigned char*, size_t, const std::string& name, std::vector<Image*>& frames,
+                    std::string& why) {
   frames.clear();
-  why = path + ": this build has no GIF support (giflib was not found when it was built)";
+  why = name + ": this build has no GIF support (giflib was not found when it was built)";
   return false;
+}
+bool decodeGifFrames(const std::string& path, std::vector<Image*>& frames, std::string& why) {
+  return decodeGifBytes(nullptr, 0, path, frames, why);
 }
 #endif

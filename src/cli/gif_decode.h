@@ -9,3 +9,6 @@
 // the blank pixel. False with `why` (naming the file) for a file that is not a readable GIF,
 // holds no frames or passes the document limits; `frames` is then empty.
 bool decodeGifFrames(const std::string& path, std::vector<Image*>& frames, std::string& why);
+// The same for a GIF's bytes; messages name `name`.
+bool decodeGifBytes(const unsigned char* bytes, size_t size, const std::string& name, std::vector<Image*>& frames,
+                    std::string& why);

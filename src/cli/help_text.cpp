@@ -3,7 +3,7 @@
 std::string helpText() {
   return "Usage:\n"
          "  rotopix [DIR/saves/NAME.rsc]     start the editor (optionally on a project)\n"
-         "  rotopix [--data-dir DIR] ...     start the editor in the working folder DIR\n"
+         "  rotopix --data-dir DIR ...       start the editor in the working folder DIR\n"
          "  rotopix --video CLIP [--video-step N] ...\n"
          "                                   trace over frames of the clip file CLIP (N clip\n"
          "                                   frames per animation frame, default 3) instead of\n"

@@ -214,3 +214,62 @@ TEST_F(ArtistTest, NAtTheExitAsksBeforeThrowingAwayUnsavedWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip reference that remembers which animation frames it was told to show, and reports a
+// new picture whenever that frame changed since its last copy.
+class RecordingSource final : public VideoSource {
+ public:
+  std::vector<int32_t>* shownFrames = nullptr;
+  int* steps = nullptr;
+  int* capturesOfNewFrames = nullptr;
+  void capture(OverlayWindow&) override {
+    if (pending) ++*capturesOfNewFrames;
+    pending = false;
+  }
+  bool hasNewPicture() override { return pending; }
+  void step(OverlayWindow&, InputState&, StepDirection) override { ++*steps; }
+  void showAnimationFrame(int32_t frame) override {
+    if (shownFrames->empty() || shownFrames->back() != frame) {
+      shownFrames->push_back(frame);
+      pending = true;
+    }
+  }
+
+ private:
+  bool pending = false;
+};
+
+TEST_F(ArtistTest, AClipReferencePlaysAlong) {
+  answerStartUp();
+  clickToolsButton(12);
+  clickToolsButton(12);  // three frames, the last one current
+  clickCanvas();
+  key(" ");
+  backend.addIdlePasses(200);  // frames 0 and 1 played
+  key("x");
+  backend.addIdlePasses(2);
+  escapeDiscarding();
+  std::vector<int32_t> shown;
+  int steps = 0, captured = 0;
+  bool attached = false;
+  everyPass([&](int) {
+    if (!attached) {
+      auto source = std::make_unique<RecordingSource>();
+      source->shownFrames = &shown;
+      source->steps = &steps;
+      source->capturesOfNewFrames = &captured;
+      state.overlay.source = std::move(source);
+      attached = true;
+    }
+  });
+  run();
+  // The clip was told every frame as it came up, and copied for each, without any step.
+  // 0, 1, 2 as the frames are added; 0 and 1 played; 2 again when play stops.
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(captured, int(shown.size())) << "every new frame's picture copied";
+  EXPECT_EQ(steps, 0);
+}
+
+}  // namespace

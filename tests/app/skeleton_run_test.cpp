@@ -128,4 +128,33 @@ TEST_F(SkeletonRun, PaintingAPartSurvivesAFolderSwitchAndASkinSave) {
   destroyImage(summer);
 }
 
+// The first stroke on a part can be undone: Ctrl+Z comes back to the picture as loaded.
+TEST_F(SkeletonRun, FirstStrokeOnAPartCanBeUndone) {
+  answerStartUp();
+  backend.addPress(1260, 455);
+  backend.addMove(1280, 465);
+  backend.addRelease(1280, 465);
+  key("\x1a");
+  escapeDiscarding();
+  Image* loaded = loadPicture((work / "zelvane/summer/hips.png").string());
+  ASSERT_NE(loaded, nullptr);
+  auto asLoaded = [&] {
+    const Image* cell = state.document.cells[0][0];
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (getPixel(cell, x, y) != getPixel(loaded, x, y)) return false;
+    return true;
+  };
+  std::vector<bool> trace;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty() || state.document.cells.empty()) return;
+    if (trace.empty() || trace.back() != asLoaded()) trace.push_back(asLoaded());
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  ASSERT_EQ(state.skeleton.skin.loadedFiles.at(0), "hips.png");
+  EXPECT_EQ(trace, (std::vector<bool>{true, false, true})) << "painted, then undone";
+  destroyImage(loaded);
+}
+
 }  // namespace

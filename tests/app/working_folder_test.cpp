@@ -35,7 +35,7 @@ TEST_F(WorkingFolder, TheFolderFollowsTheArgumentsAndWhatIsHere) {
   EXPECT_EQ(c.folder, "art");
   EXPECT_EQ(c.arguments, std::vector<std::string>{"x/saves/a.rsc"});
 
-  c = chooseWorkingFolder({"x/saves/a.rsc"}, share);  // the project's folder, given gui/ by the start-up's change
+  c = chooseWorkingFolder({"--video", "/clip.mp4", "x/saves/a.rsc"}, share);  // the project's folder, changed to later
   EXPECT_EQ(c.folder, "x/");
   EXPECT_FALSE(c.changeTo);
 

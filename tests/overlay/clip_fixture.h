@@ -47,6 +47,7 @@ class ClipTest : public ::testing::Test {
   }
 
   // The frame number a picture of such a clip carries, or -1 for none.
+ public:
   static int numberOn(const PicturePtr& picture) {
     if (!picture || picture->width != 256 || picture->height != 32) return -1;
     int n = 0;
@@ -57,5 +58,6 @@ class ClipTest : public ::testing::Test {
     return n;
   }
 
+ protected:
   std::filesystem::path folder;
 };

@@ -28,6 +28,19 @@ int numberShown(const OverlayWindow& overlay) {
 }
 }  // namespace
 
+// The clip checked in beside the tests (made as ClipTest makes its clips: 60 frames, B-frames,
+// a key frame every 30), for the builds whose tests cannot run ffmpeg (Windows under wine).
+TEST(ShippedClip, FramesComeOutWithTheirOwnNumbersInAnyOrder) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  auto source = openClip(std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/numbered_bframes.mp4");
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->frameCount(), 60);
+  for (int32_t f : {0, 59, 1, 31, 30, 29, 12, 45, 44, 3, 58, 0}) {
+    source->wantClipFrame(f, 3);
+    EXPECT_EQ(ClipTest::numberOn(source->waitForFrame(f, kWait)), f) << "frame " << f;
+  }
+}
+
 // B-frames (decode order is not display order), a variable frame rate and an edit list
 // (packets decoded but not shown) must all give frame n the same picture every time, in
 // whatever order the frames are asked for.
@@ -138,9 +151,29 @@ TEST_F(ClipTest, PastTheClipsEndTheLastFrameStaysOnShow) {
   releaseOverlay(overlay);
 }
 
-TEST_F(ClipTest, FilesThatAreNoUsableVideoAreRefusedWithAReason) {
+// A missing file and one that is no video at all, on every build with a decoder.
+TEST(VideoFileSource, AMissingFileAndOneThatIsNoVideoAreRefusedWithAReason) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  const std::filesystem::path folder = makeFreshDirectory();
+  ASSERT_FALSE(folder.empty());
   const std::string text = (folder / "notes.mp4").string();
   std::ofstream(text) << "not a video at all\n";
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {(folder / "missing.mp4").string(), "No such file"},
+      {text, "Not a video file"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(VideoFileSource::open(c.path, 0, 3, why), nullptr) << c.path;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+TEST_F(ClipTest, SoundOnlyAndUndecodableClipsAreRefusedWithAReason) {
   const std::string sound = (folder / "sound.m4a").string();
   run("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.3 '" + sound + "'");
   // A clip whose picture data is zeroed: the container reads, the frames do not decode.
@@ -156,8 +189,6 @@ TEST_F(ClipTest, FilesThatAreNoUsableVideoAreRefusedWithAReason) {
   const struct {
     std::string path, reason;
   } cases[] = {
-      {(folder / "missing.mp4").string(), "No such file"},
-      {text, "Not a video file"},
       {sound, "The file holds no video"},
       {broken, "cannot be decoded"},
   };

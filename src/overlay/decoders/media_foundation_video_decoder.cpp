@@ -1,5 +1,6 @@
 // Clip decoding on Windows with Media Foundation's source reader: one reader hands out the
-// compressed samples once, for their timestamps; a second decodes to 32-bit RGB.
+// stream's samples once, for their timestamps; a second decodes them, to 32-bit RGB where
+// the system converts, else to NV12, converted here.
 #include <initguid.h>  // defines the GUIDs used here in this file (selectany), so no import library needs them
 #include <windows.h>
 #include <mfapi.h>
@@ -79,11 +80,12 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
   bool seek(int64_t timestamp) override {
     joinApartment();
     release(sample_);
-    if (timestamp == INT64_MIN) timestamp = firstTimestamp_;
     PROPVARIANT position;
     PropVariantInit(&position);
     position.vt = VT_I8;
-    position.hVal.QuadPart = timestamp < 0 ? 0 : timestamp;
+    // Position 0 is the start whatever the first sample's time: some sources count sample times
+    // from before an edit list's start and positions from after it.
+    position.hVal.QuadPart = timestamp == INT64_MIN || timestamp <= firstTimestamp_ ? 0 : timestamp;
     return SUCCEEDED(reader_->SetCurrentPosition(GUID{}, position));
   }
 
@@ -115,6 +117,16 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     into.height = info_.height;
     into.pixels.resize(size_t(into.width) * size_t(into.height));
     bool ok = false;
+    if (nv12_) {
+      BYTE* data = nullptr;
+      DWORD length = 0;
+      if (SUCCEEDED(buffer->Lock(&data, nullptr, &length))) {
+        ok = convertNv12(into, data, length);
+        buffer->Unlock();
+      }
+      release(buffer);
+      return ok;
+    }
     IMF2DBuffer* rows = nullptr;
     BYTE* first = nullptr;
     LONG pitch = 0;
@@ -151,7 +163,33 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     return true;
   }
 
-  // The compressed samples, undecoded, for the frame index.
+  // NV12: a plane of luma rows, then one of interleaved chroma pairs for every two rows.
+  // Decoders may pad the planes to whole macroblocks; the buffer's length tells how far.
+  bool convertNv12(Picture& into, const BYTE* data, size_t length) {
+    const size_t pitch = size_t(stride_ > 0 ? stride_ : into.width);
+    if (pitch < size_t(into.width)) return false;
+    const size_t planeRows = length * 2 / (3 * pitch);
+    if (planeRows < size_t(into.height) || planeRows * pitch + (planeRows / 2) * pitch > length) return false;
+    const BYTE* chroma = data + planeRows * pitch;
+    // Studio-range luma and chroma; HD pictures use the HD colour matrix.
+    const bool hd = into.height >= 720;
+    const int rv = hd ? 459 : 409, gu = hd ? 55 : 100, gv = hd ? 136 : 208, bu = hd ? 541 : 516;
+    auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    for (int y = 0; y < into.height; ++y) {
+      const BYTE* luma = data + size_t(y) * pitch;
+      const BYTE* pair = chroma + size_t(y / 2) * pitch;
+      uint32_t* row = into.pixels.data() + size_t(y) * size_t(into.width);
+      for (int x = 0; x < into.width; ++x) {
+        const int c = 298 * (int(luma[x]) - 16) + 128;
+        const int u = int(pair[x & ~1]) - 128, v = int(pair[(x & ~1) + 1]) - 128;
+        row[x] = 0xFF000000u | clamp((c + rv * v) >> 8) << 16 | clamp((c - gu * u - gv * v) >> 8) << 8 |
+                 clamp((c + bu * u) >> 8);
+      }
+    }
+    return true;
+  }
+
+  // The stream's samples, for the frame index (undecoded where the system's source gives them so).
   bool readSamples(const std::wstring& path, std::string& why) {
     IMFSourceReader* reader = nullptr;
     HRESULT hr = MFCreateSourceReaderFromURL(path.c_str(), nullptr, &reader);
@@ -210,10 +248,25 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     if (SUCCEEDED(hr)) hr = wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     if (SUCCEEDED(hr)) hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32);
     if (SUCCEEDED(hr)) hr = reader_->SetCurrentMediaType(kVideo, nullptr, wanted);
+    if (hr == MF_E_TOPO_CODEC_NOT_FOUND || hr == MF_E_INVALIDMEDIATYPE) {
+      // No converter to RGB on this system: the decoder's own NV12, converted in convertNv12.
+      hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_NV12);
+      if (SUCCEEDED(hr)) hr = reader_->SetCurrentMediaType(kVideo, nullptr, wanted);
+      nv12_ = SUCCEEDED(hr);
+    }
     if (SUCCEEDED(hr)) hr = reader_->GetCurrentMediaType(kVideo, &given);
     UINT32 width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = MFGetAttributeSize(given, MF_MT_FRAME_SIZE, &width, &height);
-    if (SUCCEEDED(hr)) stride_ = LONG(MFGetAttributeUINT32(given, MF_MT_DEFAULT_STRIDE, UINT32(width * 4)));
+    if (SUCCEEDED(hr)) stride_ = LONG(MFGetAttributeUINT32(given, MF_MT_DEFAULT_STRIDE, UINT32(width * (nv12_ ? 1 : 4))));
+    // The picture shown, where the decoder pads its frames to whole macroblocks.
+    MFVideoArea aperture{};
+    if (SUCCEEDED(hr) && SUCCEEDED(given->GetBlob(MF_MT_MINIMUM_DISPLAY_APERTURE, reinterpret_cast<UINT8*>(&aperture),
+                                                  sizeof aperture, nullptr)) &&
+        aperture.Area.cx > 0 && aperture.Area.cy > 0 && UINT32(aperture.Area.cx) <= width &&
+        UINT32(aperture.Area.cy) <= height) {
+      width = UINT32(aperture.Area.cx);
+      height = UINT32(aperture.Area.cy);
+    }
     release(given);
     release(wanted);
     release(attributes);
@@ -234,7 +287,7 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
   IMFSourceReader* reader_ = nullptr;
   IMFSample* sample_ = nullptr;
   LONG stride_ = 0;
-  bool started_ = false;
+  bool started_ = false, nv12_ = false;
   int64_t firstTimestamp_ = 0;
   ClipInfo info_;
 };
