@@ -69,6 +69,8 @@ void updatePanelTitles(RotopixState& s) {
   setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
   setTitle(s.panels.panels[kColourPanel], "colour");
   setTitle(s.panels.panels[kToolsPanel], "tools");
-  setTitle(s.panels.panels[kTimelinePanel], "timeline");
+  // With a clip as the reference, the clip frame on show (and when the clip has ended).
+  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
+  setTitle(s.panels.panels[kTimelinePanel], clip.empty() ? "timeline" : "timeline  " + clip);
   if (s.skeletonEnabled) skeletonTitles(s);
 }

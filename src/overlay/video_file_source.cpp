@@ -97,6 +97,13 @@ int32_t VideoFileSource::framesWithOwnPicture() const {
   return left <= 0 ? 1 : (left + step_ - 1) / step_;
 }
 
+std::string VideoFileSource::frameLabel(int32_t frame) const {
+  const int64_t clipFrame = int64_t(startFrame()) + int64_t(std::max(frame, 0)) * step_;
+  if (clipFrame >= frameCount())
+    return "past the clip's end: its last frame " + std::to_string(frameCount() - 1);
+  return "clip frame " + std::to_string(clipFrame) + "  " + secondsText(secondsOf(int32_t(clipFrame)));
+}
+
 void VideoFileSource::setupKey(const std::string& key) {
   int32_t start = startFrame();
   if (key == ",") --start;

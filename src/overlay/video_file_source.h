@@ -32,6 +32,8 @@ class VideoFileSource final : public VideoSource {
   void setupKey(const std::string& key) override;
   std::string setupStatus() const override;
   int32_t framesWithOwnPicture() const override;
+  // "clip frame N  T s", or that the clip has ended, past its end.
+  std::string frameLabel(int32_t frame) const override;
   int32_t pictureWidth() const override { return info().width; }
   int32_t pictureHeight() const override { return info().height; }
 

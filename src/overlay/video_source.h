@@ -27,6 +27,11 @@ class VideoSource {
   // Setup screen: this pass's key text, and a line about the picture for the screen.
   virtual void setupKey(const std::string& key) { (void)key; }
   virtual std::string setupStatus() const { return {}; }
+  // What animation frame `frame` shows, for the screen (empty: nothing to say).
+  virtual std::string frameLabel(int32_t frame) const {
+    (void)frame;
+    return {};
+  }
   // How many animation frames, from frame 0, have a picture of their own; the rest repeat
   // the last one.
   virtual int32_t framesWithOwnPicture() const { return INT32_MAX; }

@@ -76,6 +76,12 @@ if run gif export saves/walk.rsc walk.gif --scale 4 --fps 12; then
   [ "$(identify -format '%T,' walk.gif)" = "8,9,8,8," ] || fail "delays: $(identify -format '%T,' walk.gif)"
   [ "$(identify -format '%W x %H;' walk.gif | cut -d';' -f1)" = "24 x 16" ] || fail "size: $(identify walk.gif)"
   identify -verbose 'walk.gif[0]' 2>/dev/null | grep -q 'Iterations: 0' || fail "the GIF does not loop for ever"
+  # A second, independent decoder: FFmpeg's, as a video player would read it.
+  if command -v ffprobe >/dev/null; then
+    probed=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height \
+      -of csv=p=0 walk.gif)
+    [ "$probed" = "24,16,4" ] || fail "ffprobe reads $probed, not 24,16,4"
+  fi
   check <<'PY'
 pics = frames("walk.gif", 24, 16)
 if len(pics) != 4: sys.exit(f"{len(pics)} frames, not 4")

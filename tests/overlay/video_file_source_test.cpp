@@ -134,6 +134,8 @@ TEST_F(ClipTest, PastTheClipsEndTheLastFrameStaysOnShow) {
   ASSERT_TRUE(source);
   // Animation frames 0 and 1 show clip frames 4 and 7; 10 and beyond do not exist.
   EXPECT_EQ(source->framesWithOwnPicture(), 2);
+  EXPECT_EQ(source->frameLabel(1), "clip frame 7  0.280 s");
+  EXPECT_EQ(source->frameLabel(2), "past the clip's end: its last frame 9");
   source->showAnimationFrame(5);
   EXPECT_EQ(numberOn(source->waitForFrame(9, kWait)), 9);
   OverlayWindow overlay;
