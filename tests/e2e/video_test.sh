@@ -36,6 +36,17 @@ click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 slee
 # A key typed into rotopix, then the wait until the player shows the frame expected (a
 # step back may take the player a second or more per frame), and until the next pass has
 # captured it.
+# Waits until the player's frame has not changed for 1.5 s (at most 30 s): every step begun
+# has ended, however slow the machine.
+settle() {
+  local last=none same=0 i
+  for ((i = 0; i < 300 && same < 15; i++)); do
+    local now
+    now=$(mpv_frame)
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+    sleep 0.1
+  done
+}
 step_key() {  # key expected-player-frame
   xdotool mousemove $away_on_canvas key "$1"
   wait_for 15 sh -c "[ \"\$(cat '$work/frame.txt')\" = $2 ]" || fail "after '$1' the player shows frame $(mpv_frame), not $2"
@@ -112,9 +123,11 @@ run_case() {
   # makes of them, the player moves three frames for each frame it moves. Then "." until the
   # last of the five frames (a "." there does nothing): the player must be 12 frames on.
   for _ in 1 2 3 4 5; do xdotool mousemove $away_on_canvas key period sleep 0.2; done
-  sleep 1
-  for _ in 1 2 3 4; do xdotool mousemove $away_on_canvas key period; sleep 0.8; done
-  wait_for 5 sh -c "[ \"\$(cat '$work/frame.txt')\" = $((start + 12)) ]"
+  settle
+  for _ in 1 2 3 4; do
+    xdotool mousemove $away_on_canvas key period
+    settle
+  done
   [ "$(mpv_frame)" = $((start + 12)) ] || fail "at the last frame the video is at frame $(mpv_frame), not $((start + 12))"
   sleep 0.6
   seen=$(canvas_frame)

@@ -115,7 +115,19 @@ void X11Desktop::typeKeyAlone(WindowId window, int virtualKey) {
   // With the server grabbed no other client's requests run, so the focus is the player's only
   // for the two fake key events, which the server delivers as it takes them; the user's keys
   // (typed through another client, or arriving after) go to the window that had the focus.
-  XGrabServer(s.display);
+  // The key the user pressed to start the step may still be down: a press of a key that is
+  // down is a repeat, which a player may ignore, so its release is awaited (briefly).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (;;) {
+    XGrabServer(s.display);
+    char keys[32] = {};
+    XQueryKeymap(s.display, keys);
+    const bool down = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1u;
+    if (!down || std::chrono::steady_clock::now() >= limit) break;
+    XUngrabServer(s.display);
+    XFlush(s.display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   Window previous = None;
   int revert = RevertToParent;
   XGetInputFocus(s.display, &previous, &revert);
