@@ -97,16 +97,18 @@ void BM_OverlayCapture(benchmark::State& state) {
 // Reference: the main-loop pass with the capture switched off.
 void BM_MainLoopPassWithoutCapture(benchmark::State& state) {
   for (auto _ : state) {
-    gBench.program->captureCountdown = INT_MIN / 2;  // never reaches the capture
+    gBench.program->captureSchedule = CaptureSchedule{false, false, INT64_MAX / 4};  // never due
     runPass(*gBench.program);
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// The main-loop pass as it runs: the capture on every tenth pass.
-void BM_MainLoopPassCaptureEveryTenth(benchmark::State& state) {
-  gBench.program->captureCountdown = 0;
-  for (auto _ : state) runPass(*gBench.program);
+// The main-loop pass with a capture on every pass.
+void BM_MainLoopPassCaptureEveryPass(benchmark::State& state) {
+  for (auto _ : state) {
+    forceCapture(gBench.program->captureSchedule);
+    runPass(*gBench.program);
+  }
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -114,7 +116,7 @@ BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainLoopPassWithoutCapture)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_MainLoopPassCaptureEveryTenth)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MainLoopPassCaptureEveryPass)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The program started on the scripted window: Enter at the display chooser, N at
 // "Load file: Y/N", Enter to end the video setup. Works in a folder holding a copy of gui/.

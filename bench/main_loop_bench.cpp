@@ -23,7 +23,7 @@
 #include "platform/screen.h"
 #include "platform/scripted/fake_desktop.h"
 #include "platform/scripted/scripted_backend.h"
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/window_shape.h"
 #include "platform/x11/x11_desktop.h"

@@ -4,6 +4,7 @@
 #include "app/playback.h"
 #include "app/saved_content.h"
 #include "document/document.h"
+#include "overlay/capture_schedule.h"
 #include "overlay/overlay_window.h"
 #include "platform/input_state.h"
 #include "skeleton/skeleton_module.h"
@@ -34,7 +35,15 @@ struct RotopixState {
   // project could not be opened, so the skeleton module does not take over the canvas.
   bool animationChosen = false;
   bool skeletonEnabled = false;
-  int32_t captureCountdown = 10;
+  CaptureSchedule captureSchedule;
+  bool captureThisPass = false;
+  bool logCaptures = false;  // one line on standard error per capture
+  // Passes run in full since the last input: once the state has settled, passes with
+  // nothing new are skipped (the screen would come out the same).
+  int32_t settledPasses = 0;
+  // Every pass recomputes every panel and redraws the whole screen, as if nothing were
+  // known to be unchanged (for checking the passes that only redo what changed).
+  bool fullPasses = false;
   PanelSet panels;
   Gui toolsSet;
   Gui colourSet;

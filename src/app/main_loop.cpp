@@ -1,5 +1,8 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/dialogue.h"
@@ -32,11 +35,12 @@ void followReference(RotopixState& s) {
 }
 
 void captureVideo(RotopixState& s) {
-  if (s.captureCountdown >= 10 || keyHeld(kScanKey1) || referenceHasNewPicture(s.overlay)) {
-    capture(s.overlay);
-    s.captureCountdown = 0;
-  }
-  ++s.captureCountdown;
+  // A clip told of a new frame just now may have its picture already.
+  if (!s.captureThisPass && referenceHasNewPicture(s.overlay)) s.captureThisPass = true;
+  if (!s.captureThisPass) return;
+  capture(s.overlay);
+  captureTaken(s.captureSchedule, monotonicMs());
+  if (s.logCaptures) std::fprintf(stderr, "capture\n");
 }
 
 // The player sets the frame from the clock; the video window is never stepped for it.
@@ -83,12 +87,12 @@ void frameKeys(RotopixState& s) {
   if (key == "," && d.currentFrame > 0) {
     if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Back);
     --d.currentFrame;
-    s.captureCountdown = 10;  // the next pass shows the stepped video
+    forceCapture(s.captureSchedule);  // the next pass shows the stepped video
   }
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
     if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
-    s.captureCountdown = 10;
+    forceCapture(s.captureSchedule);
   }
 }
 
@@ -162,15 +166,59 @@ void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
 
 void presentPanels(RotopixState& s) {
   lockScreen();
-  clearScreen();
+  // The full pass is the reference the incremental screen is checked against.
+  if (s.fullPasses) clearScreen();
   drawPanels(s.panels);
   unlockScreen();
-  sleepMs(1);
+}
+
+bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.middleHeld; }
+
+// Input, a held key or button, or a picture to copy: the pass has something new to work on.
+bool passHasInput(RotopixState& s) {
+  return s.captureThisPass || inputWaiting() || inputHeldBack(s.input) || anyKeyHeld() || buttonHeld(s.input.mouse);
+}
+
+// Nothing new and the state settled: a full pass would show the same screen again. A pass
+// right after input runs in full twice, so that what the input set off (a released button,
+// a finished drag) has come to rest first. A playing skeleton changes by itself.
+bool passCanBeSkipped(RotopixState& s, bool hasInput) {
+  if (s.fullPasses || hasInput || s.settledPasses < 2) return false;
+  if (s.skeletonEnabled && s.skeleton.play) return false;
+  if (s.playback.playing || !s.titles.notice.empty()) return false;
+  return screen().drawnOutside.empty();
+}
+
+// The longest idle wait: Escape and every other key wake it at once, so this only bounds
+// how long a missed wake-up could last.
+constexpr int kLongestIdleWaitMs = 250;
+
+// Until the next input, change report or deadline: a held-back present, a timed capture,
+// or, while the state has not settled, the next pass at the display's pace.
+void waitForNextPass(RotopixState& s) {
+  const int64_t now = monotonicMs();
+  int64_t wait = kLongestIdleWaitMs;
+  if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
+  if (s.playback.playing) wait = std::min(wait, nextPlaybackStepMs(s.playback, now) - now);
+  if (!s.titles.notice.empty()) wait = std::min(wait, s.titles.noticeEndsMs - now);
+  // A clip file's pictures come from its decoder, which cannot wake the wait: look often.
+  if (s.overlay.source && !s.overlay.source->needsWindow()) wait = std::min<int64_t>(wait, 1000 / 60);
+  const int capture = captureDueInMs(s.captureSchedule, now);
+  if (capture >= 0) wait = std::min<int64_t>(wait, capture);
+  waitForInput(int(std::max<int64_t>(wait, 0)));
 }
 
 }  // namespace
 
 bool runPass(RotopixState& s) {
+  s.captureThisPass = captureDue(s.captureSchedule, s.overlay, keyHeld(kScanKey1), monotonicMs());
+  const bool hasInput = passHasInput(s);
+  if (passCanBeSkipped(s, hasInput)) {
+    if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
+    waitForNextPass(s);
+    return !keyHeld(kScanEscape);
+  }
+  s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
@@ -195,6 +243,7 @@ bool runPass(RotopixState& s) {
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
   presentPanels(s);
+  waitForNextPass(s);
   return !keyHeld(kScanEscape);
 }
 

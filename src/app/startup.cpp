@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/command_line.h"
@@ -130,10 +131,12 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   initSkeletonModule(s.skeleton);
   if (s.skeletonEnabled)
     skeletonSetup(s.skeleton, s.document, s.panels.panels[kSkeletonViewPanel], s.panels.panels[kSkeletonTimelinePanel]);
-  s.captureCountdown = 10;
+  forceCapture(s.captureSchedule);
   initPlayback(s.playback);
   markSaved(s);
   // Recovered work (loaded, but under no name) has never been saved as a project.
   if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
+  // For measuring how often the reference is copied (bench/idle_cpu.sh).
+  s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   return true;
 }

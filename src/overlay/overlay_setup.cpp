@@ -144,8 +144,10 @@ void runSetupScreen(OverlayWindow& overlay, InputState& input, const Image* refe
     applyHeldKeys(overlay);
     rebuildOverlayImages(overlay);
     capture(overlay);
-    if (overlay.displayImage)
+    if (overlay.displayImage) {
       drawBox(overlay.displayImage, 0, 0, overlay.width - 1, overlay.height - 1, 0xFFFF0000);
+      ++overlay.pictureVersion;
+    }
     drawSetupScreen(overlay, reference);
     sleepMs(1);
     if (input.lastKey == "\r") break;

@@ -1,6 +1,7 @@
 #include "overlay/overlay_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "overlay/reference_colours.h"
 #include "platform/draw.h"
@@ -27,13 +28,45 @@ void rebuildOverlayImages(OverlayWindow& overlay) {
   destroyImage(overlay.captureImage);
   overlay.displayImage = createImage(overlay.width, overlay.height);
   overlay.captureImage = createImage(rowWidth(overlay.width), overlay.height);
+  ++overlay.pictureVersion;
 }
 
+namespace {
+// Copies the rows of `from` that differ into `to` (both at least w x h); true when any did.
+bool copyChangedRows(Image& to, const Image& from, int w, int h) {
+  bool changed = false;
+  for (int y = 0; y < h; ++y) {
+    if (std::memcmp(to.row(y), from.row(y), size_t(w) * 4) == 0) continue;
+    std::memcpy(to.row(y), from.row(y), size_t(w) * 4);
+    changed = true;
+  }
+  return changed;
+}
+
+bool fillChangedRows(Image& to, uint32_t colour, int w, int h) {
+  bool changed = false;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = to.row(y);
+    if (std::all_of(row, row + w, [&](uint32_t p) { return p == colour; })) continue;
+    std::fill(row, row + w, colour);
+    changed = true;
+  }
+  return changed;
+}
+}  // namespace
+
 void capture(OverlayWindow& overlay) {
-  if (overlay.source) overlay.source->capture(overlay);
-  else captureWindow(overlay);
-  // The video's own magenta, whatever the source, must not punch holes in our window.
-  if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+  if (!overlay.source) {
+    captureWindow(overlay);
+    return;
+  }
+  overlay.source->capture(overlay);
+  // A window's copy counts its own changes; a decoded picture is taken only when it is new.
+  if (!overlay.source->needsWindow()) {
+    // A clip's own magenta must not punch holes in our window either.
+    if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+    ++overlay.pictureVersion;
+  }
 }
 
 void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {
@@ -48,9 +81,10 @@ int32_t referenceFrameLimit(const OverlayWindow& overlay) {
 }
 
 void captureWindow(OverlayWindow& overlay) {
-  if (!overlay.displayImage) return;
+  Image* shown = overlay.displayImage;
+  if (!shown) return;
   if (overlay.videoWindow == kNoWindow) {
-    fillBox(overlay.displayImage, 0, 0, overlay.width, overlay.height, kNoVideoColour);
+    if (fillChangedRows(*shown, kNoVideoColour, shown->width, shown->height)) ++overlay.pictureVersion;
     return;
   }
   Desktop* desktop = screen().desktop;
@@ -58,7 +92,22 @@ void captureWindow(OverlayWindow& overlay) {
   if (desktop && overlay.captureImage)
     desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                            *overlay.captureImage);
-  if (overlay.captureImage) blitCopy(overlay.displayImage, overlay.captureImage, 0, 0);
+  // The video's own magenta must not punch holes in our window.
+  if (overlay.captureImage) keepOffKeyColour(*overlay.captureImage);
+  // An unchanged picture (a player repainting the same frame) changes nothing downstream.
+  const Image* copied = overlay.captureImage;
+  if (copied &&
+      copyChangedRows(*shown, *copied, std::min(shown->width, copied->width), std::min(shown->height, copied->height)))
+    ++overlay.pictureVersion;
+}
+
+int referencePictureChanged(OverlayWindow& overlay) {
+  // A clip file's decoder knows when it has a new picture.
+  if (overlay.source && !overlay.source->needsWindow()) return overlay.source->hasNewPicture() ? 1 : 0;
+  // Without a player the picture is the plain fill, which only a capture puts there.
+  if (overlay.videoWindow == kNoWindow) return 0;
+  Desktop* desktop = screen().desktop;
+  return desktop ? desktop->pictureChanged(overlay.videoWindow) : 0;
 }
 
 void releaseOverlay(OverlayWindow& overlay) {

@@ -16,6 +16,9 @@ struct OverlayWindow {
   Image* displayImage = nullptr;     // width x height: the latest capture
   // What the picture comes from; the window of initOverlay, or a clip file.
   std::unique_ptr<VideoSource> source;
+  // Goes up whenever displayImage shows another picture, so what is drawn from it is
+  // redrawn only then.
+  uint64_t pictureVersion = 0;
 };
 
 // The capture with no video window: a uniform dark grey.
@@ -49,6 +52,8 @@ bool referenceHasNewPicture(OverlayWindow& overlay);
 // How many animation frames have a picture of their own in the reference (a clip can be
 // shorter than the animation); INT32_MAX for a window.
 int32_t referenceFrameLimit(const OverlayWindow& overlay);
+// Whether the reference picture changed since it was last asked: 1 yes, 0 no, -1 cannot tell.
+int referencePictureChanged(OverlayWindow& overlay);
 void releaseOverlay(OverlayWindow& overlay);
 
 // Steps the player three of its frames; sends nothing when no video window was found.

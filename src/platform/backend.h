@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include "platform/damage.h"
 #include "platform/image.h"
 
 enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
@@ -26,6 +27,12 @@ class Backend {
   // Shows the framebuffer; the see-through area is the set of key-colour pixels.
   // keyAreaMayHaveChanged is false when nothing was drawn that could change it.
   virtual void present(const Image& framebuffer, bool keyAreaMayHaveChanged) = 0;
+  // Shows only the damaged rectangles; the window keeps showing the rest as it was. The
+  // see-through area is rechecked only there. Back-ends that cannot do less show it all.
+  virtual void presentRects(const Image& framebuffer, const Damage& damage) {
+    (void)damage;
+    present(framebuffer, true);
+  }
 
   // Key texts: one character for an ordinary key, 255 and the set-1 scan code for an extended one.
   virtual bool nextKeyText(std::string& text) = 0;
@@ -33,6 +40,20 @@ class Backend {
   virtual bool keyHeld(int scancode) = 0;  // PC set-1 scan code
 
   virtual void sleep(int milliseconds) = 0;
+  // Waits until input comes (a key, a mouse or window event), a notice arrives on
+  // `alsoWakeOn` (a file descriptor on X11, -1 for none) or the time is up, handling window
+  // messages meanwhile. True when woken early. A back-end that cannot wait so sleeps.
+  virtual bool waitForInput(int milliseconds, intptr_t alsoWakeOn) {
+    (void)alsoWakeOn;
+    sleep(milliseconds);
+    return false;
+  }
+  // Whether a key text or an event is waiting; a back-end that cannot tell says yes, so
+  // the loop never takes it for idle.
+  virtual bool inputWaiting() { return true; }
+  virtual bool anyKeyHeld() { return true; }
+  // The shortest time between two presents (the display's refresh), 0 for no pacing.
+  virtual int presentIntervalMicros() { return 0; }
   // Waits until a key is pressed or the time is up; leaves the key in the buffer.
   virtual void sleepUntilKey(int milliseconds) = 0;
   // Milliseconds on a clock that only goes forward (for timed things such as playback).

@@ -49,6 +49,16 @@ class Desktop {
     (void)window;
     (void)virtualKey;
   }
+  // Whether the window's picture changed since the last call: 1 it did, 0 it did not, -1
+  // cannot tell (no change reports here; the caller captures on a timer instead).
+  virtual int pictureChanged(WindowId window) {
+    (void)window;
+    return -1;
+  }
+  // A handle that becomes readable when a change report arrives (a file descriptor), -1 for none.
+  virtual intptr_t changeNoticeHandle() { return -1; }
+  // True when a change report has already been read and waits (the handle would not show it).
+  virtual bool changeNoticeWaiting() { return false; }
   // Names the capture path in use ("composite", "plain copy", ...), printed at start-up.
   virtual std::string captureMethod() = 0;
 };

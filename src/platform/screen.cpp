@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,18 +11,45 @@
 namespace {
 Screen gScreen;
 
+DamageRect wholeScreen() { return gScreen.image ? DamageRect{0, 0, gScreen.image->width, gScreen.image->height} : DamageRect{}; }
+
+int64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// True when a present may go now; books the next refresh slot. Slots stay on a fixed beat
+// so that presents keep to the refresh rate instead of drifting below it.
+bool presentSlotFree() {
+  Screen& s = gScreen;
+  const int interval = s.backend ? s.backend->presentIntervalMicros() : 0;
+  if (interval <= 0) return true;
+  const int64_t now = nowMicros();
+  if (now < s.nextPresentMicros) return false;
+  s.nextPresentMicros = now - s.nextPresentMicros > interval ? now + interval : s.nextPresentMicros + interval;
+  return true;
+}
+
 void presentNow() {
   Screen& s = gScreen;
-  if (s.backend && s.image) {
+  if (!presentSlotFree()) return;
+  if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
+  s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
+  if (s.backend && s.image && !s.damage.empty()) {
     if (s.shown) {
-      scaleRowsUp(*s.image, *s.shown, s.scale, 0, s.image->height);
-      s.backend->present(*s.shown, s.keyAreaChanged);
+      // Only the damaged rows are enlarged, and only their blocks presented.
+      Damage enlarged;
+      for (const DamageRect& r : s.damage.rects) {
+        scaleRowsUp(*s.image, *s.shown, s.scale, r.y0, r.y1);
+        enlarged.add({r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale});
+      }
+      s.backend->presentRects(*s.shown, enlarged);
     } else {
-      s.backend->present(*s.image, s.keyAreaChanged);
+      s.backend->presentRects(*s.image, s.damage);
     }
   }
   s.dirty = false;
-  s.keyAreaChanged = false;
+  s.damage.clear();
 }
 
 // Takes a close event while a prompt waits; other events mean nothing to a prompt.
@@ -65,9 +93,10 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   }
   s.image = createImage(width, height, 0xFF000000);
   s.lockDepth = 0;
-  s.dirty = true;
-  s.keyAreaChanged = true;
   s.textX = s.textY = 0;
+  s.damage.clear();
+  s.drawnOutside.clear();
+  touchScreen();
   return s.image != nullptr;
 }
 
@@ -97,7 +126,20 @@ void unlockScreen() {
 
 void touchScreen() {
   gScreen.dirty = true;
-  gScreen.keyAreaChanged = true;
+  gScreen.damage.add(wholeScreen());
+  gScreen.drawnOutside.add(wholeScreen());
+}
+
+void touchScreenRects(const Damage& damage) {
+  if (damage.empty()) return;
+  gScreen.dirty = true;
+  gScreen.damage.add(damage);
+}
+
+Damage takeScreenDrawnOutside() {
+  Damage taken = std::move(gScreen.drawnOutside);
+  gScreen.drawnOutside.clear();
+  return taken;
 }
 
 void flushScreen() {
@@ -210,6 +252,27 @@ int64_t monotonicMs() { return gScreen.backend ? gScreen.backend->nowMs() : 0; }
 void sleepMs(int milliseconds) {
   flushScreen();
   if (gScreen.backend) gScreen.backend->sleep(milliseconds);
+}
+
+bool waitForInput(int milliseconds) {
+  flushScreen();
+  if (!gScreen.backend) return false;
+  const int due = presentDueInMs();
+  if (due >= 0) milliseconds = std::min(milliseconds, due);
+  if (gScreen.desktop && gScreen.desktop->changeNoticeWaiting()) return true;
+  const intptr_t notices = gScreen.desktop ? gScreen.desktop->changeNoticeHandle() : -1;
+  const bool woken = gScreen.backend->waitForInput(std::max(milliseconds, 0), notices);
+  flushScreen();
+  return woken;
+}
+
+bool inputWaiting() { return !gScreen.backend || gScreen.backend->inputWaiting(); }
+bool anyKeyHeld() { return !gScreen.backend || gScreen.backend->anyKeyHeld(); }
+
+int presentDueInMs() {
+  if (!gScreen.dirty) return -1;
+  const int64_t left = gScreen.nextPresentMicros - nowMicros();
+  return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
 void sleepOrKey(int milliseconds) {

@@ -13,7 +13,9 @@ struct Screen {
   Image* image = nullptr;  // the framebuffer; none before the window opens
   int lockDepth = 0;
   bool dirty = false;
-  bool keyAreaChanged = true;
+  Damage damage;         // to be presented
+  Damage drawnOutside;   // drawn by others than the panel compositor since it last ran
+  int64_t nextPresentMicros = 0;  // steady clock; presents before it are held back
   uint32_t foreground = 0xFFFFFFFF;
   uint32_t background = 0xFF000000;
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
@@ -47,6 +49,11 @@ void lockScreen();
 void unlockScreen();
 // Marks the screen as drawn on; called by the primitives when their target is the screen.
 void touchScreen();
+// The panel compositor's own drawing: only these rectangles are presented again.
+void touchScreenRects(const Damage& damage);
+// What others drew on the screen since the last call (prompts, messages): the compositor
+// paints over it, as a full clear would.
+Damage takeScreenDrawnOutside();
 // Presents now if drawing happened outside a lock.
 void flushScreen();
 
@@ -66,5 +73,14 @@ void setTextCursor(int x, int y);
 
 int64_t monotonicMs();                  // the back-end's clock
 void sleepMs(int milliseconds);         // plain
+// Waits for input, a change report from the desktop or the time (presenting first what is
+// due); true when woken early.
+bool waitForInput(int milliseconds);
+bool inputWaiting();
+bool anyKeyHeld();
+// Presents are paced to the display: a present asked for sooner than one refresh after the
+// last is held back until then (flushScreen and unlockScreen keep it pending).
+// Milliseconds until the held-back present is due; -1 when none is pending.
+int presentDueInMs();
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);

@@ -72,6 +72,11 @@ void stepAndPlay(SkeletonModule& m, int32_t button) {
 }
 }  // namespace
 
+void skeletonIdlePass(SkeletonModule& m) {
+  if (!m.viewPanel || !m.timelinePanel) return;
+  if (++m.playCounter > m.playDelay) m.playCounter = 0;
+}
+
 void skeletonPass(SkeletonModule& m, InputState& input, OverlayWindow& overlay) {
   if (!m.viewPanel || !m.timelinePanel) return;
   const std::string key = m.viewPanel->lastKey;

@@ -50,5 +50,7 @@ void releaseSkeletonModule(SkeletonModule& module);
 void skeletonSetup(SkeletonModule& module, Document& document, Panel& viewPanel, Panel& timelinePanel);
 // Every pass after the main loop has cleared the two panels.
 void skeletonPass(SkeletonModule& module, InputState& input, OverlayWindow& overlay);
+// A pass left out for having nothing new still counts towards the playback delay.
+void skeletonIdlePass(SkeletonModule& module);
 // The widgets that show the current bone's keys at the current frame follow the state.
 void syncWidgets(SkeletonModule& module);

@@ -26,9 +26,15 @@ Image* loadPartPicture(const std::string& path, Notes& notes, std::string& notWh
   Image* fitted = createImage(kPartSide, kPartSide, kBlankPixel);
   if (!fitted) return nullptr;
   const bool exists = fileExists(path);
-  Image* picture = exists ? loadPicture(path) : nullptr;
+  // A picture far larger than a part is refused on its header, before any decoding.
+  PictureFileInfo info;
+  Image* picture = exists ? loadPicture(path, &info, picturePixelsFor(kPartSide, kPartSide)) : nullptr;
   if (!picture) {
-    if (exists) {
+    if (exists && info.tooLarge) {
+      notWhole = "it is " + std::to_string(info.width) + " x " + std::to_string(info.height) + ", far larger than a part";
+      notes.add("Picture " + path + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                ", far larger than 100 x 100: not read; a blank one is used and Save skin keeps the file");
+    } else if (exists) {
       notWhole = "it could not be read";
       notes.add("Unreadable picture " + path + ": a blank one is used and Save skin keeps the file");
     } else {

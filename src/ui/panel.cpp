@@ -16,12 +16,13 @@ constexpr uint32_t kClearColour = 0xFF191919;
 constexpr uint32_t kTitleColour = 0xFFFFFFFF;
 constexpr int kTitleInset = 4;
 
-// The title in the strip, cut to the glyphs that fit inside the panel's width.
-void drawTitle(Image* target, const Panel& panel) {
+// The title in the strip at (x, y) (the panel's place, moved), cut to the glyphs that fit
+// inside the panel's width.
+void drawTitle(Image* target, const Panel& panel, int x, int y) {
   if (panel.title.empty()) return;
   const int fits = (panel.width - 2 * kTitleInset) / 8;
   if (fits <= 0) return;
-  drawText(target, panel.x + kTitleInset, panel.y - kTitleStrip + 6, panel.title.substr(0, size_t(fits)), kTitleColour);
+  drawText(target, x + kTitleInset, y - kTitleStrip + 6, panel.title.substr(0, size_t(fits)), kTitleColour);
 }
 
 // Ends a resize: the image follows the new size. When the new image cannot be made the
@@ -141,16 +142,30 @@ void givePanelInput(Panel& panel, const InputState& input) {
 
 void clearPanelImage(Panel& panel) {
   if (panel.image) fillImage(panel.image, kClearColour);
+  markPanelDirty(panel);
 }
 
-void drawPanels(PanelSet& set) {
-  for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanel(set.panels[set.zOrder[pos]]);
+void markPanelDirty(Panel& panel) {
+  if (panel.image) panel.damage.add({0, 0, panel.image->width, panel.image->height});
 }
 
-void drawPanel(Panel& panel) {
-  Image* target = screenImage();
+void markPanelDirty(Panel& panel, const DamageRect& part) { panel.damage.add(part); }
+
+void drawPanel(Panel& panel) { drawPanelOn(screenImage(), panel, 0, 0); }
+
+DamageRect panelBounds(const PanelShown& p) {
+  // Generous by a pixel: during a resize the size may be negative and the handle sticks out.
+  const int x0 = std::min(p.x, p.x + p.width - kHandle) - 1;
+  const int y0 = std::min(p.y - kTitleStrip, p.y + p.height - kHandle) - 1;
+  const int x1 = std::max(p.x, p.x + p.width + kHandle) + 2;
+  const int y1 = std::max(p.y, p.y + p.height + kHandle) + 2;
+  return {x0, y0, std::max(x1, p.x + p.imageWidth + 1), std::max(y1, p.y + p.imageHeight + 1)};
+}
+
+void drawPanelOn(Image* target, const Panel& panel, int dx, int dy) {
   if (!target || panel.hidden) return;
-  const int x = panel.x, y = panel.y, right = panel.x + panel.width - 1, bottom = panel.y + panel.height - 1;
+  const int x = panel.x + dx, y = panel.y + dy;
+  const int right = x + panel.width - 1, bottom = y + panel.height - 1;
   if (panel.state == 2) {
     fillBox(target, x, y, right, bottom, kResizingFill);
     drawBox(target, x + panel.width - kHandle, y + panel.height - kHandle, x + panel.width + kHandle,
@@ -160,5 +175,5 @@ void drawPanel(Panel& panel) {
   }
   drawBox(target, x, y, right, bottom, kFrameColour);
   fillBox(target, x, y - kTitleStrip, right, y, kFrameColour);
-  drawTitle(target, panel);
+  drawTitle(target, panel, x, y);
 }

@@ -2,8 +2,22 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/damage.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
+
+// How the screen last showed a panel: when any of it differs the panel is drawn again
+// whole, at its old place and its new one.
+struct PanelShown {
+  bool valid = false;
+  int32_t x = 0, y = 0, width = 0, height = 0, state = 0;
+  const Image* image = nullptr;
+  int32_t imageWidth = 0, imageHeight = 0;
+  size_t depth = 0;  // position in the z-order
+  std::string title;
+  bool hidden = false;
+  bool operator==(const PanelShown&) const = default;
+};
 
 // One screen panel with its backing Image and a 20-pixel title strip above it.
 struct Panel {
@@ -18,6 +32,9 @@ struct Panel {
   uint8_t front = 0;              // the panel was in front at the last routing
   std::string title;    // shown in the title strip
   bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
+  // Parts of the image (panel coordinates) changed since the screen last showed them.
+  Damage damage;
+  PanelShown shown;
 };
 
 struct PanelSet {
@@ -38,5 +55,15 @@ bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
 void clearPanelImage(Panel& panel);
+// Brings the screen up to date with the panels, back to front on the background colour:
+// only where a panel changed, moved, or others drew on the screen. What it shows is what
+// clearing the screen and drawing every panel would show.
 void drawPanels(PanelSet& set);
 void drawPanel(Panel& panel);
+// The panel as drawPanel draws it, onto any target, moved by (dx, dy).
+void drawPanelOn(Image* target, const Panel& panel, int dx, int dy);
+// The screen rectangle drawPanel may touch, for the panel as it is and as it was shown.
+DamageRect panelBounds(const PanelShown& panel);
+// Marks the whole image, or a part of it, as changed.
+void markPanelDirty(Panel& panel);
+void markPanelDirty(Panel& panel, const DamageRect& part);

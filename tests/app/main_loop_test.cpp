@@ -136,21 +136,27 @@ TEST_F(LoopTest, FrameKeysDoNotStepTheVideoWhileSteppingIsOff) {
   EXPECT_TRUE(desktop.sentKeys.empty());
 }
 
-TEST_F(LoopTest, CaptureEveryTenthPassAndEveryPassWhileOneIsHeld) {
+TEST_F(LoopTest, CaptureFollowsThePlayersPictureAndEveryPassWhileOneIsHeld) {
   answerStartUp();
   backend.addIdlePasses(15);
   for (int i = 0; i < 3; ++i) backend.addHeld({kScanKey1});
   escape();
-  int passes = 0, afterFirst = 0, afterIdle = 0;
+  int passes = 0, afterFirst = 0, beforeChange = 0, afterIdle = 0;
   backend.onPass = [&](int) {
     if (state.panels.panels.empty()) return;  // still starting up
     ++passes;
     if (passes == 1) afterFirst = desktop.captures;
+    if (passes == 8) {
+      beforeChange = desktop.captures;
+      desktop.windowContent(video)->row(3)[4] = 0xFF00FF00;  // the player shows a new frame
+    }
     if (passes == 15) afterIdle = desktop.captures;
   };
   run();
-  EXPECT_EQ(afterIdle - afterFirst, 1) << "pass 11 only";
+  EXPECT_EQ(beforeChange - afterFirst, 0) << "an unchanged picture is not copied again";
+  EXPECT_EQ(afterIdle - beforeChange, 1) << "a changed one once";
   EXPECT_EQ(desktop.captures - afterIdle, 3) << "one on each pass with 1 held";
+  EXPECT_EQ(getPixel(state.overlay.displayImage, 4, 3), 0xFF00FF00u);
 }
 
 TEST_F(LoopTest, LayerKeysAndToolKeys) {

@@ -1,5 +1,7 @@
 #include "platform/scripted/fake_desktop.h"
 
+#include <cstring>
+
 FakeDesktop::FakeDesktop() {
   MonitorInfo m;
   m.right = 1920;
@@ -12,7 +14,10 @@ FakeDesktop::FakeDesktop() {
 }
 
 FakeDesktop::~FakeDesktop() {
-  for (auto& w : windows) destroyImage(w.content);
+  for (auto& w : windows) {
+    destroyImage(w.content);
+    destroyImage(w.reported);
+  }
 }
 
 WindowId FakeDesktop::addWindow(const std::string& title, Image* content) {
@@ -46,6 +51,23 @@ bool FakeDesktop::captureWindow(WindowId window, int sourceX, int sourceY, int w
     }
   }
   return true;
+}
+
+int FakeDesktop::pictureChanged(WindowId window) {
+  if (!reportsChanges) return -1;
+  for (auto& w : windows) {
+    if (w.id != window) continue;
+    const Image* now = w.content;
+    if (!now) return 0;
+    bool same = w.reported && w.reported->width == now->width && w.reported->height == now->height;
+    for (int y = 0; same && y < now->height; ++y)
+      same = std::memcmp(w.reported->row(y), now->row(y), size_t(now->width) * 4) == 0;
+    if (same) return 0;
+    destroyImage(w.reported);
+    w.reported = copyImage(now);
+    return 1;
+  }
+  return 0;
 }
 
 void FakeDesktop::sendKey(int virtualKey, bool up) {

@@ -11,6 +11,7 @@ class FakeDesktop : public Desktop {
     WindowId id;
     std::string title;
     Image* content;  // owned; what a capture copies
+    Image* reported = nullptr;  // owned; the content as the last change report saw it
   };
   struct SentKey {
     int virtualKey;
@@ -34,6 +35,10 @@ class FakeDesktop : public Desktop {
   bool canTypeKeyAlone() override { return typesKeysAlone; }
   void typeKeyAlone(WindowId window, int virtualKey) override;
   std::string captureMethod() override { return "fake"; }
+  // Reports a change whenever the content differs from what the last report saw, as a
+  // change-reporting server would; -1 (cannot tell) while reportsChanges is false.
+  int pictureChanged(WindowId window) override;
+  bool reportsChanges = true;
 
   static constexpr WindowId kDesktopId = 1;
   std::vector<MonitorInfo> monitorList;

@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+namespace {
+bool sameShape(const std::vector<ShapeRect>& a, const std::vector<ShapeRect>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height) return false;
+  return true;
+}
+}  // namespace
+
 ScriptedBackend::ScriptedBackend() = default;
 
 ScriptedBackend::~ScriptedBackend() { destroyImage(lastFrame); }
@@ -56,14 +65,27 @@ void ScriptedBackend::moveWindow(int x, int y) {
 }
 
 void ScriptedBackend::present(const Image& framebuffer, bool) {
+  Damage all;
+  all.add({0, 0, framebuffer.width, framebuffer.height});
+  presentRects(framebuffer, all);
+}
+
+void ScriptedBackend::presentRects(const Image& framebuffer, const Damage& damage) {
   ++presentCount;
+  lastDamage = damage;
+  Damage shown = damage;
   if (!lastFrame || lastFrame->width != framebuffer.width || lastFrame->height != framebuffer.height) {
     destroyImage(lastFrame);
     lastFrame = createImage(framebuffer.width, framebuffer.height, 0);
+    shown.clear();
+    shown.add({0, 0, framebuffer.width, framebuffer.height});
   }
-  if (lastFrame) {
-    for (int y = 0; y < framebuffer.height; ++y)
-      std::memcpy(lastFrame->row(y), framebuffer.row(y), size_t(framebuffer.width) * 4);
+  if (lastFrame && copyRectsUpdatingMask(framebuffer, shown, lastFrame->pixels, lastFrame->pitch, shownMask)) {
+    std::vector<ShapeRect> fresh = shapeRectangles(shownMask);
+    if (shapeUpdates == 0 || !sameShape(fresh, shape)) {
+      shape = std::move(fresh);
+      ++shapeUpdates;
+    }
   }
   if (onPresent) onPresent(framebuffer);
 }
@@ -102,6 +124,14 @@ void ScriptedBackend::beginPass() {
 void ScriptedBackend::sleep(int milliseconds) {
   sleptMilliseconds += milliseconds;
   beginPass();
+}
+
+bool ScriptedBackend::waitForInput(int, intptr_t) {
+  // A pass of the script stands for one millisecond, as the loop's sleep of old did, so the
+  // clock (nowMs) counts passes.
+  sleptMilliseconds += 1;
+  beginPass();
+  return inputWaiting();
 }
 
 void ScriptedBackend::sleepUntilKey(int milliseconds) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "platform/backend.h"
+#include "platform/key_mask.h"
 
 // What the user does during one pass: keys typed, window events, keys held.
 struct ScriptedPass {
@@ -43,6 +44,7 @@ class ScriptedBackend : public Backend {
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
+  void presentRects(const Image& framebuffer, const Damage& damage) override;
   bool nextKeyText(std::string& text) override;
   bool nextEvent(Event& event) override;
   bool keyHeld(int scancode) override;
@@ -50,6 +52,10 @@ class ScriptedBackend : public Backend {
   void sleepUntilKey(int milliseconds) override;
   // Time passes only in the script's sleeps, so a test counts it in passes.
   int64_t nowMs() override { return sleptMilliseconds; }
+  // A wait for input begins the next pass of the script, as a sleep does.
+  bool waitForInput(int milliseconds, intptr_t alsoWakeOn) override;
+  bool inputWaiting() override { return !keys_.empty() || !events_.empty(); }
+  bool anyKeyHeld() override { return !held_.empty(); }
   uintptr_t nativeHandle() override { return 0x5C41; }
   void takeFocus() override { ++focusTaken; }
   [[noreturn]] void terminate(int status) override;
@@ -61,7 +67,14 @@ class ScriptedBackend : public Backend {
   int focusTaken = 0;
   long sleptMilliseconds = 0;
   int passNumber = 0;  // passes begun so far
-  Image* lastFrame = nullptr;  // copy of the latest presented framebuffer
+  // What the window shows: every presented rectangle copied in, the rest kept from before.
+  Image* lastFrame = nullptr;
+  // The see-through area as the window has it, kept up from the presented rectangles only,
+  // and the shape a real window would be given (sent again only when it changed).
+  KeyMask shownMask;
+  std::vector<ShapeRect> shape;
+  int shapeUpdates = 0;
+  Damage lastDamage;  // rectangles of the latest present
   std::function<void(const Image&)> onPresent;
   // Called at the start of every pass, before it is loaded (tests may add passes there).
   std::function<void(int passNumber)> onPass;

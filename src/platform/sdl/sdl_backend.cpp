@@ -3,13 +3,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/input_queue.h"
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_shape.h"
 
@@ -28,7 +30,9 @@ struct SdlBackend::State : InputQueue {
   WindowShape shape;
   KeyMask mask;
   bool maskSent = false;
+  bool framePresented = false;  // the surface holds a whole frame
   int shapeUpdates = 0;
+  int presentInterval = 0;  // microseconds between two refreshes of the window's display
 
   void closeWindow() {
     if (window) SDL_DestroyWindow(window);
@@ -36,6 +40,7 @@ struct SdlBackend::State : InputQueue {
     shape = WindowShape{};
     mask = KeyMask{};
     maskSent = false;
+    framePresented = false;
   }
 
   static int buttonCode(uint8_t sdlButton) {
@@ -177,6 +182,12 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
       s.shapeWarned = true;
     }
   }
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(s.window);
+  // Displays that tell no rate (a virtual server) are paced as the common 60 Hz.
+  int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  if (hz <= 0) hz = 60;
+  s.presentInterval = 1000000 / hz;
   SDL_StartTextInput();
   SDL_RaiseWindow(s.window);
   return SDL_GetWindowSurface(s.window) != nullptr;
@@ -214,6 +225,47 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 
   if (watchShape && (shapeChanged || !s.maskSent)) s.sendShape();
   SDL_UpdateWindowSurface(s.window);
+  s.framePresented = fits;
+}
+
+void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
+  State& s = *state_;
+  if (!s.window || !frame.pixels) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  if (surface->w < frame.width || surface->h < frame.height || !s.framePresented) {
+    // A new surface holds nothing yet, and a frame it cannot hold goes the slow way.
+    present(frame, true);
+    return;
+  }
+  Damage rects = damage;
+  rects.clipTo(frame.width, frame.height);
+  if (rects.empty()) return;
+  bool shapeChanged = false;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (bgrxLayout(surface->format->format)) {
+    if (s.shape.available) {
+      shapeChanged = copyRectsUpdatingMask(frame, rects, surface->pixels, surface->pitch, s.mask);
+    } else {
+      for (const DamageRect& r : rects.rects)
+        for (int y = r.y0; y < r.y1; ++y)
+          std::memcpy(static_cast<uint8_t*>(surface->pixels) + intptr_t(y) * surface->pitch + intptr_t(r.x0) * 4,
+                      frame.row(y) + r.x0, size_t(r.x1 - r.x0) * 4);
+    }
+  } else {
+    for (const DamageRect& r : rects.rects)
+      SDL_ConvertPixels(r.x1 - r.x0, r.y1 - r.y0, SDL_PIXELFORMAT_ARGB8888, frame.row(r.y0) + r.x0, frame.pitch,
+                        surface->format->format,
+                        static_cast<uint8_t*>(surface->pixels) + intptr_t(r.y0) * surface->pitch +
+                            intptr_t(r.x0) * surface->format->BytesPerPixel,
+                        surface->pitch);
+    if (s.shape.available) shapeChanged = updateKeyMaskInRects(frame, rects, s.mask);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (shapeChanged) s.sendShape();
+  std::vector<SDL_Rect> sdlRects;
+  for (const DamageRect& r : rects.rects) sdlRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  SDL_UpdateWindowSurfaceRects(s.window, sdlRects.data(), int(sdlRects.size()));
 }
 
 bool SdlBackend::nextKeyText(std::string& text) {
@@ -255,6 +307,54 @@ void SdlBackend::sleepUntilKey(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, int(deadline - now));
   }
 }
+
+bool SdlBackend::waitForInput(int milliseconds, intptr_t alsoWakeOn) {
+  State& s = *state_;
+  if (!s.ok) return false;
+  const Uint64 deadline = SDL_GetTicks64() + Uint64(std::max(milliseconds, 0));
+  Display* display = nullptr;
+  if (s.window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+  }
+  for (;;) {
+    s.pump();
+    if (!s.keys.empty() || !s.events.empty()) return true;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return false;
+    const int left = int(deadline - now);
+    if (!display) {
+      SDL_WaitEventTimeout(nullptr, left);
+      continue;
+    }
+    // Asleep on both connections: our window's and the one that reports the player's changes.
+    if (XPending(display)) continue;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {int(alsoWakeOn), POLLIN, 0}};
+    const int ready = poll(fds, alsoWakeOn >= 0 ? 2 : 1, left);
+    if (ready > 0 && alsoWakeOn >= 0 && (fds[1].revents & POLLIN)) return true;
+  }
+}
+
+bool SdlBackend::inputWaiting() {
+  State& s = *state_;
+  if (!s.ok) return false;
+  s.pump();
+  return !s.keys.empty() || !s.events.empty();
+}
+
+bool SdlBackend::anyKeyHeld() {
+  State& s = *state_;
+  if (!s.ok) return false;
+  s.pump();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int i = 0; i < count; ++i)
+    if (keys[i]) return true;
+  return false;
+}
+
+int SdlBackend::presentIntervalMicros() { return state_->window ? state_->presentInterval : 0; }
 
 uintptr_t SdlBackend::nativeHandle() {
   State& s = *state_;

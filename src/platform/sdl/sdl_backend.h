@@ -15,11 +15,16 @@ class SdlBackend : public Backend {
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
+  void presentRects(const Image& framebuffer, const Damage& damage) override;
   bool nextKeyText(std::string& text) override;
   bool nextEvent(Event& event) override;
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;
+  bool waitForInput(int milliseconds, intptr_t alsoWakeOn) override;
+  bool inputWaiting() override;
+  bool anyKeyHeld() override;
+  int presentIntervalMicros() override;
   uintptr_t nativeHandle() override;
   void takeFocus() override;
   [[noreturn]] void terminate(int status) override;

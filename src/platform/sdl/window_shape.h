@@ -1,6 +1,6 @@
 #pragma once
 #include <vector>
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 
 // The X Shape extension on one X window. Kept apart so X headers stay out of the rest.
 struct WindowShape {

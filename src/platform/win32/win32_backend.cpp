@@ -186,6 +186,22 @@ void Win32Backend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   ValidateRect(s.window, nullptr);
 }
 
+void Win32Backend::presentRects(const Image& frame, const Damage& damage) {
+  State& s = *state_;
+  if (!s.window || !s.dibPixels || !frame.pixels) return;
+  Damage rects = damage;
+  rects.clipTo(std::min(frame.width, s.width), std::min(frame.height, s.height));
+  for (const DamageRect& r : rects.rects) {
+    for (int y = r.y0; y < r.y1; ++y)
+      std::memcpy(s.dibPixels + size_t(y) * size_t(s.width) + size_t(r.x0), frame.row(y) + r.x0,
+                  size_t(r.x1 - r.x0) * 4);
+    const RECT area{r.x0, r.y0, r.x1, r.y1};
+    InvalidateRect(s.window, &area, FALSE);
+  }
+  // The paint is clipped to the invalidated rectangles.
+  if (!rects.empty()) UpdateWindow(s.window);
+}
+
 bool Win32Backend::nextKeyText(std::string& text) {
   state_->pump();
   return state_->popKey(text);
@@ -228,6 +244,44 @@ void Win32Backend::sleepUntilKey(int milliseconds) {
     if (left.count() <= 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left.count()), QS_ALLINPUT);
   }
+}
+
+bool Win32Backend::waitForInput(int milliseconds, intptr_t) {
+  State& s = *state_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  for (;;) {
+    s.pump();
+    if (!s.keys.empty() || !s.events.empty()) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left.count()), QS_ALLINPUT);
+  }
+}
+
+bool Win32Backend::inputWaiting() {
+  State& s = *state_;
+  s.pump();
+  return !s.keys.empty() || !s.events.empty();
+}
+
+bool Win32Backend::anyKeyHeld() {
+  State& s = *state_;
+  s.pump();
+  for (bool down : s.held)
+    if (down) return true;
+  return false;
+}
+
+int Win32Backend::presentIntervalMicros() {
+  State& s = *state_;
+  if (!s.window) return 0;
+  HDC dc = GetDC(s.window);
+  int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+  if (dc) ReleaseDC(s.window, dc);
+  // 0 and 1 mean the hardware's default rate.
+  if (hz <= 1) hz = 60;
+  return 1000000 / hz;
 }
 
 uintptr_t Win32Backend::nativeHandle() { return reinterpret_cast<uintptr_t>(state_->window); }

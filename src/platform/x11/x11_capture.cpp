@@ -1,4 +1,5 @@
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -112,9 +113,20 @@ void fillOutside(Image& into, int width, int height, const Area& copied) {
 
 }  // namespace
 
+// Stops the change reports and structure events of the prepared window.
+void stopWatching(X11Desktop::State& s) {
+  if (s.damage) XDamageDestroy(s.display, s.damage);
+  if (s.captureClient) XSelectInput(s.display, s.captureClient, NoEventMask);
+  if (s.captureTop && s.captureTop != s.captureClient) XSelectInput(s.display, s.captureTop, NoEventMask);
+  s.damage = 0;
+  s.damaged = false;
+  s.placeKnown = false;
+}
+
 void releaseCaptureResources(X11Desktop::State& s) {
   if (!s.display) return;
   X11ErrorTrap trap(s.display);
+  stopWatching(s);
   if (s.pixmap) XFreePixmap(s.display, s.pixmap);
   if (s.redirected) XCompositeUnredirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
   releaseShm(s.display, s.shm);
@@ -130,6 +142,7 @@ void X11Desktop::prepareCapture(WindowId window) {
   // Only the window's own pixmap and redirect change; the shared memory stays for reuse.
   {
     X11ErrorTrap trap(s.display);
+    stopWatching(s);
     if (s.pixmap) XFreePixmap(s.display, s.pixmap);
     if (s.redirected) XCompositeUnredirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
   }
@@ -147,6 +160,13 @@ void X11Desktop::prepareCapture(WindowId window) {
   // covered them until the client repaints.
   XCompositeRedirectWindow(s.display, s.captureTop, CompositeRedirectAutomatic);
   s.redirected = true;
+  // Moves, resizes and (un)mapping tell when the place must be looked up again.
+  XSelectInput(s.display, s.captureClient, StructureNotifyMask);
+  if (s.captureTop != s.captureClient) XSelectInput(s.display, s.captureTop, StructureNotifyMask);
+  // Reports of changed pixels, so the picture is copied only when it changed. The first
+  // report comes at once: the whole window counts as changed until first emptied.
+  if (s.haveDamage) s.damage = XDamageCreate(s.display, s.captureClient, XDamageReportNonEmpty);
+  s.damaged = true;
   XSync(s.display, False);
 }
 
@@ -196,6 +216,24 @@ static bool readArea(X11Desktop::State& s, Drawable drawable, Visual* visual, in
   return true;
 }
 
+// Looks up the client's size and its place in the top-level window's pixmap, when the
+// structure events say they may have changed.
+static bool knowPlace(X11Desktop::State& s) {
+  takeDesktopEvents(s);
+  if (s.placeKnown) return true;
+  Window child = 0;
+  if (!XGetWindowAttributes(s.display, s.captureClient, &s.clientAttributes)) return false;
+  if (!ensurePixmap(s, s.topAttributes)) return false;
+  if (!XTranslateCoordinates(s.display, s.captureClient, s.captureTop, 0, 0, &s.offsetX, &s.offsetY, &child))
+    return false;
+  // The pixmap includes the top-level window's border.
+  s.offsetX += s.topAttributes.border_width;
+  s.offsetY += s.topAttributes.border_width;
+  // Without structure events (no redirect) nothing would say when to look again.
+  s.placeKnown = s.redirected;
+  return true;
+}
+
 bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) {
   State& s = *state_;
   if (!s.display || window == kNoWindow || !into.pixels) return false;
@@ -205,29 +243,34 @@ bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int wi
   X11ErrorTrap trap(s.display);
   const Window client = Window(window);
 
+  if (client == s.captureClient && s.redirected && knowPlace(s)) {
+    const XWindowAttributes& attributes = s.clientAttributes;
+    const Area wanted{sourceX, sourceY, width, height};
+    const Area inside = intersect(wanted, {0, 0, attributes.width, attributes.height});
+    const Area target{inside.x - sourceX, inside.y - sourceY, inside.width, inside.height};
+    bool copied = inside.width == 0;
+    if (!copied) {
+      const Area fromPixmap{inside.x + s.offsetX, inside.y + s.offsetY, inside.width, inside.height};
+      const Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
+      if (clipped.width == fromPixmap.width && clipped.height == fromPixmap.height)
+        copied = readArea(s, s.pixmap, s.topAttributes.visual, s.topAttributes.depth, clipped, into, target.x, target.y);
+      // A copy that failed may mean a stale place: look it up again next time.
+      if (!copied) s.placeKnown = false;
+    }
+    if (copied) {
+      if (inside.width > 0) trap.skipClosingSync();  // the copy was a round trip
+      fillOutside(into, width, height, target);
+      return true;
+    }
+  }
+
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(s.display, client, &attributes)) return false;
   // The rectangle in window coordinates, clipped to the window's client area.
   const Area wanted{sourceX, sourceY, width, height};
   const Area inside = intersect(wanted, {0, 0, attributes.width, attributes.height});
   const Area target{inside.x - sourceX, inside.y - sourceY, inside.width, inside.height};
-
   bool copied = inside.width == 0;  // nothing of the window in the rectangle: all black
-  if (!copied && client == s.captureClient && s.redirected) {
-    XWindowAttributes top;
-    int offsetX = 0, offsetY = 0;
-    Window child = 0;
-    if (ensurePixmap(s, top) &&
-        XTranslateCoordinates(s.display, client, s.captureTop, 0, 0, &offsetX, &offsetY, &child)) {
-      // The pixmap includes the top-level window's border.
-      offsetX += top.border_width;
-      offsetY += top.border_width;
-      Area fromPixmap{inside.x + offsetX, inside.y + offsetY, inside.width, inside.height};
-      Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
-      if (clipped.width == fromPixmap.width && clipped.height == fromPixmap.height)
-        copied = readArea(s, s.pixmap, top.visual, top.depth, clipped, into, target.x, target.y);
-    }
-  }
   if (!copied && attributes.map_state == IsViewable)
     copied = readArea(s, client, attributes.visual, attributes.depth, inside, into, target.x, target.y);
   if (!copied) return false;

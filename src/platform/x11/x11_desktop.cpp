@@ -2,6 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <sys/shm.h>
 
 #include "platform/x11/x11_state.h"
@@ -20,6 +21,8 @@ X11Desktop::X11Desktop() : state_(std::make_unique<State>()) {
     s.haveComposite = XCompositeQueryVersion(s.display, &major, &minor) && (major > 0 || minor >= 2);
   }
   s.haveShm = XShmQueryExtension(s.display);
+  int damageErrorBase = 0;
+  s.haveDamage = XDamageQueryExtension(s.display, &s.damageEventBase, &damageErrorBase);
   s.haveXTest = XTestQueryExtension(s.display, &eventBase, &errorBase, &major, &minor);
 }
 
@@ -38,4 +41,53 @@ std::string X11Desktop::captureMethod() {
   std::string method = s.haveComposite ? "composite" : "plain copy";
   if (s.haveShm) method += " + MIT-SHM";
   return method;
+}
+
+void takeDesktopEvents(X11Desktop::State& s) {
+  while (XPending(s.display) > 0) {
+    XEvent e;
+    XNextEvent(s.display, &e);
+    if (s.haveDamage && e.type == s.damageEventBase + XDamageNotify) {
+      s.damaged = true;
+      continue;
+    }
+    switch (e.type) {
+      case ConfigureNotify:
+      case MapNotify:
+      case UnmapNotify:
+      case ReparentNotify:
+      case DestroyNotify:
+        // Moved, resized, shown or hidden: the place is looked up again, and the picture
+        // counts as changed.
+        s.placeKnown = false;
+        s.damaged = true;
+        break;
+      default: break;
+    }
+  }
+}
+
+int X11Desktop::pictureChanged(WindowId window) {
+  State& s = *state_;
+  if (!s.display || !s.damage || Window(window) != s.captureClient) return -1;
+  takeDesktopEvents(s);
+  if (!s.damaged) return 0;
+  s.damaged = false;
+  // Emptied, so the next change sends a new report.
+  {
+    X11ErrorTrap trap(s.display);
+    XDamageSubtract(s.display, s.damage, None, None);
+  }
+  XFlush(s.display);
+  return 1;
+}
+
+intptr_t X11Desktop::changeNoticeHandle() {
+  const State& s = *state_;
+  return s.display && s.damage ? ConnectionNumber(s.display) : -1;
+}
+
+bool X11Desktop::changeNoticeWaiting() {
+  State& s = *state_;
+  return s.display && s.damage && (s.damaged || XEventsQueued(s.display, QueuedAlready) > 0);
 }

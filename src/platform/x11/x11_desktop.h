@@ -6,7 +6,7 @@
 
 // Desktop services on X11: monitors (RandR and the work area), top-level windows and
 // their titles (with or without a window manager), capture (Composite and MIT-SHM,
-// or a plain copy), bringing a window to the front and typing keys (XTest).
+// or a plain copy; X Damage tells when the picture changed), bringing a window to the front and typing keys (XTest).
 class X11Desktop : public Desktop {
  public:
   X11Desktop();
@@ -22,6 +22,9 @@ class X11Desktop : public Desktop {
   bool canTypeKeyAlone() override;
   void typeKeyAlone(WindowId window, int virtualKey) override;
   std::string captureMethod() override;
+  int pictureChanged(WindowId window) override;
+  intptr_t changeNoticeHandle() override;
+  bool changeNoticeWaiting() override;
 
   struct State;  // the X connection and capture resources, kept out of this header
 

@@ -8,6 +8,6 @@ X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display), previous_(XSet
 
 X11ErrorTrap::~X11ErrorTrap() {
   // Errors of our requests arrive after the round trip; take them while ignoring.
-  if (display_) XSync(display_, False);
+  if (display_ && sync_) XSync(display_, False);
   XSetErrorHandler(previous_);
 }

@@ -34,6 +34,19 @@ struct X11Desktop::State {
 
   ShmBuffer shm;
 
+  // Change reports (X Damage) on the prepared client window; a report waits in `damaged`.
+  bool haveDamage = false;
+  int damageEventBase = 0;
+  unsigned long damage = 0;
+  bool damaged = false;
+  // Where the client sits in its top-level window's pixmap, kept until the window is
+  // moved, resized, mapped or unmapped (its structure events say so), so a capture needs
+  // no round trips beyond the copy itself.
+  bool placeKnown = false;
+  XWindowAttributes clientAttributes{};
+  XWindowAttributes topAttributes{};
+  int offsetX = 0, offsetY = 0;
+
   // The window last brought to the front: keys go to it only, never to whatever else has
   // the focus (our own window would take them as its own frame keys).
   Window frontWindow = 0;
@@ -48,9 +61,13 @@ class X11ErrorTrap {
   ~X11ErrorTrap();
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+  // The last request waited for its reply, so the errors of all before it have been taken:
+  // no closing round trip is needed.
+  void skipClosingSync() { sync_ = false; }
 
  private:
   Display* display_;
+  bool sync_ = true;
   int (*previous_)(Display*, XErrorEvent*);
 };
 
@@ -60,3 +77,5 @@ bool windowManagerRunning(Display* display, Window root);
 // Reads a property of 32-bit items (CARDINAL, WINDOW, ATOM); empty when absent.
 std::vector<unsigned long> readLongProperty(Display* display, Window window, Atom property, Atom type);
 void releaseCaptureResources(X11Desktop::State& state);
+// Takes the events that arrived on our connection: change reports and structure changes.
+void takeDesktopEvents(X11Desktop::State& state);

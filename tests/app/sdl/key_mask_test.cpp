@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 
 namespace {
 

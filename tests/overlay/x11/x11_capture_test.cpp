@@ -126,3 +126,34 @@ TEST(X11Capture, GoneOrUnmappedWindowFailsAndLeavesThePictureAlone) {
   EXPECT_EQ(into->row(5)[5], 0xFF123456u);
   destroyImage(into);
 }
+
+// Change reports: the covered player's own drawing counts, once per change; drawing over it
+// (our window) does not.
+TEST(X11Capture, DamageReportsEachChangeOfACoveredWindowOnce) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  X11Desktop desktop;
+  CoveredVideo scene(server, desktop);
+  ASSERT_GE(desktop.changeNoticeHandle(), 0);
+  // The report travels from the server to our own connection: give it a moment.
+  auto reportWithin = [&](int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      const int change = desktop.pictureChanged(scene.video);
+      if (change != 0) return change;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+  };
+  EXPECT_EQ(reportWithin(1000), 1) << "the window was drawn since it was prepared";
+  EXPECT_EQ(reportWithin(200), 0);
+  paintSolid(scene.d, scene.cover, 600, 400, 0x0000FF);
+  EXPECT_EQ(reportWithin(200), 0) << "a window over it changes nothing of it";
+  paintSolid(scene.d, scene.video, 300, 200, 0x123456);
+  EXPECT_EQ(reportWithin(1000), 1);
+  EXPECT_EQ(reportWithin(200), 0) << "one report per change";
+  Image* into = createImage(8, 8, 0);
+  ASSERT_TRUE(desktop.captureWindow(scene.video, 0, 0, 8, 8, *into));
+  EXPECT_EQ(into->row(0)[0], 0xFF123456u);
+  destroyImage(into);
+  EXPECT_EQ(desktop.pictureChanged(scene.cover), -1) << "only the prepared window is watched";
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "platform/damage.h"
 #include "platform/image.h"
 
 // The see-through area of a frame, one bit per pixel (1: key colour), 64 pixels a word.
@@ -21,6 +22,11 @@ struct ShapeRect {
 bool copyFrameUpdatingMask(const Image& frame, void* target, int targetPitch, KeyMask& mask);
 // The same without the copy. True when the mask changed.
 bool updateKeyMask(const Image& frame, KeyMask& mask);
+
+// The same for the damaged rectangles only: the rest of the target and of the mask keep
+// what they had (a mask of another size is first made from the whole frame).
+bool copyRectsUpdatingMask(const Image& frame, const Damage& damage, void* target, int targetPitch, KeyMask& mask);
+bool updateKeyMaskInRects(const Image& frame, const Damage& damage, KeyMask& mask);
 
 // The opaque pixels as rectangles: runs of each row, neighbouring rows with the same runs
 // merged into one band; sorted by y, then x, as a YX-banded shape needs.

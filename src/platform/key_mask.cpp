@@ -1,4 +1,4 @@
-#include "platform/sdl/key_mask.h"
+#include "platform/key_mask.h"
 
 #include <algorithm>
 #include <bit>
@@ -77,6 +77,54 @@ bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& ma
   return changed;
 }
 
+// One row's pixels x0..x1 (copied on the way when asked) into the mask words of the row.
+// Gives the bits that changed.
+template <bool kCopy>
+uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0, int x1) {
+  uint64_t diff = 0;
+  for (int x = x0; x < x1;) {
+    const int w = x >> 6, start = w * 64, end = std::min(x1, start + 64);
+    uint64_t bits = 0, part = ~uint64_t(0);
+    if (x == start && end == start + 64) {
+      if constexpr (kCopy) bits = keyBits64<true>(in + x, out + x);
+      else bits = keyBits64<false>(in + x, nullptr);
+    } else {
+      for (int i = x; i < end; ++i) {
+        const uint32_t c = in[i];
+        if constexpr (kCopy) out[i] = c;
+        bits |= uint64_t(isKeyColour(c)) << (i - start);
+      }
+      part = (end - x == 64 ? ~uint64_t(0) : (uint64_t(1) << (end - x)) - 1) << (x - start);
+    }
+    const uint64_t fresh = (words[w] & ~part) | bits;
+    diff |= fresh ^ words[w];
+    words[w] = fresh;
+    x = end;
+  }
+  return diff;
+}
+
+template <bool kCopy>
+bool scanRects(const Image& frame, const Damage& damage, uint8_t* target, int targetPitch, KeyMask& mask) {
+  // A mask made afresh knows nothing of the parts outside the rectangles.
+  bool changed = false;
+  if (fitMask(frame, mask)) {
+    scanFrame<false>(frame, nullptr, 0, mask);
+    changed = true;
+  }
+  Damage clipped = damage;
+  clipped.clipTo(frame.width, frame.height);
+  for (const DamageRect& r : clipped.rects) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      uint32_t* out = nullptr;
+      if constexpr (kCopy) out = reinterpret_cast<uint32_t*>(target + intptr_t(y) * targetPitch);
+      uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
+      if (scanRowPart<kCopy>(frame.row(y), out, words, r.x0, r.x1)) changed = true;
+    }
+  }
+  return changed;
+}
+
 // First position at or after `from` whose bit is `keyBit`; `width` when there is none.
 int findBit(const uint64_t* words, int wordCount, int from, int width, bool keyBit) {
   if (from >= width) return width;
@@ -96,6 +144,14 @@ bool copyFrameUpdatingMask(const Image& frame, void* target, int targetPitch, Ke
 }
 
 bool updateKeyMask(const Image& frame, KeyMask& mask) { return scanFrame<false>(frame, nullptr, 0, mask); }
+
+bool copyRectsUpdatingMask(const Image& frame, const Damage& damage, void* target, int targetPitch, KeyMask& mask) {
+  return scanRects<true>(frame, damage, static_cast<uint8_t*>(target), targetPitch, mask);
+}
+
+bool updateKeyMaskInRects(const Image& frame, const Damage& damage, KeyMask& mask) {
+  return scanRects<false>(frame, damage, nullptr, 0, mask);
+}
 
 std::vector<ShapeRect> shapeRectangles(const KeyMask& mask) {
   std::vector<ShapeRect> rects;

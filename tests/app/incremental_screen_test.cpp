@@ -1,0 +1,229 @@
+// The screen the loop keeps up by redoing only what changed is, after every pass, the screen
+// of a loop that recomputes and redraws everything: the same session of random input is run
+// both ways and the window (its pixels and its shape) compared pass by pass.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "app/exit_dialogue.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "platform/screen.h"
+#include "platform/scripted/fake_desktop.h"
+#include "platform/scripted/scripted_backend.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int W = 1280, H = 720;  // the monitor's work area: the window and the panels on it
+#if defined(NDEBUG)
+constexpr int kActions = 400;
+#else
+constexpr int kActions = 150;  // the sanitizer build: a shorter session
+#endif
+
+struct Session {
+  std::vector<ScriptedPass> passes;
+  std::vector<bool> newVideoFrame;  // the player shows a new picture as this pass begins
+  std::vector<std::string> what;    // the action each pass belongs to, for the failure message
+};
+
+// Random input, fixed in advance so both runs get the same: strokes with the tools, tool,
+// frame, layer, zoom and colour keys, held keys, panel drags and resizes, clicks on the
+// widgets and the skeleton panels, keys for the skeleton editor, new video pictures, and idle
+// passes between them. Where a panel has been moved a press may land elsewhere: it is input
+// all the same.
+Session randomSession(uint64_t seed) {
+  Session s;
+  std::mt19937_64 random(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::string action;
+  auto add = [&](ScriptedPass p) {
+    s.passes.push_back(std::move(p));
+    s.newVideoFrame.push_back(false);
+    s.what.push_back(action);
+  };
+  auto keys = [&](std::vector<std::string> k) { add({std::move(k), {}, {}}); };
+  auto press = [&](int x, int y, int button = 1) {
+    add({{}, {{EventKind::MouseMove, x, y}, {EventKind::ButtonDown, button}}, {}});
+  };
+  auto move = [&](int x, int y) { add({{}, {{EventKind::MouseMove, x, y}}, {}}); };
+  auto release = [&](int x, int y, int button = 1) {
+    add({{}, {{EventKind::MouseMove, x, y}, {EventKind::ButtonUp, button}}, {}});
+  };
+  auto click = [&](int x, int y) {
+    press(x, y);
+    release(x, y);
+  };
+  auto drag = [&](int x, int y, int moves, int spread, int button = 1) {
+    press(x, y, button);
+    for (int i = 0; i < moves; ++i) move(x += pick(-spread, spread), y += pick(-spread, spread));
+    release(x, y, button);
+  };
+
+  action = "start-up";
+  keys({"\r"});
+  keys({"n"});
+  press(W - 5, H - 5);
+  release(200, 120);  // a 200 x 120 rectangle: a small document keeps the passes quick
+  keys({"\r"});
+
+  const std::vector<std::string> loopKeys = {"p", "f", "g", "b", "e", "k", "l", "c", "o", "s", "m", ",", ".", "[",
+                                             "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
+  const std::vector<std::string> anyKeys = {"a", "b", "r", "t", "x", "y", "n", "1", "5", "\r", "\x08", "+", "-"};
+  for (int n = 0; n < kActions; ++n) {
+    const int roll = pick(0, 99);
+    if (roll < 25) {
+      action = "stroke on the canvas";
+      drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
+    } else if (roll < 40) {
+      action = "a key of the canvas";
+      if (pick(0, 1)) click(pick(830, 1070), 10);  // its title strip brings it to the front
+      keys({loopKeys[size_t(pick(0, int(loopKeys.size()) - 1))]});
+    } else if (roll < 48) {
+      action = "a click on the tools panel";
+      click(pick(1085, 1275), pick(325, 675));
+    } else if (roll < 54) {
+      action = "a click or drag on the colour panel";
+      drag(pick(1085, 1275), pick(25, 315), pick(0, 2), 10);
+    } else if (roll < 58) {
+      action = "a click on the timeline";
+      click(pick(825, 1275), pick(585, 715));
+    } else if (roll < 66) {
+      action = "a click or drag on a skeleton panel";
+      drag(pick(5, 815), pick(25, 715), pick(0, 3), 20);
+    } else if (roll < 71) {
+      action = "a key for whichever panel is in front";
+      keys({anyKeys[size_t(pick(0, int(anyKeys.size()) - 1))]});
+    } else if (roll < 76) {
+      action = "a panel dragged by its title strip";
+      const int titles[][2] = {{900, 10}, {1150, 10}, {1150, 310}, {900, 570}, {300, 390}, {300, 10}};
+      const auto& t = titles[pick(0, 5)];
+      press(t[0], t[1]);
+      move(t[0] + pick(-80, 80), t[1] + pick(-5, 80));
+      release(t[0] + pick(-80, 80), t[1] + pick(-5, 80));
+    } else if (roll < 80) {
+      action = "a panel resized by its corner";
+      const int corners[][2] = {{1079, 579}, {1279, 719}, {819, 719}, {819, 499}};
+      const auto& c = corners[pick(0, 3)];
+      press(c[0], c[1]);
+      move(c[0] + pick(-60, 40), c[1] + pick(-60, 20));
+      release(c[0] + pick(-60, 40), c[1] + pick(-60, 20));
+    } else if (roll < 86) {
+      action = "a held key";
+      const int heldKeys[] = {kScanKey1, kScanKey3, kScanLeft, kScanUp, kScanCtrl};
+      const int held = heldKeys[pick(0, 4)];
+      for (int i = pick(1, 3); i > 0; --i) add({{}, {}, {held}});
+    } else if (roll < 92) {
+      action = "the player shows a new picture";
+      add({});
+      s.newVideoFrame.back() = true;
+    } else {
+      action = "idle";
+      for (int i = pick(1, 5); i > 0; --i) add({});
+    }
+  }
+  action = "the end";
+  for (int i = 0; i < 3; ++i) keys({"\r"});
+  add({});
+  add({{"n"}, {}, {kScanEscape}});
+  for (int i = 0; i < 4; ++i) keys({"n"});
+  return s;
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xFF51AFD7ED558CCDull;
+}
+
+// What the window shows: its pixels and its shape. Every pixel weighs by its own odd
+// factor, so a change anywhere changes the sum (and the sum is quick to take).
+uint64_t windowHash(const ScriptedBackend& b) {
+  uint64_t h = 1469598103934665603ull;
+  if (b.lastFrame) {
+    uint64_t weight = 1;
+    for (int y = 0; y < b.lastFrame->height; ++y) {
+      const uint32_t* row = b.lastFrame->row(y);
+      uint64_t sum = 0;
+      for (int x = 0; x < b.lastFrame->width; ++x) sum += uint64_t(row[x]) * (weight + 2 * uint64_t(x));
+      h = mix(h, sum);
+      weight += 2 * uint64_t(b.lastFrame->width);
+    }
+  }
+  for (const ShapeRect& r : b.shape) h = mix(mix(h, uint64_t(r.x) << 32 | uint32_t(r.y)), uint64_t(r.width) << 32 | uint32_t(r.height));
+  return h;
+}
+
+// Runs the whole program on the session in a working folder of its own; gives the window's
+// hash at the start of every pass.
+std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name) {
+  const fs::path original = fs::current_path();
+  const fs::path work = fs::temp_directory_path() / ("rotopix_incremental_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "gui", work / "gui", fs::copy_options::recursive);
+  fs::current_path(work);
+
+  std::vector<uint64_t> hashes;
+  {
+    ScriptedBackend backend;
+    FakeDesktop desktop;
+    desktop.monitorList[0].right = desktop.monitorList[0].workRight = W;
+    desktop.monitorList[0].bottom = H + 40;
+    desktop.monitorList[0].workBottom = H;
+    Image* picture = createImage(640, 360, 0xFF336699);
+    const WindowId video = desktop.addWindow("Test clip - YouTube", picture);
+    for (const ScriptedPass& p : session.passes) backend.addPass() = p;
+    backend.idlePassLimit = 20;
+    backend.onPass = [&](int pass) {
+      hashes.push_back(windowHash(backend));
+      if (size_t(pass) < session.newVideoFrame.size() && session.newVideoFrame[size_t(pass)]) {
+        Image* content = desktop.windowContent(video);
+        const int x = pass % content->width, y = (pass * 7) % content->height;
+        fillImage(content, 0xFF000000u | uint32_t(pass * 2654435761u >> 8));
+        content->row(y)[x] = 0xFFFFFFFF;
+      }
+    };
+    attachPlatform(&backend, &desktop);
+    try {
+      RotopixState state;
+      if (startUp(state, "")) {
+        state.fullPasses = fullPasses;
+        runMainLoop(state);
+        exitDialogue(state);
+      }
+    } catch (const ScriptedExit&) {
+    } catch (const ScriptExhausted&) {
+    }
+    backend.onPass = nullptr;
+    detachPlatform();
+  }
+  fs::current_path(original);
+  fs::remove_all(work);
+  return hashes;
+}
+
+TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
+  for (const uint64_t seed : {1u, 2u}) {
+    const Session session = randomSession(seed);
+    const std::vector<uint64_t> incremental = runSession(session, false, "incremental");
+    const std::vector<uint64_t> full = runSession(session, true, "full");
+    ASSERT_GT(full.size(), session.passes.size() / 2) << "seed " << seed << ": the session ended early";
+    const size_t n = std::min(incremental.size(), full.size());
+    size_t first = n;
+    for (size_t i = 0; i < n && first == n; ++i)
+      if (incremental[i] != full[i]) first = i;
+    ASSERT_EQ(first, n) << "seed " << seed << ": the window differs at the start of pass " << first << ", after \""
+                        << (first > 0 && first - 1 < session.what.size() ? session.what[first - 1] : "?") << "\"";
+    EXPECT_EQ(incremental.size(), full.size()) << "seed " << seed;
+  }
+}
+
+}  // namespace
