@@ -6,6 +6,9 @@
 #include "platform/image.h"
 #include "platform/input_state.h"
 
+// What clearPanelImage fills a panel with.
+constexpr uint32_t kPanelClearColour = 0xFF191919;
+
 // How the screen last showed a panel: when any of it differs the panel is drawn again
 // whole, at its old place and its new one.
 struct PanelShown {
@@ -34,6 +37,10 @@ struct Panel {
   // Parts of the image (panel coordinates) changed since the screen last showed them.
   Damage damage;
   PanelShown shown;
+  // What the producer of the image last drew it from, so it can leave an image whose inputs
+  // did not change as it is: a key of its inputs and, where it needs one, a picture (owned).
+  std::vector<int64_t> drawnKey;
+  Image* drawnFrom = nullptr;
 };
 
 struct PanelSet {
@@ -61,6 +68,11 @@ void drawPanel(Panel& panel);
 void drawPanelOn(Image* target, const Panel& panel, int dx, int dy);
 // The screen rectangle drawPanel may touch, for the panel as it is and as it was shown.
 DamageRect panelBounds(const PanelShown& panel);
+// The panel's damage becomes exactly what differs from the image as it was at the last
+// call (kept in drawnFrom): for producers that redraw a small panel whole every pass.
+void settlePanelDamage(Panel& panel);
+// The producer draws the panel again in full at its next pass (and the screen shows it).
+void forgetPanelDrawing(Panel& panel);
 // Marks the whole image, or a part of it, as changed.
 void markPanelDirty(Panel& panel);
 void markPanelDirty(Panel& panel, const DamageRect& part);
