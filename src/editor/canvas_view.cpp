@@ -192,8 +192,7 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
     return;
   }
   panel.drawnKey = std::move(inputs);
-  destroyImage(panel.drawnFrom);
-  panel.drawnFrom = viewUsable ? copyImage(d.viewImage) : nullptr;
+  panel.drawnFrom = viewUsable ? sharedImage(copyImage(d.viewImage)) : nullptr;
   clearPanelImage(panel);
   drawReferenceIn(d, panel, overlay, whole);
   if (viewShown) drawViewIn(d, panel, whole);

@@ -55,9 +55,8 @@ void createPanels(PanelSet& set, int lastIndex) {
 void releasePanels(PanelSet& set) {
   for (Panel& p : set.panels) {
     destroyImage(p.image);
-    destroyImage(p.drawnFrom);
     p.image = nullptr;
-    p.drawnFrom = nullptr;
+    p.drawnFrom.reset();
   }
   set.panels.clear();
   set.zOrder.clear();
@@ -146,23 +145,26 @@ void markPanelDirty(Panel& panel) {
 
 void markPanelDirty(Panel& panel, const DamageRect& part) { panel.damage.add(part); }
 
+std::shared_ptr<Image> sharedImage(Image* image) {
+  if (!image) return nullptr;
+  return std::shared_ptr<Image>(image, [](Image* i) { destroyImage(i); });
+}
+
 void forgetPanelDrawing(Panel& panel) {
   panel.drawnKey.clear();
-  destroyImage(panel.drawnFrom);
-  panel.drawnFrom = nullptr;
+  panel.drawnFrom.reset();
   markPanelDirty(panel);
 }
 
 void settlePanelDamage(Panel& panel) {
   Image* now = panel.image;
-  Image*& before = panel.drawnFrom;
   if (!now) return;
-  if (!before || before->width != now->width || before->height != now->height) {
-    destroyImage(before);
-    before = copyImage(now);
+  if (!panel.drawnFrom || panel.drawnFrom->width != now->width || panel.drawnFrom->height != now->height) {
+    panel.drawnFrom = sharedImage(copyImage(now));
     markPanelDirty(panel);
     return;
   }
+  Image* before = panel.drawnFrom.get();
   panel.damage.clear();
   const int w = now->width;
   // Bands of neighbouring changed rows, each as wide as the changes in it.

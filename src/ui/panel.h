@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/damage.h"
@@ -8,6 +9,9 @@
 
 // What clearPanelImage fills a panel with.
 constexpr uint32_t kPanelClearColour = 0xFF191919;
+
+// An Image held by a shared_ptr that destroys it.
+std::shared_ptr<Image> sharedImage(Image* image);
 
 // How the screen last showed a panel: when any of it differs the panel is drawn again
 // whole, at its old place and its new one.
@@ -38,9 +42,10 @@ struct Panel {
   Damage damage;
   PanelShown shown;
   // What the producer of the image last drew it from, so it can leave an image whose inputs
-  // did not change as it is: a key of its inputs and, where it needs one, a picture (owned).
+  // did not change as it is: a key of its inputs and, where it needs one, a picture. The
+  // picture goes with the panel however the panel goes.
   std::vector<int64_t> drawnKey;
-  Image* drawnFrom = nullptr;
+  std::shared_ptr<Image> drawnFrom;
 };
 
 struct PanelSet {
