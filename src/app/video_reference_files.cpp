@@ -5,6 +5,7 @@
 
 #include "app/dialogue.h"
 #include "overlay/video_file_source.h"
+#include "platform/screen.h"
 #include "storage/video_reference.h"
 
 namespace {
@@ -33,6 +34,9 @@ void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
   }
   if (arguments.videoStep > 0) reference.step = arguments.videoStep;
 
+  // Reading a long clip's timestamps takes a moment: say what is happening meanwhile.
+  showPrompt(s.input, "Opening video " + reference.clipPath);
+  sleepMs(1);  // presents the message
   std::string why;
   std::unique_ptr<VideoFileSource> source =
       VideoFileSource::open(reference.clipPath, reference.startFrame, reference.step, why);

@@ -69,5 +69,6 @@ Image* newBlankCell(const Document& document) { return createImage(document.widt
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers) {
   if (!imageSizeAcceptable(width, height) || width * height > kMaxCellPixels) return false;
   if (frames < 1 || layers < 1 || frames > kMaxFrames || layers > kMaxLayers) return false;
+  if (frames * layers > kMaxCells) return false;
   return width * height * frames * layers <= kMaxDocumentPixels;
 }

@@ -53,6 +53,9 @@ struct Document {
 // Largest grid accepted from any source (a file, the user): beyond it a load is refused.
 constexpr int kMaxFrames = 10000;
 constexpr int kMaxLayers = 256;
+// Cells of a document (frames x layers): each is a file to open, snapshot and save, and a
+// thumbnail to draw, so their number bounds the time of opening, of a snapshot and of a pass.
+constexpr int64_t kMaxCells = 10000;
 // Pixels of one cell (4096 x 4096): each of the seven working Images is that size too.
 constexpr int64_t kMaxCellPixels = int64_t(1) << 24;
 // Total cell pixels a document may hold (frames x layers x width x height): 1 GiB of cells.

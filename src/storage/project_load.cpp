@@ -170,6 +170,11 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
     return refuse(why, dir, name, "it states " + std::to_string(layers) + " layers, more than " +
                                       std::to_string(kMaxLayers));
   }
+  if (frames * layers > kMaxCells) {
+    return refuse(why, dir, name, "it states " + std::to_string(frames * layers) + " cells (" + std::to_string(frames) +
+                                      " frames x " + std::to_string(layers) + " layers), more than the " +
+                                      std::to_string(kMaxCells) + " a project may have");
+  }
   if (!documentShapeAcceptable(width, height, frames, layers)) {
     return refuse(why, dir, name, "its " + std::to_string(frames) + " x " + std::to_string(layers) + " cells of " +
                                       stated + " would not fit in memory (a document holds at most " +

@@ -234,6 +234,8 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
       return file == name + ".rsc" || file == projectJournalName(name);
     });
     sweepTemporaries(files, projectFolder.get(), [](const std::string&) { return true; });
+    FolderHandle scaledFolder(files, files.openFolder(projectFolder.get(), "scaled", false));
+    if (scaledFolder) sweepTemporaries(files, scaledFolder.get(), [](const std::string&) { return true; });
   }
 
   CellFileCache* cache = document.cellFiles.get();

@@ -280,8 +280,9 @@ bool SaveTransaction::commit() {
   if (journalWritten_) {
     const int home = folder("");
     if (home >= 0) {
+      // Not flushed: should the removal be lost, the journal names no temporary file left, and
+      // finishing it does nothing.
       files_.removeFile(folders_[size_t(home)].handle.get(), journalName_);
-      if (durability_ == Durability::Flushed) files_.flushFolder(folders_[size_t(home)].handle.get());
     }
   }
   entries_.clear();

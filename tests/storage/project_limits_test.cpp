@@ -6,6 +6,7 @@
 #include "document_fixture.h"
 #include "storage/png_codec.h"
 #include "storage/project_load.h"
+#include "storage/project_save.h"
 #include "temp_dir.h"
 
 namespace {
@@ -47,8 +48,30 @@ TEST_F(ProjectLimits, GridEditsStopAtTheDocumentLimit) {
   EXPECT_TRUE(documentShapeAcceptable(4096, 4096, 16, 1));
   EXPECT_FALSE(documentShapeAcceptable(4096, 4096, 17, 1));
   EXPECT_FALSE(documentShapeAcceptable(4097, 4096, 1, 1));
-  EXPECT_TRUE(documentShapeAcceptable(64, 40, kMaxFrames, 10));
-  EXPECT_FALSE(documentShapeAcceptable(64, 40, kMaxFrames, 11));
+  EXPECT_TRUE(documentShapeAcceptable(64, 40, kMaxCells / 10, 10));
+  EXPECT_FALSE(documentShapeAcceptable(64, 40, kMaxCells / 10 + 1, 10));
+  EXPECT_FALSE(documentShapeAcceptable(1, 1, kMaxFrames, kMaxLayers));
+}
+
+// Tiny cells in huge numbers: each is a file to read and to write at every snapshot.
+TEST_F(ProjectLimits, GridOfTooManyCellsIsRefusedWithTheLimitAndTheLargestLoadsAndSaves) {
+  writeFile("saves/many.rsc", "1,1,9999,255");
+  Document doc;
+  initDocument(doc);
+  std::string why;
+  EXPECT_FALSE(loadProject(doc, "saves", "many", &why));
+  EXPECT_NE(why.find("it states 2560000 cells (10000 frames x 256 layers), more than the 10000 a project may have"),
+            std::string::npos)
+      << why;
+  EXPECT_TRUE(doc.cells.empty());
+
+  writeFile("saves/many.rsc", "2,2,99,99\r\n0,0,1\r\n0,0\r\n");
+  ASSERT_TRUE(loadProject(doc, "saves", "many", &why)) << why;
+  EXPECT_EQ(frameCount(doc) * layerCount(doc), kMaxCells);
+  SaveOptions snapshot;
+  snapshot.snapshot = true;
+  EXPECT_TRUE(saveProject(doc, "temp", "history1", snapshot, &why)) << why;
+  destroyDocument(doc);
 }
 
 }  // namespace
