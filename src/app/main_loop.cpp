@@ -53,7 +53,11 @@ void stepPlayback(RotopixState& s) {
 void holdCanvasWhilePlaying(RotopixState& s) {
   const MouseState& m = s.input.mouse;
   if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
-  if (s.playback.playing || s.canvasWaitsForRelease) panel(s, kCanvasPanel).mouseInside = 0;
+  if (s.playback.playing || s.canvasWaitsForRelease) {
+    // Not in front either: the canvas judges a press in front of it where it happens.
+    panel(s, kCanvasPanel).mouseInside = 0;
+    panel(s, kCanvasPanel).front = 0;
+  }
 }
 
 // Space plays; while playing "<" and ">" change the rate and any other key or a click stops
@@ -172,7 +176,7 @@ bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.mid
 
 // Input, a held key or button, or a picture to copy: the pass has something new to work on.
 bool passHasInput(RotopixState& s) {
-  return s.captureThisPass || inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse);
+  return s.captureThisPass || inputWaiting() || inputHeldBack(s.input) || anyKeyHeld() || buttonHeld(s.input.mouse);
 }
 
 // Nothing new and the state settled: a full pass would show the same screen again. A pass

@@ -62,7 +62,11 @@ void capture(OverlayWindow& overlay) {
   }
   overlay.source->capture(overlay);
   // A window's copy counts its own changes; a decoded picture is taken only when it is new.
-  if (!overlay.source->needsWindow()) ++overlay.pictureVersion;
+  if (!overlay.source->needsWindow()) {
+    // A clip's own magenta must not punch holes in our window either.
+    if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+    ++overlay.pictureVersion;
+  }
 }
 
 void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {

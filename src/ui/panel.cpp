@@ -50,6 +50,7 @@ void createPanels(PanelSet& set, int lastIndex) {
   set.panels.assign(count, Panel{});
   set.zOrder.resize(count);
   for (int i = 0; i < count; ++i) set.zOrder[i] = i;
+  if (count > 0) set.panels[0].front = 1;
 }
 
 void releasePanels(PanelSet& set) {
@@ -79,6 +80,10 @@ bool pressMovesPanel(const Panel& panel, const MouseState& local) {
          -kTitleStrip < local.pressY && local.pressY < 0;
 }
 
+bool insidePanel(const Panel& panel, int32_t localX, int32_t localY) {
+  return localX >= 0 && localX <= panel.width && localY >= 0 && localY <= panel.height;
+}
+
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
   mouse.x -= x;
   mouse.previousX -= x;
@@ -95,6 +100,7 @@ void routePanelInput(PanelSet& set, const InputState& input) {
   for (Panel& p : set.panels) {
     p.input = MouseState{};
     p.lastKey.clear();
+    p.front = 0;
   }
   if (set.zOrder.empty()) return;
   for (size_t k = 0; k < set.zOrder.size(); ++k) {
@@ -103,6 +109,7 @@ void routePanelInput(PanelSet& set, const InputState& input) {
       break;
     }
   }
+  set.panels[set.zOrder[0]].front = 1;
   givePanelInput(set.panels[set.zOrder[0]], input);
 }
 

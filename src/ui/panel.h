@@ -29,6 +29,7 @@ struct Panel {
   MouseState input;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
+  uint8_t front = 0;              // the panel was in front at the last routing
   std::string title;    // shown in the title strip
   bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
   // Parts of the image (panel coordinates) changed since the screen last showed them.
@@ -48,6 +49,8 @@ bool panelHitTest(const Panel& panel, const InputState& input);
 // title strip of the idle panel.
 bool pressResizesPanel(const Panel& panel, const MouseState& local);
 bool pressMovesPanel(const Panel& panel, const MouseState& local);
+// Whether a panel-local point lies on the content (edges included, as toPanelLocal counts them).
+bool insidePanel(const Panel& panel, int32_t localX, int32_t localY);
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);

@@ -250,7 +250,7 @@ TEST_F(CanvasTest, UndoAndRedoKeysWorkWithTheMouseOutside) {
 
 struct InactiveCase {
   const char* what;
-  uint8_t mouseInside;
+  uint8_t front, mouseInside;
   int32_t state;
   float zoom;
 };
@@ -260,6 +260,7 @@ class CanvasInactive : public CanvasTest, public ::testing::WithParamInterface<I
 // No tool acts, no snapshot is taken, yet the panel is redrawn every pass.
 TEST_P(CanvasInactive, NoToolActs) {
   const InactiveCase c = GetParam();
+  panel.front = c.front;
   panel.mouseInside = c.mouseInside;
   panel.state = c.state;
   doc.zoom = c.zoom;
@@ -284,12 +285,12 @@ TEST_P(CanvasInactive, NoToolActs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanvasInactive,
-                         ::testing::Values(InactiveCase{"mouse over another panel", 0, 0, 1.0f},
-                                           InactiveCase{"panel being moved", 1, 1, 1.0f},
-                                           InactiveCase{"panel being resized", 1, 2, 1.0f},
-                                           InactiveCase{"zoom 0", 1, 0, 0.0f},
-                                           InactiveCase{"zoom below 0", 1, 0, -0.3f},
-                                           InactiveCase{"zoom not a number", 1, 0,
+                         ::testing::Values(InactiveCase{"another panel in front", 0, 1, 0, 1.0f},
+                                           InactiveCase{"panel being moved", 1, 1, 1, 1.0f},
+                                           InactiveCase{"panel being resized", 1, 1, 2, 1.0f},
+                                           InactiveCase{"zoom 0", 1, 1, 0, 0.0f},
+                                           InactiveCase{"zoom below 0", 1, 1, 0, -0.3f},
+                                           InactiveCase{"zoom not a number", 1, 1, 0,
                                                         std::numeric_limits<float>::quiet_NaN()}),
                          NamedByWhat());
 }  // namespace
