@@ -117,6 +117,13 @@ void skeletonPanels(RotopixState& s) {
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
+// The small panels are drawn whole every pass; the screen is given only what differs.
+void settleRedrawnPanels(RotopixState& s) {
+  for (int index : {kColourPanel, kToolsPanel, kTimelinePanel}) settlePanelDamage(panel(s, index));
+  if (s.skeletonEnabled)
+    for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
+}
+
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   clearPanelImage(tools);
@@ -219,6 +226,8 @@ bool runPass(RotopixState& s) {
     return !keyHeld(kScanEscape);
   }
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
+  if (s.fullPasses)
+    for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
@@ -242,6 +251,7 @@ bool runPass(RotopixState& s) {
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
+  settleRedrawnPanels(s);
   presentPanels(s);
   waitForNextPass(s);
   return !keyHeld(kScanEscape);

@@ -91,19 +91,15 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   pass.active = panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
   pass.editable = documentEditable(document);
 
-  clearPanelImage(panel);
   if (pass.editable) fillImage(document.strokeLayer, kKeyColour);
   readCanvasMouse(pass, input);
   drainMouseEvents(pass, input);
   applyActiveCanvasSteps(pass);
 
   if (pass.editable) fillImage(document.selectionPreview, kBlankPixel);
-  drawReference(document, panel, overlay);
   if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
   drawCursorPreviews(pass);
-  if (pass.editable) {
-    composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
-    drawView(document, panel);
-  }
+  if (pass.editable) composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
+  redrawCanvasPanel(document, panel, overlay, pass.editable);
   handleHistoryKeys(document, panel.lastKey);
 }

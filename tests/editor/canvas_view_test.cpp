@@ -257,7 +257,7 @@ struct InactiveCase {
 
 class CanvasInactive : public CanvasTest, public ::testing::WithParamInterface<InactiveCase> {};
 
-// No tool acts, no snapshot is taken, yet the panel is redrawn every pass.
+// No tool acts, no snapshot is taken, yet the panel is still drawn.
 TEST_P(CanvasInactive, NoToolActs) {
   const InactiveCase c = GetParam();
   panel.front = c.front;
@@ -279,7 +279,9 @@ TEST_P(CanvasInactive, NoToolActs) {
   EXPECT_EQ(doc.historyPosition, history) << c.what;
   EXPECT_EQ(doc.primaryColor, 0xFF000000u) << c.what;
   EXPECT_EQ(doc.panX, 0) << c.what;
+  // The image is changed behind the canvas's back, so it is told to draw it again.
   fillImage(panel.image, 0);
+  forgetPanelDrawing(panel);
   pass();
   EXPECT_EQ(getPixel(panel.image, 0, 0), 0xFF191919u) << c.what;
 }
