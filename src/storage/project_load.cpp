@@ -286,6 +286,11 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
   if (!prepareWorkingImages(document, project, fresh, resize, why)) return false;
 
   CellFileCache* cache = document.cellFiles.get();
+  if (cache) {
+    // This load says anew which of the project's cell files are damaged.
+    const std::string folder = projectFolderPath(project.dir, project.name) + "/";
+    std::erase_if(cache->damaged, [&](const auto& entry) { return entry.first.compare(0, folder.size(), folder) == 0; });
+  }
   if (document.externalCells) {
     for (int f = 0; f < frames; ++f) {
       for (int l = 0; l < layers; ++l) {
