@@ -34,7 +34,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (!times.count(ours) || !times.count(reference)) return;
     const double q = times[ours] / times[reference];
     if (goal > 0)
-      std::printf("%-*s / %-*s = %*.2f (goal <= %.1f: %s)\n", oursWidth_, ours.c_str(), referenceWidth_,
+      std::printf("%-*s / %-*s = %*.2f (goal <= %.2f: %s)\n", oursWidth_, ours.c_str(), referenceWidth_,
                   reference.c_str(), figureWidth_, q, goal, q <= goal ? "met" : "missed");
     else
       std::printf("%-*s / %-*s = %*.2f\n", oursWidth_, ours.c_str(), referenceWidth_, reference.c_str(), figureWidth_,

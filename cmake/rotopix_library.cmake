@@ -27,6 +27,7 @@ function(rotopix_test name)
       set(source_dir "Z:${PROJECT_SOURCE_DIR}")
     endif()
     target_compile_definitions(${name} PRIVATE ROTOPIX_SOURCE_DIR="${source_dir}")
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_MODE PRE_TEST)
+    # The cases name themselves; their values would print as raw bytes in the test names.
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,16 @@ namespace {
 
 const char* const kTempDir = "temp";
 const char* const kRunMarker = "temp/run_in_progress";
+const char* const kMarkerText = "rotopix run in progress\r\n";
+// A run that took recovered work starts from it: its first snapshot is unsaved work too.
+const char* const kRecoveredMarkerText = "rotopix run in progress\r\nstarted from recovered work\r\n";
+
+bool markerSaysRecovered() {
+  std::ifstream in(kRunMarker, std::ios::binary);
+  char text[96] = {};
+  in.read(text, sizeof text - 1);
+  return std::string(text, static_cast<size_t>(in.gcount())) == kRecoveredMarkerText;
+}
 
 struct Candidate {
   int number = 0;
@@ -28,11 +39,11 @@ struct Candidate {
 };
 
 // Snapshots of the earlier run, newest first. The first one is the run's starting document,
-// so a run with none after it left no unsaved change.
-std::vector<Candidate> snapshotsNewestFirst() {
+// so a run with none after it left no unsaved change, unless it started from recovered work.
+std::vector<Candidate> snapshotsNewestFirst(bool startIsUnsaved) {
   std::vector<Candidate> found;
   std::error_code error;
-  bool changed = false;
+  bool changed = startIsUnsaved;
   for (fs::directory_iterator it(kTempDir, error), end; !error && it != end; it.increment(error)) {
     const std::string file = it->path().filename().string();
     if (file.size() <= 11 || file.rfind("history", 0) != 0 || file.substr(file.size() - 4) != ".rsc") continue;
@@ -83,6 +94,8 @@ std::string localDateTime(fs::file_time_type written) {
   return text;
 }
 
+void markRun(const std::string& text) { writeFileAtomically(kRunMarker, text.data(), text.size()); }
+
 // Empties temp/ for this run and marks the run in progress. A temp that is a link is replaced
 // by a folder of our own, so nothing is removed or written through it.
 void startRun() {
@@ -93,8 +106,7 @@ void startRun() {
     fs::remove_all(it->path(), ignored);
   }
   fs::create_directories(kTempDir, error);
-  const std::string text = "rotopix run in progress\r\n";
-  writeFileAtomically(kRunMarker, text.data(), text.size());
+  markRun(kMarkerText);
 }
 
 }  // namespace
@@ -104,7 +116,7 @@ bool recoverUnsavedWork(RotopixState& s) {
   LoadedProject recovered;
   std::optional<fs::file_time_type> when;
   if (fs::exists(kRunMarker, error)) {
-    for (const Candidate& c : snapshotsNewestFirst()) {
+    for (const Candidate& c : snapshotsNewestFirst(markerSaysRecovered())) {
       if (!readCompleteSnapshot(c.number, recovered)) continue;
       when = c.written;
       break;
@@ -120,6 +132,8 @@ bool recoverUnsavedWork(RotopixState& s) {
     tellUser(s.input, "Could not recover the unsaved work", why);
     return false;
   }
+  // The recovered pixels are only in this run's snapshots until they are saved.
+  markRun(kRecoveredMarkerText);
   s.projectName.clear();
   s.projectNamed = false;
   return true;

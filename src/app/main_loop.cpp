@@ -53,7 +53,11 @@ void stepPlayback(RotopixState& s) {
 void holdCanvasWhilePlaying(RotopixState& s) {
   const MouseState& m = s.input.mouse;
   if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
-  if (s.playback.playing || s.canvasWaitsForRelease) panel(s, kCanvasPanel).mouseInside = 0;
+  if (s.playback.playing || s.canvasWaitsForRelease) {
+    // Not in front either: the canvas judges a press in front of it where it happens.
+    panel(s, kCanvasPanel).mouseInside = 0;
+    panel(s, kCanvasPanel).front = 0;
+  }
 }
 
 // Space plays; while playing "<" and ">" change the rate and any other key or a click stops
@@ -111,6 +115,13 @@ void skeletonPanels(RotopixState& s) {
   clearPanelImage(panel(s, kSkeletonViewPanel));
   clearPanelImage(panel(s, kSkeletonTimelinePanel));
   skeletonPass(s.skeleton, s.input, s.overlay);
+}
+
+// The small panels are drawn whole every pass; the screen is given only what differs.
+void settleRedrawnPanels(RotopixState& s) {
+  for (int index : {kColourPanel, kToolsPanel, kTimelinePanel}) settlePanelDamage(panel(s, index));
+  if (s.skeletonEnabled)
+    for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
 }
 
 void toolsPanel(RotopixState& s) {
@@ -172,7 +183,7 @@ bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.mid
 
 // Input, a held key or button, or a picture to copy: the pass has something new to work on.
 bool passHasInput(RotopixState& s) {
-  return s.captureThisPass || inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse);
+  return s.captureThisPass || inputWaiting() || inputHeldBack(s.input) || anyKeyHeld() || buttonHeld(s.input.mouse);
 }
 
 // Nothing new and the state settled: a full pass would show the same screen again. A pass
@@ -215,6 +226,8 @@ bool runPass(RotopixState& s) {
     return !keyHeld(kScanEscape);
   }
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
+  if (s.fullPasses)
+    for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
@@ -238,6 +251,7 @@ bool runPass(RotopixState& s) {
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
+  settleRedrawnPanels(s);
   presentPanels(s);
   waitForNextPass(s);
   return !keyHeld(kScanEscape);

@@ -15,7 +15,7 @@ int64_t framesSinceAnchor(const Playback& p, int64_t nowMs) {
 
 int32_t playbackRate(const Playback& p) { return kPlaybackRates[std::clamp(p.rateIndex, 0, kRateCount - 1)]; }
 
-void initPlayback(Playback& p) { p = Playback{.rateIndex = kDefaultRateIndex}; }
+void initPlayback(Playback& p) { p = Playback{}; }
 
 void startPlayback(Playback& p, int32_t currentFrame, int64_t nowMs) {
   p.playing = true;

@@ -2,19 +2,19 @@
 #include <cstdint>
 #include <string>
 
+// Frames per second the rate keys step through; 12 is where play starts.
+inline constexpr int32_t kPlaybackRates[] = {1, 2, 4, 6, 8, 10, 12, 15, 20, 24, 30};
+inline constexpr int32_t kDefaultRateIndex = 6;
+
 // Playing the frames of the animation in a loop on the canvas. The player keeps its own
 // clock reading: the loop hands it the time, so a test can step it by pass count.
 struct Playback {
   bool playing = false;
   int32_t startFrame = 0;   // where play began; stopping returns there
-  int32_t rateIndex = 0;    // into kPlaybackRates
+  int32_t rateIndex = kDefaultRateIndex;  // into kPlaybackRates
   int64_t anchorMs = 0;     // when the frame shown at anchorFrame came up
   int32_t anchorFrame = 0;
 };
-
-// Frames per second the rate keys step through; 12 is where play starts.
-inline constexpr int32_t kPlaybackRates[] = {1, 2, 4, 6, 8, 10, 12, 15, 20, 24, 30};
-inline constexpr int32_t kDefaultRateIndex = 6;
 
 int32_t playbackRate(const Playback& playback);
 void initPlayback(Playback& playback);

@@ -22,6 +22,12 @@ const std::string kCtrlZ(1, char(26));
 void drainMouseEvents(CanvasPass& pass, InputState& input) {
   while (pollEvent(input)) {
     readCanvasMouse(pass, input);
+    // Whether the mouse was inside comes from the router's last pass, but a press is where
+    // its event says: the pointer may have come back from over a see-through pixel with
+    // no move seen, or moved off the canvas, in this very pass.
+    const MouseState& m = pass.mouse();
+    if (pass.panel->front && input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
+      pass.active = pass.panel->state == 0 && insidePanel(*pass.panel, m.pressX, m.pressY);
     // The press that grabs the panel's corner or title strip is the panel's, never a tool's.
     if (pressResizesPanel(*pass.panel, pass.mouse()) || pressMovesPanel(*pass.panel, pass.mouse()))
       pass.active = false;
@@ -80,22 +86,20 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   pass.document = &document;
   pass.panel = &panel;
   // Both come from the panel router's last pass; the canvas never changes them.
-  pass.active = panel.mouseInside == 1 && panel.state == 0;
+  // Only the front panel's mouseInside follows the pointer: behind another panel the canvas
+  // keeps the value it last had, and would act on clicks meant for that panel.
+  pass.active = panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
   pass.editable = documentEditable(document);
 
-  clearPanelImage(panel);
   if (pass.editable) fillImage(document.strokeLayer, kKeyColour);
   readCanvasMouse(pass, input);
   drainMouseEvents(pass, input);
   applyActiveCanvasSteps(pass);
 
   if (pass.editable) fillImage(document.selectionPreview, kBlankPixel);
-  drawReference(document, panel, overlay);
   if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
   drawCursorPreviews(pass);
-  if (pass.editable) {
-    composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
-    drawView(document, panel);
-  }
+  if (pass.editable) composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
+  redrawCanvasPanel(document, panel, overlay, pass.editable);
   handleHistoryKeys(document, panel.lastKey);
 }

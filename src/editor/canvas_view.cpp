@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstring>
 #include <vector>
 
 #include "editor/canvas_mapping.h"
@@ -113,6 +114,89 @@ void blitTintedFrames(Document& d, const std::vector<TintedFrame>& frames) {
   destroyImage(scratch);
 }
 }  // namespace
+
+namespace {
+// The view pixels that differ from the copy kept of them (the copy is brought up to date).
+DamageRect changedViewPart(const Image& view, Image& kept) {
+  DamageRect changed;
+  const int w = view.width;
+  for (int y = 0; y < view.height; ++y) {
+    const uint32_t* is = view.row(y);
+    uint32_t* was = kept.row(y);
+    if (std::memcmp(is, was, size_t(w) * 4) == 0) continue;
+    int x0 = 0, x1 = w;
+    while (is[x0] == was[x0]) ++x0;
+    while (is[x1 - 1] == was[x1 - 1]) --x1;
+    std::memcpy(was + x0, is + x0, size_t(x1 - x0) * 4);
+    changed = unite(changed, {x0, y, x1, y + 1});
+  }
+  return changed;
+}
+
+// The panel pixels that can sample the given view pixels. The blit spreads the texels over
+// the span with a step of (w - 1) / (span - 1), so a texel lands up to one texel's width from
+// u * zoom: two texel widths and a little more each side cover that.
+DamageRect panelPartOfView(const Document& d, const Panel& panel, const DamageRect& part) {
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const double zoom = d.zoom;
+  const double left = std::floor(centre.x - d.width / 2.0 * zoom), top = std::floor(centre.y - d.height / 2.0 * zoom);
+  const double margin = 2.0 * std::ceil(zoom) + 3.0;
+  auto at = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+  return {at(std::floor(left + part.x0 * zoom - margin)), at(std::floor(top + part.y0 * zoom - margin)),
+          at(std::ceil(left + part.x1 * zoom + margin)), at(std::ceil(top + part.y1 * zoom + margin))};
+}
+
+void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overlay, const DamageRect& clip) {
+  if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const float scale = static_cast<float>(double(d.zoom) / 2.0);
+  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, 0.0f, false, false,
+                         false, 255);
+}
+
+void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
+  if (!panel.image || !d.viewImage || !usableZoom(d)) return;
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
+  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, 0.0f, false, false, false,
+                         alpha);
+}
+
+std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const OverlayWindow& overlay, bool viewShown) {
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  uint32_t zoomBits = 0;
+  std::memcpy(&zoomBits, &d.zoom, sizeof zoomBits);
+  return {int64_t(reinterpret_cast<intptr_t>(panel.image)), panel.width, panel.height, zoomBits, centre.x, centre.y,
+          std::clamp(d.drawingAlpha, 0, 255), viewShown, int64_t(reinterpret_cast<intptr_t>(overlay.displayImage)),
+          int64_t(overlay.pictureVersion), int64_t(reinterpret_cast<intptr_t>(d.viewImage)), d.width, d.height};
+}
+}  // namespace
+
+void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& overlay, bool viewShown) {
+  if (!panel.image) return;
+  const DamageRect whole{0, 0, panel.image->width, panel.image->height};
+  const bool viewUsable = viewShown && d.viewImage && usableZoom(d);
+  std::vector<int64_t> inputs = canvasInputs(d, panel, overlay, viewShown);
+  const bool keptView = panel.drawnFrom && d.viewImage && panel.drawnFrom->width == d.viewImage->width &&
+                        panel.drawnFrom->height == d.viewImage->height;
+  if (inputs == panel.drawnKey && (!viewUsable || keptView)) {
+    if (!viewUsable) return;
+    const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
+    if (changed.empty()) return;
+    const DamageRect part = intersect(panelPartOfView(d, panel, changed), whole);
+    if (part.empty()) return;
+    fillBox(panel.image, part.x0, part.y0, part.x1 - 1, part.y1 - 1, kPanelClearColour);
+    drawReferenceIn(d, panel, overlay, part);
+    drawViewIn(d, panel, part);
+    markPanelDirty(panel, part);
+    return;
+  }
+  panel.drawnKey = std::move(inputs);
+  panel.drawnFrom = viewUsable ? sharedImage(copyImage(d.viewImage)) : nullptr;
+  clearPanelImage(panel);
+  drawReferenceIn(d, panel, overlay, whole);
+  if (viewShown) drawViewIn(d, panel, whole);
+}
 
 void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay) {
   if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;

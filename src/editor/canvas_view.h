@@ -19,3 +19,9 @@ void composeView(Document& document, bool onionSkin, bool previewDrawn);
 void composeViewByBlits(Document& document, bool onionSkin);
 
 void drawView(const Document& document, Panel& panel);
+
+// Brings the canvas panel's image up to date, as clearing it, drawReference and (when
+// viewShown) drawView would leave it, but redrawing only what changed: nothing when its
+// inputs are the same, the part under the changed view pixels when only those changed.
+// Marks what it redrew on the panel.
+void redrawCanvasPanel(const Document& document, Panel& panel, const OverlayWindow& overlay, bool viewShown);

@@ -32,17 +32,6 @@ void rebuildOverlayImages(OverlayWindow& overlay) {
 }
 
 namespace {
-// Copies the rows of `from` that differ into `to` (both at least w x h); true when any did.
-bool copyChangedRows(Image& to, const Image& from, int w, int h) {
-  bool changed = false;
-  for (int y = 0; y < h; ++y) {
-    if (std::memcmp(to.row(y), from.row(y), size_t(w) * 4) == 0) continue;
-    std::memcpy(to.row(y), from.row(y), size_t(w) * 4);
-    changed = true;
-  }
-  return changed;
-}
-
 bool fillChangedRows(Image& to, uint32_t colour, int w, int h) {
   bool changed = false;
   for (int y = 0; y < h; ++y) {
@@ -62,7 +51,11 @@ void capture(OverlayWindow& overlay) {
   }
   overlay.source->capture(overlay);
   // A window's copy counts its own changes; a decoded picture is taken only when it is new.
-  if (!overlay.source->needsWindow()) ++overlay.pictureVersion;
+  if (!overlay.source->needsWindow()) {
+    // A clip's own magenta must not punch holes in our window either.
+    if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+    ++overlay.pictureVersion;
+  }
 }
 
 void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {
@@ -88,13 +81,21 @@ void captureWindow(OverlayWindow& overlay) {
   if (desktop && overlay.captureImage)
     desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                            *overlay.captureImage);
-  // The video's own magenta must not punch holes in our window.
-  if (overlay.captureImage) keepOffKeyColour(*overlay.captureImage);
-  // An unchanged picture (a player repainting the same frame) changes nothing downstream.
-  const Image* copied = overlay.captureImage;
-  if (copied &&
-      copyChangedRows(*shown, *copied, std::min(shown->width, copied->width), std::min(shown->height, copied->height)))
-    ++overlay.pictureVersion;
+  Image* copied = overlay.captureImage;
+  if (!copied) return;
+  // Row by row while the row is in the cache: the video's own magenta must not punch holes
+  // in our window, and an unchanged picture (a player repainting the same frame) changes
+  // nothing downstream.
+  const int w = std::min(shown->width, copied->width), h = std::min(shown->height, copied->height);
+  bool changed = false;
+  for (int y = 0; y < h; ++y) {
+    Image row{w, 1, copied->pitch, copied->row(y)};
+    keepOffKeyColour(row);
+    if (std::memcmp(shown->row(y), row.pixels, size_t(w) * 4) == 0) continue;
+    std::memcpy(shown->row(y), row.pixels, size_t(w) * 4);
+    changed = true;
+  }
+  if (changed) ++overlay.pictureVersion;
 }
 
 int referencePictureChanged(OverlayWindow& overlay) {

@@ -323,8 +323,9 @@ bool loadBmp(Image* into, const std::string& path) {
 
 // Written as 32-bit bottom-up with a version-4 header whose masks include alpha, so the
 // alpha byte survives and common viewers still read the file.
-bool saveBmp(const Image* image, const std::string& path) {
-  if (!drawable(image) || path.empty()) return false;
+bool encodeBmp(const Image* image, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!drawable(image)) return false;
   const uint32_t dataSize = uint32_t(image->width) * uint32_t(image->height) * 4;
   const uint32_t offset = kFileHeaderSize + kV4HeaderSize;
   uint8_t header[kFileHeaderSize + kV4HeaderSize] = {};
@@ -348,19 +349,31 @@ bool saveBmp(const Image* image, const std::string& path) {
   putU32(info + 52, 0xFF000000);
   putU32(info + 56, 0x73524742);  // sRGB
 
+  try {
+    out.reserve(sizeof header + size_t(dataSize));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  out.assign(header, header + sizeof header);
+  std::vector<uint8_t> line(size_t(image->width) * 4);
+  for (int y = image->height - 1; y >= 0; --y) {
+    const uint32_t* row = image->row(y);
+    for (int x = 0; x < image->width; ++x) putU32(line.data() + size_t(x) * 4, row[x]);
+    out.insert(out.end(), line.begin(), line.end());
+  }
+  return true;
+}
+
+bool saveBmp(const Image* image, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !encodeBmp(image, bytes)) return false;
   // A half-written file must never replace a good one: write beside it, then rename over it.
   const std::string temporary = path + ".writing";
   bool ok = false;
   {
     File file(std::fopen(temporary.c_str(), "wb"));
     if (!file) return false;
-    ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
-    std::vector<uint8_t> line(size_t(image->width) * 4);
-    for (int y = image->height - 1; ok && y >= 0; --y) {
-      const uint32_t* row = image->row(y);
-      for (int x = 0; x < image->width; ++x) putU32(line.data() + size_t(x) * 4, row[x]);
-      ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    }
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     ok = (std::fclose(file.release()) == 0) && ok;
   }
   if (ok) ok = replaceFile(temporary, path);

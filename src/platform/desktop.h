@@ -39,6 +39,16 @@ class Desktop {
   virtual bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) = 0;
   virtual void bringToFront(WindowId window) = 0;
   virtual void sendKey(int virtualKey, bool up) = 0;
+  // Whether typeKeyAlone works here; where it does not, the window is brought to the front
+  // and sent its keys with sendKey.
+  virtual bool canTypeKeyAlone() { return false; }
+  // Types one key (down, then up) into the window and gives the keyboard focus straight back
+  // to where it was, in one step no other program's input can come between: keys the user
+  // types meanwhile never reach that window. A window that cannot take the focus gets nothing.
+  virtual void typeKeyAlone(WindowId window, int virtualKey) {
+    (void)window;
+    (void)virtualKey;
+  }
   // Whether the window's picture changed since the last call: 1 it did, 0 it did not, -1
   // cannot tell (no change reports here; the caller captures on a timer instead).
   virtual int pictureChanged(WindowId window) {

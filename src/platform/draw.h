@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
 #include "platform/image.h"
 
 // Clipped primitives on any target Image (the screen's Image included).
@@ -32,3 +35,5 @@ void blitAlpha(Image* target, const Image* source, int x, int y);  // d + ((s - 
 // BMP: a missing or broken file leaves the Image unchanged; rows and columns beyond it are dropped.
 bool loadBmp(Image* into, const std::string& path);
 bool saveBmp(const Image* image, const std::string& path);
+// The file saveBmp writes, in memory (for callers that write files their own way).
+bool encodeBmp(const Image* image, std::vector<uint8_t>& out);

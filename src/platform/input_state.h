@@ -38,6 +38,9 @@ void pollKeys(InputState& input);
 // Applies at most one window event; false when the queue was empty or the next event
 // belongs to the next pass.
 bool pollEvent(InputState& input);
+// True while an event waits in the input for the next pass: a loop that sleeps until new
+// input arrives must run that pass first, or a quick click's release waits for the next event.
+inline bool inputHeldBack(const InputState& input) { return input.heldBack.kind != EventKind::None; }
 // Applies one event to a MouseState (what pollEvent does for the input's mouse).
 void applyMouseEvent(MouseState& mouse, const Event& event);
 // The centred message box of every prompt; drawn straight onto the screen.

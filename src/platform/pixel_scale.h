@@ -5,9 +5,9 @@
 // A screen drawn at a whole-number scale: everything is drawn pixel-exact at 1x into the
 // framebuffer, which is shown enlarged, and the pointer is mapped back by dividing.
 
-// Writes the source's pixels in rows [top, bottom) as scale x scale blocks into the target
-// (scale times the source's size; what falls outside either is left out).
-void scaleRowsUp(const Image& source, Image& target, int scale, int top, int bottom);
+// Writes the source's pixels of the rectangle [x0, x1) x [y0, y1) as scale x scale blocks
+// into the target (scale times the source's size; what falls outside either is left out).
+void scaleRectUp(const Image& source, Image& target, int scale, int x0, int y0, int x1, int y1);
 // A window coordinate as a framebuffer coordinate: the block it lies in, also left of 0.
 inline int32_t toFramebuffer(int32_t windowCoordinate, int scale) {
   if (scale <= 1) return windowCoordinate;

@@ -37,10 +37,10 @@ void presentNow() {
   s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
   if (s.backend && s.image && !s.damage.empty()) {
     if (s.shown) {
-      // Only the damaged rows are enlarged, and only their blocks presented.
+      // Only the damaged rectangles are enlarged and presented.
       Damage enlarged;
       for (const DamageRect& r : s.damage.rects) {
-        scaleRowsUp(*s.image, *s.shown, s.scale, r.y0, r.y1);
+        scaleRectUp(*s.image, *s.shown, s.scale, r.x0, r.y0, r.x1, r.y1);
         enlarged.add({r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale});
       }
       s.backend->presentRects(*s.shown, enlarged);

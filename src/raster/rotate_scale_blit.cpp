@@ -62,6 +62,7 @@ struct Texture {
 // Texel and per-column steps of one span: whole texels plus hundred-thousandths.
 struct SpanSteps {
   int32_t u, v, uStep, uFrac, vStep, vFrac;
+  int32_t uAcc = 0, vAcc = 0;  // fractions already gathered (a span begun past its start)
 };
 
 int32_t stepTexel(int32_t t, int32_t step, int32_t frac, int32_t& acc, int32_t max) {
@@ -86,7 +87,7 @@ struct BlitContext {
   OpaqueWeights opaqueWeights{255};      // the same, four at a time
 
   std::vector<int32_t> columns;  // texel column of each span column
-  int32_t columnsU = -1, columnsStep = 0, columnsFrac = 0, columnsCount = -1;
+  int32_t columnsU = -1, columnsStep = 0, columnsFrac = 0, columnsCount = -1, columnsAcc = 0;
   int64_t columnsVersion = 0;
 
   struct {
@@ -116,14 +117,15 @@ struct BlitContext {
   int64_t rowOpaqueVersion = -1;
 
   const int32_t* columnsFor(const SpanSteps& st, int32_t count) {
-    if (st.u != columnsU || st.uStep != columnsStep || st.uFrac != columnsFrac || count != columnsCount) {
+    if (st.u != columnsU || st.uStep != columnsStep || st.uFrac != columnsFrac || count != columnsCount ||
+        st.uAcc != columnsAcc) {
       columns.resize(static_cast<size_t>(count));
-      int32_t u = st.u, acc = 0;
+      int32_t u = st.u, acc = st.uAcc;
       for (int32_t i = 0; i < count; ++i) {
         columns[i] = u;
         u = stepTexel(u, st.uStep, st.uFrac, acc, tex.uMax);
       }
-      columnsU = st.u, columnsStep = st.uStep, columnsFrac = st.uFrac, columnsCount = count;
+      columnsU = st.u, columnsStep = st.uStep, columnsFrac = st.uFrac, columnsCount = count, columnsAcc = st.uAcc;
       ++columnsVersion;
     }
     return columns.data();
@@ -226,7 +228,7 @@ void copySpanOnRow(uint32_t* dst, int32_t count, const uint32_t* src, const int3
 // A span that crosses texel rows (a turned picture): u and v both step per column.
 template <bool Blend, bool Keyed>
 void drawSpanAcross(uint32_t* dst, int32_t count, SpanSteps st, const BlitContext& ctx) {
-  int32_t u = st.u, v = st.v, uAcc = 0, vAcc = 0;
+  int32_t u = st.u, v = st.v, uAcc = st.uAcc, vAcc = st.vAcc;
   auto fetch = [&] {
     const uint32_t s = ctx.tex.row(v)[u];
     u = stepTexel(u, st.uStep, st.uFrac, uAcc, ctx.tex.uMax);
@@ -297,7 +299,17 @@ int32_t texel(float t, int32_t max) {
   return static_cast<int32_t>(f);
 }
 
-void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, SpanFn span, BlitContext& ctx) {
+// Where stepTexel stands after k steps from t with no fraction gathered: each step moves the
+// same way (never back), so holding the end inside the texture once is the same as at every step.
+int32_t advanceTexel(int32_t t, int32_t step, int32_t frac, int64_t k, int32_t max, int32_t& acc) {
+  const int64_t gathered = k * frac;
+  acc = static_cast<int32_t>(gathered % kFracUnit);
+  const int64_t moved = int64_t(t) + k * step + gathered / kFracUnit;
+  return static_cast<int32_t>(std::clamp<int64_t>(moved, 0, max));
+}
+
+void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, SpanFn span, BlitContext& ctx,
+             int32_t clipX0, int32_t clipX1) {
   const float width = static_cast<float>(target.width);
   float xStart = std::nearbyint(left.x + 0.5f);
   float xEnd = std::nearbyint(right.x - 0.5f);
@@ -317,8 +329,16 @@ void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, 
   if (xEnd <= xStart) return;
   splitStep(du, st.uStep, st.uFrac);
   splitStep(dv, st.vStep, st.vFrac);
-  const int32_t x0 = static_cast<int32_t>(xStart);
-  span(target, y, x0, static_cast<int32_t>(xEnd) - x0, st, ctx);
+  int32_t x0 = static_cast<int32_t>(xStart);
+  const int32_t x1 = std::min(static_cast<int32_t>(xEnd), clipX1);
+  if (x0 < clipX0) {
+    const int64_t k = clipX0 - x0;
+    st.u = advanceTexel(st.u, st.uStep, st.uFrac, k, ctx.tex.uMax, st.uAcc);
+    st.v = advanceTexel(st.v, st.vStep, st.vFrac, k, ctx.tex.vMax, st.vAcc);
+    x0 = clipX0;
+  }
+  if (x1 <= x0) return;
+  span(target, y, x0, x1 - x0, st, ctx);
 }
 
 void step(Walker& w) {
@@ -331,6 +351,15 @@ void step(Walker& w) {
 
 void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Image* source, float scaleX,
                      float scaleY, float angle, bool flipX, bool flipY, bool keyTransparent, int32_t alpha) {
+  const Image* dst = target ? target : screenImage();
+  if (!dst) return;
+  rotateScaleBlitClipped(target, {0, 0, dst->width, dst->height}, centreX, centreY, source, scaleX, scaleY, angle,
+                         flipX, flipY, keyTransparent, alpha);
+}
+
+void rotateScaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX, int32_t centreY,
+                            const Image* source, float scaleX, float scaleY, float angle, bool flipX, bool flipY,
+                            bool keyTransparent, int32_t alpha) {
   Image* dst = target ? target : screenImage();
   if (!dst || !dst->pixels || !source || !source->pixels) return;
   if (dst->width < 4 || dst->height < 4 || source->width < 2 || source->height < 2) return;
@@ -405,15 +434,17 @@ void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Imag
   }
   const SpanFn span = chooseSpan(ctx.blend, ctx.keyed);
 
+  const DamageRect clip = intersect(clipRect, {0, 0, dst->width, dst->height});
+  if (clip.empty()) return;
   const bool toScreen = dst == screenImage();
   if (toScreen) lockScreen();
   Walker left{top, -1, 0, 0, 0, 0, 0, 0};
   Walker right{top, +1, 0, 0, 0, 0, 0, 0};
-  const int32_t yEnd = std::min(static_cast<int32_t>(maxY), dst->height);
+  const int32_t yEnd = std::min(static_cast<int32_t>(maxY), clip.y1);
   for (int32_t y = static_cast<int32_t>(minY); y < yEnd; ++y) {
     if (c[left.corner].row == y) moveOn(left, c);
     if (c[right.corner].row == y) moveOn(right, c);
-    if (y >= 0) drawRow(*dst, y, left, right, span, ctx);
+    if (y >= clip.y0) drawRow(*dst, y, left, right, span, ctx, clip.x0, clip.x1);
     step(left);
     step(right);
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "platform/damage.h"
 #include "platform/image.h"
 
 // Draws the whole source centred on (centreX, centreY) of the target (nullptr: the screen),
@@ -9,3 +10,9 @@
 // source's own alpha. Needs a target of at least 4 x 4 and a source of at least 2 x 2.
 void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Image* source, float scaleX,
                      float scaleY, float angle, bool flipX, bool flipY, bool keyTransparent, int32_t alpha);
+
+// The same drawing limited to the target's pixels inside `clip`: those come out exactly as
+// the whole blit makes them, and no pixel outside is touched.
+void rotateScaleBlitClipped(Image* target, const DamageRect& clip, int32_t centreX, int32_t centreY,
+                            const Image* source, float scaleX, float scaleY, float angle, bool flipX, bool flipY,
+                            bool keyTransparent, int32_t alpha);

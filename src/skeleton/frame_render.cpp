@@ -7,6 +7,7 @@
 #include "skeleton/safe_names.h"
 #include "skeleton/skeleton_paths.h"
 #include "skeleton/typed_answer.h"
+#include "storage/atomic_file.h"
 
 int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
   if (width == 0) width = height = 140;
@@ -39,7 +40,9 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
         drawBonePart(frame, m.skin, m.bones, m.drawOrder[k], f, 1.0, ox, oy, false);
       }
       const std::string path = joinPath(folder, "frame" + std::to_string(f / 2) + ".bmp");
-      if (makeDirectories(folder) && saveBmp(frame, path))
+      std::vector<uint8_t> bmp;
+      // Written as a save is: whole under a new name, flushed, renamed in; never through a link.
+      if (makeDirectories(folder) && encodeBmp(frame, bmp) && writeFileAtomically(path, bmp.data(), bmp.size()))
         ++written;
       else
         ++failed;

@@ -1,5 +1,6 @@
 #include "skeleton/skin_files.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include "platform/draw.h"
@@ -52,14 +53,16 @@ Image* loadPartPicture(const std::string& path, Notes& notes, std::string& notWh
   return fitted;
 }
 
-// Why the file a part would be saved to must be kept as it is, or empty. A part renamed
-// after its bone is saved under the new name and overwrites nothing that was read.
+// Why the file a part would be saved to must be kept as it is, or empty: it is a file some
+// part (this one or, after renames, another) read but not whole.
 std::string keptReason(const Skin& skin, int part, int folder) {
-  if (part >= static_cast<int>(skin.notLoadedWhole.size()) || part >= static_cast<int>(skin.loadedFiles.size())) return "";
-  const auto& perFolder = skin.notLoadedWhole[part];
-  if (folder >= static_cast<int>(perFolder.size()) || perFolder[folder].empty()) return "";
-  if (!sameIgnoringCase(skin.partFiles[part], skin.loadedFiles[part])) return "";
-  return perFolder[folder];
+  const size_t parts = std::min(skin.notLoadedWhole.size(), skin.loadedFiles.size());
+  for (size_t k = 0; k < parts; ++k) {
+    const auto& perFolder = skin.notLoadedWhole[k];
+    if (folder >= static_cast<int>(perFolder.size()) || perFolder[folder].empty()) continue;
+    if (sameIgnoringCase(skin.partFiles[part], skin.loadedFiles[k])) return perFolder[folder];
+  }
+  return "";
 }
 constexpr size_t kMaxNamedParts = 6;  // the message names this many and counts the rest
 

@@ -229,14 +229,14 @@ bool SaveTransaction::writeJournal() {
   const std::string text = journalText(list);
   const int home = folder("");
   if (home < 0) return false;
-  // The journal itself goes in whole or not at all: staged, flushed, then renamed in.
+  // The journal itself goes in whole or not at all: staged and flushed, then renamed in.
   const size_t before = entries_.size();
   if (!stage(home, journalName_, text.data(), text.size())) return false;
   const Entry journal = entries_.back();
   entries_.resize(before);
   const FileLayer::Handle where = folders_[size_t(home)].handle.get();
-  const bool flushed = durability_ != Durability::Flushed || files_.flushFolder(where);
-  if (!flushed || !files_.renameFile(where, journal.temporary, where, journalName_)) {
+  // Its bytes are flushed already; the rename becomes durable with the folder flush below.
+  if (!files_.renameFile(where, journal.temporary, where, journalName_)) {
     files_.removeFile(where, journal.temporary);
     return fail("the save's journal " + pathOf(home, journalName_) + " cannot be written");
   }

@@ -1,6 +1,7 @@
 #include "ui/panel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/draw.h"
@@ -12,7 +13,6 @@ constexpr int kHandle = 10;  // half the side of the resize handle
 constexpr int kMinSide = 10;
 constexpr uint32_t kFrameColour = 0xFF646464;
 constexpr uint32_t kResizingFill = 0xFF1E1E1E;
-constexpr uint32_t kClearColour = 0xFF191919;
 constexpr uint32_t kTitleColour = 0xFFFFFFFF;
 constexpr int kTitleInset = 4;
 
@@ -50,12 +50,14 @@ void createPanels(PanelSet& set, int lastIndex) {
   set.panels.assign(count, Panel{});
   set.zOrder.resize(count);
   for (int i = 0; i < count; ++i) set.zOrder[i] = i;
+  if (count > 0) set.panels[0].front = 1;
 }
 
 void releasePanels(PanelSet& set) {
   for (Panel& p : set.panels) {
     destroyImage(p.image);
     p.image = nullptr;
+    p.drawnFrom.reset();
   }
   set.panels.clear();
   set.zOrder.clear();
@@ -79,6 +81,10 @@ bool pressMovesPanel(const Panel& panel, const MouseState& local) {
          -kTitleStrip < local.pressY && local.pressY < 0;
 }
 
+bool insidePanel(const Panel& panel, int32_t localX, int32_t localY) {
+  return localX >= 0 && localX <= panel.width && localY >= 0 && localY <= panel.height;
+}
+
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
   mouse.x -= x;
   mouse.previousX -= x;
@@ -95,6 +101,7 @@ void routePanelInput(PanelSet& set, const InputState& input) {
   for (Panel& p : set.panels) {
     p.input = MouseState{};
     p.lastKey.clear();
+    p.front = 0;
   }
   if (set.zOrder.empty()) return;
   for (size_t k = 0; k < set.zOrder.size(); ++k) {
@@ -103,6 +110,7 @@ void routePanelInput(PanelSet& set, const InputState& input) {
       break;
     }
   }
+  set.panels[set.zOrder[0]].front = 1;
   givePanelInput(set.panels[set.zOrder[0]], input);
 }
 
@@ -134,7 +142,7 @@ void givePanelInput(Panel& panel, const InputState& input) {
 }
 
 void clearPanelImage(Panel& panel) {
-  if (panel.image) fillImage(panel.image, kClearColour);
+  if (panel.image) fillImage(panel.image, kPanelClearColour);
   markPanelDirty(panel);
 }
 
@@ -143,6 +151,47 @@ void markPanelDirty(Panel& panel) {
 }
 
 void markPanelDirty(Panel& panel, const DamageRect& part) { panel.damage.add(part); }
+
+std::shared_ptr<Image> sharedImage(Image* image) {
+  if (!image) return nullptr;
+  return std::shared_ptr<Image>(image, [](Image* i) { destroyImage(i); });
+}
+
+void forgetPanelDrawing(Panel& panel) {
+  panel.drawnKey.clear();
+  panel.drawnFrom.reset();
+  markPanelDirty(panel);
+}
+
+void settlePanelDamage(Panel& panel) {
+  Image* now = panel.image;
+  if (!now) return;
+  if (!panel.drawnFrom || panel.drawnFrom->width != now->width || panel.drawnFrom->height != now->height) {
+    panel.drawnFrom = sharedImage(copyImage(now));
+    markPanelDirty(panel);
+    return;
+  }
+  Image* before = panel.drawnFrom.get();
+  panel.damage.clear();
+  const int w = now->width;
+  // Bands of neighbouring changed rows, each as wide as the changes in it.
+  DamageRect band;
+  for (int y = 0; y < now->height; ++y) {
+    uint32_t* was = before->row(y);
+    const uint32_t* is = now->row(y);
+    if (std::memcmp(was, is, size_t(w) * 4) == 0) {
+      panel.damage.add(band);
+      band = {};
+      continue;
+    }
+    int x0 = 0, x1 = w;
+    while (was[x0] == is[x0]) ++x0;
+    while (was[x1 - 1] == is[x1 - 1]) --x1;
+    std::memcpy(was + x0, is + x0, size_t(x1 - x0) * 4);
+    band = band.empty() ? DamageRect{x0, y, x1, y + 1} : unite(band, {x0, y, x1, y + 1});
+  }
+  panel.damage.add(band);
+}
 
 void drawPanel(Panel& panel) { drawPanelOn(screenImage(), panel, 0, 0); }
 

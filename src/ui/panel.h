@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/damage.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
+
+// What clearPanelImage fills a panel with.
+constexpr uint32_t kPanelClearColour = 0xFF191919;
+
+// An Image held by a shared_ptr that destroys it.
+std::shared_ptr<Image> sharedImage(Image* image);
 
 // How the screen last showed a panel: when any of it differs the panel is drawn again
 // whole, at its old place and its new one.
@@ -29,11 +36,17 @@ struct Panel {
   MouseState input;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
+  uint8_t front = 0;              // the panel was in front at the last routing
   std::string title;    // shown in the title strip
   bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
   // Parts of the image (panel coordinates) changed since the screen last showed them.
   Damage damage;
   PanelShown shown;
+  // What the producer of the image last drew it from, so it can leave an image whose inputs
+  // did not change as it is: a key of its inputs and, where it needs one, a picture. The
+  // picture goes with the panel however the panel goes.
+  std::vector<int64_t> drawnKey;
+  std::shared_ptr<Image> drawnFrom;
 };
 
 struct PanelSet {
@@ -48,6 +61,8 @@ bool panelHitTest(const Panel& panel, const InputState& input);
 // title strip of the idle panel.
 bool pressResizesPanel(const Panel& panel, const MouseState& local);
 bool pressMovesPanel(const Panel& panel, const MouseState& local);
+// Whether a panel-local point lies on the content (edges included, as toPanelLocal counts them).
+bool insidePanel(const Panel& panel, int32_t localX, int32_t localY);
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
@@ -61,6 +76,11 @@ void drawPanel(Panel& panel);
 void drawPanelOn(Image* target, const Panel& panel, int dx, int dy);
 // The screen rectangle drawPanel may touch, for the panel as it is and as it was shown.
 DamageRect panelBounds(const PanelShown& panel);
+// The panel's damage becomes exactly what differs from the image as it was at the last
+// call (kept in drawnFrom): for producers that redraw a small panel whole every pass.
+void settlePanelDamage(Panel& panel);
+// The producer draws the panel again in full at its next pass (and the screen shows it).
+void forgetPanelDrawing(Panel& panel);
 // Marks the whole image, or a part of it, as changed.
 void markPanelDirty(Panel& panel);
 void markPanelDirty(Panel& panel, const DamageRect& part);

@@ -112,9 +112,10 @@ TEST_F(ArtistTest, StatusStripsTellTheStateAndTheSave) {
     if (titles.empty() || titles.back() != canvasTitle()) titles.push_back(canvasTitle());
     if (canvasTitle().starts_with("saved")) backend.sleptMilliseconds += 2000;  // the notice's two seconds pass
     if (canvasTitle().starts_with("walk  ") && showsText(backend.lastFrame, 820 + 4, 6, canvasTitle())) titleDrawn = true;
-    const Panel& tools = state.panels.panels[kToolsPanel];
+    // On the screen itself, so the tools panel was recomposed after the tool changed.
     const Button& fill = state.toolsSet.buttons.at(5);
-    if (state.document.tool == Fill && getPixel(tools.image, fill.x + 1, fill.y + 1) == 0xFF969696) fillShownPressed = true;
+    if (backend.lastFrame && state.document.tool == Fill && shown(kToolsX + fill.x + 1, kToolsY + fill.y + 1) == 0xFF969696)
+      fillShownPressed = true;
   });
   run();
   const std::vector<std::string> expected = {

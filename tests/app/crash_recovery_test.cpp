@@ -82,6 +82,22 @@ TEST_F(CrashRecovery, YesOpensTheNewestSnapshotAsAnUnnamedProject) {
   EXPECT_TRUE(exists("saves/rescued.rsc"));
 }
 
+// Recovered work lives only in the new run's first snapshot until it is saved: a second crash
+// before any change must offer it again, not empty temp/ as if nothing were unsaved.
+TEST_F(CrashRecovery, RecoveredWorkSurvivesASecondCrashBeforeAnyChange) {
+  crashedRun({450, 470});
+  {
+    RotopixState state;
+    nextStartUp(state, {"y"}, true);
+    ASSERT_TRUE(recoveryAsked);
+  }  // killed here: no exit dialogue, no change
+  recoveryAsked = false;
+  RotopixState state;
+  nextStartUp(state, {"y"}, true);
+  EXPECT_TRUE(recoveryAsked);
+  EXPECT_EQ(drawnRows(state.document), (std::vector<int>{19, 39}));
+}
+
 TEST_F(CrashRecovery, NoDiscardsTheSnapshotsAndStartsAsUsual) {
   crashedRun({450});
   RotopixState state;

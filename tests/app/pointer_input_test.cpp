@@ -5,11 +5,10 @@ namespace {
 
 class PointerTest : public AppTest {
  protected:
-  // A press and its release in the same pass (a pen tap or a fast click), with the pointer
-  // over the spot a pass before, and a pass after it for the program to go on.
+  // The pointer arriving, its press and its release, all in the same pass (a pen tap, or a
+  // fast click after a jump), and a pass after it for the program to go on.
   void tap(int x, int y) {
-    backend.addMove(x, y);
-    backend.addPass().events = {{EventKind::ButtonDown, 1}, {EventKind::ButtonUp, 1}};
+    backend.addPass().events = {{EventKind::MouseMove, x, y}, {EventKind::ButtonDown, 1}, {EventKind::ButtonUp, 1}};
     backend.addIdlePasses(1);
   }
   // Pixels of the current cell that are no longer blank.

@@ -78,6 +78,7 @@ TEST_F(AppTest, CtrlOReloadsTheProjectFromItsFile) {
   backend.addKeys({"y"});
   backend.typeLine("demo");
   key("\r");
+  backend.addIdlePasses(1);  // a first pass with the cell as loaded
   // A stroke across the middle of the canvas, where the document is shown.
   backend.addPress(1270, 460);
   backend.addMove(1276, 462);

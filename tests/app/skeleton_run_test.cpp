@@ -131,6 +131,7 @@ TEST_F(SkeletonRun, PaintingAPartSurvivesAFolderSwitchAndASkinSave) {
 // The first stroke on a part can be undone: Ctrl+Z comes back to the picture as loaded.
 TEST_F(SkeletonRun, FirstStrokeOnAPartCanBeUndone) {
   answerStartUp();
+  backend.addIdlePasses(1);  // a first pass with the part as loaded
   backend.addPress(1260, 455);
   backend.addMove(1280, 465);
   backend.addRelease(1280, 465);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/case_name.h"
+
 #include "app/status_line.h"
 #include "editor/document_edit.h"
 
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"a notice stands alone", Pencil, 0, 1.0f,
                    with(named("walk", true), [](CanvasStatus& s) { s.notice = "saved saves/walk.rsc"; }),
                    "saved saves/walk.rsc"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 TEST(StatusLineText, ZoomAndSkeletonStrips) {
   EXPECT_EQ(zoomText(0.2f), "0.2");

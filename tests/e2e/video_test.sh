@@ -3,7 +3,9 @@
 # a clip whose frames carry their number as boxes. rotopix must find the player by its
 # title, frame it on the setup screen, make a document half the rectangle, show the video
 # on the canvas, and step mpv exactly three frames per animation frame in both directions.
-# Runs without a window manager and with openbox.
+# The clip is an ordinary long-GOP one, opened deep into its group of pictures, so that a
+# step back takes the player far longer than a step forward; keys typed quickly while
+# steps run must never reach the player. Runs without a window manager and with openbox.
 # Usage: video_test.sh <path-to-rotopix> <source-root>
 set -uo pipefail
 rotopix=$(realpath "$1")
@@ -13,7 +15,9 @@ helpers=$root/scripts/e2e
 source "$helpers/e2e_common.sh"
 require_tools Xvfb mpv ffmpeg xdotool convert import openbox
 
-bash "$helpers/video_clip.sh" "$work/clip.mp4" || { echo "FAIL: cannot make the clip"; exit 1; }
+# One key frame for the whole clip; the player starts 8 s (frame 200) into it.
+bash "$helpers/video_clip.sh" "$work/clip.mp4" 250 250 || { echo "FAIL: cannot make the clip"; exit 1; }
+start=200
 
 # Screen layout of the default panels on a 1920 x 1080 work area at (0, 0).
 canvas_area=900x920+820+20      # panel 0
@@ -29,16 +33,24 @@ canvas_frame() {
 }
 # Press and release in different passes, as a hand does (a widget arms on the press).
 click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 sleep 0.3; }
-# A key typed into rotopix; when it steps the video, the player holds the focus while the
-# step runs, and the next key waits until rotopix has it back (a key typed meanwhile would
-# reach the player).
-focus_on_player() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$player" ]; }
-step_key() {
+# A key typed into rotopix, then the wait until the player shows the frame expected (a
+# step back may take the player a second or more per frame), and until the next pass has
+# captured it.
+# Waits until the player's frame has not changed for 1.5 s (at most 30 s): every step begun
+# has ended, however slow the machine.
+settle() {
+  local last=none same=0 i
+  for ((i = 0; i < 300 && same < 15; i++)); do
+    local now
+    now=$(mpv_frame)
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+    sleep 0.1
+  done
+}
+step_key() {  # key expected-player-frame
   xdotool mousemove $away_on_canvas key "$1"
-  if wait_for 2 focus_on_player; then
-    wait_for 10 sh -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" != $player ]" || fail "the focus stayed with the player"
-  fi
-  sleep 0.5  # the next pass captures the stepped picture
+  wait_for 15 sh -c "[ \"\$(cat '$work/frame.txt')\" = $2 ]" || fail "after '$1' the player shows frame $(mpv_frame), not $2"
+  sleep 0.6
 }
 
 run_case() {
@@ -54,14 +66,16 @@ run_case() {
   fi
 
   rm -f "$work/frame.txt"
-  mpv --vo=x11 --no-audio --pause --keep-open=yes --osd-level=0 \
+  mpv --vo=x11 --no-audio --pause --keep-open=yes --osd-level=0 --start=$((start / 25)) \
     --title='Test Clip - YouTube' --geometry=1280x720+100+80 \
     --script="$helpers/video_frame.lua" --script-opts=frame-file="$work/frame.txt" \
     "$work/clip.mp4" >"$work/mpv.log" 2>&1 &
   pids+=($!)
   wait_for 10 test -s "$work/frame.txt" || { fail "mpv did not start"; cleanup; return; }
-  wait_for 10 xdotool search --name 'YouTube' || { fail "mpv has no window"; cleanup; return; }
-  player=$(xdotool search --name 'YouTube' | head -n1)
+  # Mapped and settled before rotopix starts, or the window manager may give the player the
+  # focus after rotopix has it.
+  wait_for 10 xdotool search --onlyvisible --name 'YouTube' || { fail "mpv has no window"; cleanup; return; }
+  sleep 0.5
 
   rm -rf "$work/ws"
   bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
@@ -89,30 +103,40 @@ run_case() {
   xdotool key Return
   sleep 1.5
 
-  # The canvas shows the video (paused on frame 0).
+  # The canvas shows the video (paused on its start frame).
   local seen
   seen=$(canvas_frame)
-  [ "$seen" = 0 ] || fail "the canvas shows frame '$seen' of the video, not 0"
+  [ "$seen" = $start ] || fail "the canvas shows frame '$seen' of the video, not $start"
 
   # Four blank frames before the current one leave frame 0 current: five frames in all.
   for _ in 1 2 3 4; do click $insert_before; done
   [ -n "${VIDEO_TEST_SHOTS:-}" ] && import -window root "$VIDEO_TEST_SHOTS/inserted-${mode// /-}.png"
   # Stepping off: the frame changes, the video stays.
   click $away_on_canvas
-  step_key period
-  step_key comma
-  [ "$(mpv_frame)" = 0 ] || fail "with stepping off the video moved to frame $(mpv_frame)"
+  step_key period $start
+  step_key comma $start
+  [ "$(mpv_frame)" = $start ] || fail "with stepping off the video moved to frame $(mpv_frame)"
 
   click $step_box
   click $away_on_canvas  # the canvas back in front: the frame keys are its keys
-  for _ in 1 2 3; do step_key period; done
-  [ "$(mpv_frame)" = 9 ] || fail "three '.' moved the video to frame $(mpv_frame), not 9"
+  # Five "." typed 200 ms apart, faster than the steps they start: whatever the animation
+  # makes of them, the player moves three frames for each frame it moves. Then "." until the
+  # last of the five frames (a "." there does nothing): the player must be 12 frames on.
+  for _ in 1 2 3 4 5; do xdotool mousemove $away_on_canvas key period sleep 0.2; done
+  settle
+  for _ in 1 2 3 4; do
+    xdotool mousemove $away_on_canvas key period
+    settle
+  done
+  [ "$(mpv_frame)" = $((start + 12)) ] || fail "at the last frame the video is at frame $(mpv_frame), not $((start + 12))"
+  sleep 0.6
   seen=$(canvas_frame)
-  [ "$seen" = 9 ] || fail "after three '.' the canvas shows frame '$seen', not 9"
-  step_key comma
-  [ "$(mpv_frame)" = 6 ] || fail "',' moved the video to frame $(mpv_frame), not 6"
+  [ "$seen" = $((start + 12)) ] || fail "at the last frame the canvas shows frame '$seen', not $((start + 12))"
+  # Back: three frames for each ",", however long the player takes for each.
+  step_key comma $((start + 9))
+  step_key comma $((start + 6))
   seen=$(canvas_frame)
-  [ "$seen" = 6 ] || fail "after ',' the canvas shows frame '$seen', not 6"
+  [ "$seen" = $((start + 6)) ] || fail "after two ',' the canvas shows frame '$seen', not $((start + 6))"
 
   # Leave and save: the project is half the chosen rectangle, with the five frames.
   xdotool keydown Escape sleep 0.3 keyup Escape

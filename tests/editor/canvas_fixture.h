@@ -109,6 +109,7 @@ class CanvasTest : public ::testing::Test {
     panel.height = ph;
     panel.image = createImage(pw, ph);
     panel.mouseInside = 1;
+    panel.front = 1;
     panel.state = 0;
     doc.canvasPanel = &panel;
     destroyImage(overlay.displayImage);

@@ -1,5 +1,6 @@
 // The canvas frame: mapping, placement, composition, panning, history keys, inactive canvas.
 #include "canvas_fixture.h"
+#include "../common/case_name.h"
 
 #include <limits>
 
@@ -36,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, CanvasMapping,
                                            MappingCase{2.0f, 10, -5, 500, 460, 228, 139},
                                            MappingCase{2.0f, 0, 0, 500, 461, 238, 134},   // 134.5 to even
                                            MappingCase{2.0f, 0, 0, 500, 463, 238, 136},   // 135.5 to even
-                                           MappingCase{1.0f, 0, 0, 3, 460, -259, 134}));  // outside: clipped
+                                           MappingCase{1.0f, 0, 0, 3, 460, -259, 134}),  // outside: clipped
+                         [](const auto& info) {
+                           const MappingCase& c = info.param;
+                           return caseName({"zoom", signedText(int(c.zoom)), "pan", signedText(c.panX),
+                                            signedText(c.panY), "mouse", signedText(c.px), signedText(c.py)});
+                         });
 
 // The document is centred on panel pixel (500, 460); its pixel (0, 0) lands at (260, 325),
 // blended over the reference: an opaque cell pixel comes out of the view at alpha 254.
@@ -84,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"no onion skin without 3", 1, false, kGreen, kBlankPixel, kBlankPixel, kBlankPixel},
                       LayerCase{"onion skin lies beneath the frame", 1, true, kGreen, kRed, kBlankPixel, 0xFEFE0000},
                       LayerCase{"no onion skin at frame 0", 0, true, kBlankPixel, kRed, kBlankPixel, 0xFEFF0000}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 // Every ingredient at once, on a width that is no multiple of any block size and with blank
 // runs beside dense ones: the view must equal the documented steps done blit by blit.
@@ -213,7 +219,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasPanning,
                                            PanCase{{4}, 1, 2, 2},      // 1.5 to even
                                            PanCase{{2}, 0, -8, -2},
                                            PanCase{{4, 2}, 0, 4, 2},   // both buttons: twice
-                                           PanCase{{1}, 0, 8, 0}));    // the left button draws instead
+                                           PanCase{{1}, 0, 8, 0}),    // the left button draws instead
+                         [](const auto& info) {
+                           std::string buttons;
+                           for (int b : info.param.buttons) buttons += signedText(b) + "_";
+                           return caseName({"button", buttons, "from", signedText(info.param.startPanX), "by",
+                                            signedText(info.param.dx)});
+                         });
 
 TEST_F(CanvasTest, RightButtonPanRecordsASnapshotWithThePencil) {
   const int before = doc.historyPosition;
@@ -238,16 +250,17 @@ TEST_F(CanvasTest, UndoAndRedoKeysWorkWithTheMouseOutside) {
 
 struct InactiveCase {
   const char* what;
-  uint8_t mouseInside;
+  uint8_t front, mouseInside;
   int32_t state;
   float zoom;
 };
 
 class CanvasInactive : public CanvasTest, public ::testing::WithParamInterface<InactiveCase> {};
 
-// No tool acts, no snapshot is taken, yet the panel is redrawn every pass.
+// No tool acts, no snapshot is taken, yet the panel is still drawn.
 TEST_P(CanvasInactive, NoToolActs) {
   const InactiveCase c = GetParam();
+  panel.front = c.front;
   panel.mouseInside = c.mouseInside;
   panel.state = c.state;
   doc.zoom = c.zoom;
@@ -266,18 +279,20 @@ TEST_P(CanvasInactive, NoToolActs) {
   EXPECT_EQ(doc.historyPosition, history) << c.what;
   EXPECT_EQ(doc.primaryColor, 0xFF000000u) << c.what;
   EXPECT_EQ(doc.panX, 0) << c.what;
+  // The image is changed behind the canvas's back, so it is told to draw it again.
   fillImage(panel.image, 0);
+  forgetPanelDrawing(panel);
   pass();
   EXPECT_EQ(getPixel(panel.image, 0, 0), 0xFF191919u) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanvasInactive,
-                         ::testing::Values(InactiveCase{"mouse over another panel", 0, 0, 1.0f},
-                                           InactiveCase{"panel being moved", 1, 1, 1.0f},
-                                           InactiveCase{"panel being resized", 1, 2, 1.0f},
-                                           InactiveCase{"zoom 0", 1, 0, 0.0f},
-                                           InactiveCase{"zoom below 0", 1, 0, -0.3f},
-                                           InactiveCase{"zoom not a number", 1, 0,
+                         ::testing::Values(InactiveCase{"another panel in front", 0, 1, 0, 1.0f},
+                                           InactiveCase{"panel being moved", 1, 1, 1, 1.0f},
+                                           InactiveCase{"panel being resized", 1, 1, 2, 1.0f},
+                                           InactiveCase{"zoom 0", 1, 1, 0, 0.0f},
+                                           InactiveCase{"zoom below 0", 1, 1, 0, -0.3f},
+                                           InactiveCase{"zoom not a number", 1, 1, 0,
                                                         std::numeric_limits<float>::quiet_NaN()}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         NamedByWhat());
 }  // namespace

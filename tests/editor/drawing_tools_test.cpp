@@ -1,5 +1,6 @@
 // The drawing tools through editCanvas: what reaches the cell, when, and the snapshots.
 #include "canvas_fixture.h"
+#include "../common/case_name.h"
 
 #include <cstdio>
 #include <functional>
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kBlankPixel},
                       DiscCase{"eraser with an opaque secondary paints", Eraser, kInk, 0xFF445566, kBlankPixel,
                                0xFF445566}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 // A diamond of diagonal lines touches only corner to corner: the fill stays inside, and a
 // held button dragged outside fills the outside too.
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutsideCase{"fill of an opaque white cell", Fill, 0xFFFFFFFF, 0xFF336699, 0xFF336699},
                       OutsideCase{"fill of a blank cell", Fill, kBlankPixel, kBlankPixel, 0xFF336699},
                       OutsideCase{"picker", Picker, 0x80123456, 0x80123456, 0xFFFFFFFF}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 TEST_F(CanvasTest, PickerTakesTheCellColourWithoutASnapshot) {
   setPixel(cell(), 7, 8, 0x80123456);
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Image* i) { drawLine(i, 20, 4, 20, 16, kInk); }},
         ShapeCase{"ellipse of a vertical drag up", Ellipse, {20, 30}, {20, 24},
                   [](Image* i) { drawLine(i, 20, 24, 20, 36, kInk); }}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 // A release over another panel leaves the gesture open; the next release inside commits.
 TEST_F(CanvasTest, GestureSurvivesAReleaseOutsideTheCanvas) {

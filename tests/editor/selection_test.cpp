@@ -1,5 +1,6 @@
 // The select tool's modes, Ctrl to add, select all and Delete, through editCanvas.
 #include "canvas_fixture.h"
+#include "../common/case_name.h"
 
 #include "raster/selection_outline.h"
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         ModeCase{"same colour with Ctrl on a selected pixel adds nothing", SelectSameColor, {0, 0}, {42, 3}, true,
                  [] { return withFirst({}); }}),
-    [](const auto& info) { return std::to_string(info.index); });
+    NamedByWhat());
 
 TEST_F(Selecting, EmptySelectionLocksTheCell) {
   selectWith(SelectDisc, {30, 20}, {30, 20});
@@ -155,5 +156,6 @@ TEST_P(DeleteKey, BlanksTheSelectionOnlyWithTheSelectTool) {
   destroyImage(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, DeleteKey, ::testing::Values(DeleteCase{Select, true}, DeleteCase{Pencil, false}));
+INSTANTIATE_TEST_SUITE_P(Tools, DeleteKey, ::testing::Values(DeleteCase{Select, true}, DeleteCase{Pencil, false}),
+                         [](const auto& info) { return std::string(info.param.tool == Select ? "Select" : "Pencil"); });
 }  // namespace

@@ -1,5 +1,7 @@
 #include "overlay_fixture.h"
 
+#include "platform/draw.h"
+
 namespace {
 
 // A player that shows its next or previous frame when the step key goes up.
@@ -89,15 +91,61 @@ TEST_F(VideoStepTest, SlowPlayerIsAwaitedBeforeTheNextKeyUpToTheLimit) {
   EXPECT_GT(backend.sleptMilliseconds, 230);
   EXPECT_LT(backend.sleptMilliseconds, 50 + 3 * (10 + 300));
 
-  // A picture that never changes: every key waits out the limit of about 300 ms, then stepping goes on.
-  desktop.onKey = nullptr;
-  backend.onPass = nullptr;
+  // A player slower than a back-step of a long-GOP clip (1.3 s a frame) is still awaited.
+  static int keysSent = 0;
+  keysSent = 0;
+  desktop.onKey = [](FakeDesktop&, int, bool up) { keysSent += up; };
+  const long sleptBefore = backend.sleptMilliseconds;
+  int shownFor = 0;  // keys whose frame the player has shown
+  backend.onPass = [&](int) {
+    if (shownFor < keysSent && backend.sleptMilliseconds - sleptBefore >= 1500 * keysSent) {
+      fake->windows[0].content->row(5)[5] ^= 0xFF;
+      shownFor = keysSent;
+    }
+  };
   desktop.sentKeys.clear();
-  backend.sleptMilliseconds = 0;
   stepVideo(overlay, input, StepDirection::Back);
   EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyComma));
-  EXPECT_GE(backend.sleptMilliseconds, 50 + 3 * (10 + 290));
-  EXPECT_LE(backend.sleptMilliseconds, 50 + 3 * (10 + 310));
+  EXPECT_GE(backend.sleptMilliseconds - sleptBefore, 3 * 1500);
+}
+
+// A picture that never changes: the first key waits out the limit of about five seconds, the
+// other two go with the short wait only, and the window says so.
+TEST_F(VideoStepTest, PlayerThatNeverStepsIsReportedInTheWindow) {
+  // The key that dismisses the message, typed once the wait is over (keys typed during the
+  // step are dropped, so it comes on every pass from then on).
+  backend.onPass = [this](int) {
+    if (backend.sleptMilliseconds >= 5000) backend.addKeys({"x"});
+  };
+  stepVideo(overlay, input, StepDirection::Back);
+  EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyComma));
+  EXPECT_GE(backend.sleptMilliseconds, 50 + 10 + 4990 + 2 * (10 + 50));
+  EXPECT_LE(backend.sleptMilliseconds, 50 + 10 + 5010 + 2 * (10 + 50) + 50);
+  EXPECT_EQ(backend.focusTaken, 1);
+  ASSERT_NE(backend.lastFrame, nullptr);
+  Image* expected = createImage(8 * 22, 8, 0);
+  drawText(expected, 0, 0, "the video did not step", 0xFFFFFFFF);
+  int shown = 0, lit = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < expected->width; ++x) {
+      if (expected->row(y)[x] != 0xFFFFFFFF) continue;
+      ++lit;
+      shown += backend.lastFrame->row(236 + y)[320 - 88 + x] == 0xFFFFFFFF;
+    }
+  destroyImage(expected);
+  EXPECT_EQ(shown, lit) << "the message is not at the centre of the window";
+}
+
+// Where the platform types keys alone, the player never holds the focus between keys: it is
+// not brought to the front at all, and each key is one call that gives the focus back.
+TEST_F(VideoStepTest, KeysTypedAloneLeaveThePlayerNoFocus) {
+  desktop.typesKeysAlone = true;
+  desktop.onKey = playerSteps;
+  stepVideo(overlay, input, StepDirection::Forward);
+  EXPECT_EQ(desktop.keysTypedAlone, std::vector<WindowId>(3, overlay.videoWindow));
+  EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyPeriod));
+  EXPECT_TRUE(desktop.broughtToFront.empty());
+  EXPECT_EQ(playerFrame(), 103u);
 }
 
 TEST_F(VideoStepTest, PlayerWindowThatHasGoneGetsNoKeysAndFocusComesBack) {

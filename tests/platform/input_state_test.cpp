@@ -51,7 +51,9 @@ TEST_F(InputStateTest, AClickShorterThanAPassIsAPressThenARelease) {
     EXPECT_EQ(flags[3], 1);
     // What followed the release waits with it.
     EXPECT_EQ(m.x, 30);
+    EXPECT_TRUE(inputHeldBack(input));
     pass();
+    EXPECT_FALSE(inputHeldBack(input));
     EXPECT_EQ(flags[0], 0);
     EXPECT_EQ(flags[1], 0);
     EXPECT_EQ(flags[2], 1);

@@ -15,6 +15,25 @@ TEST(ScreenScale, PointerMapsToTheBlockItLiesIn) {
   for (const auto& c : cases) EXPECT_EQ(toFramebuffer(c.window, c.scale), c.framebuffer) << c.window << " / " << c.scale;
 }
 
+// Only the damaged rectangle is enlarged: the rest of the window keeps what it had.
+TEST(ScreenScale, ARectangleIsEnlargedIntoItsBlocksOnly) {
+  Image* source = createImage(4, 3, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) setPixel(source, x, y, 0xFF000000u | uint32_t(10 * y + x));
+  Image* target = createImage(9, 6, 0xFFFFFFFF);  // one column more than twice the source
+  scaleRectUp(*source, *target, 2, 1, 1, 3, 2);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inBlocks = x >= 2 && x < 6 && y >= 2 && y < 4;
+      EXPECT_EQ(getPixel(target, x, y), inBlocks ? getPixel(source, x / 2, y / 2) : 0xFFFFFFFFu) << x << "," << y;
+    }
+  scaleRectUp(*source, *target, 2, -5, -5, 50, 50);  // clipped to both images
+  EXPECT_EQ(getPixel(target, 7, 5), getPixel(source, 3, 2));
+  EXPECT_EQ(getPixel(target, 8, 5), 0xFFFFFFFFu);
+  destroyImage(source);
+  destroyImage(target);
+}
+
 // The framebuffer is drawn at 1x and shown as blocks; pointer events come back divided.
 TEST(ScreenScale, WindowShowsTheFramebufferEnlargedAndThePointerComesBackDivided) {
   ScriptedBackend backend;

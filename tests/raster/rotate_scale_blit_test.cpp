@@ -414,6 +414,51 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
   }
 }
 
+// A blit limited to a rectangle draws there exactly what the whole blit draws, and nothing
+// elsewhere: the canvas redraws only the part a stroke changed.
+TEST(RotateScaleBlit, ClippedDrawsExactlyThePartOfTheWhole) {
+  std::mt19937 rng(515);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  const float angles[] = {0, 0, 0, 90, 180, 33.3f, -71.0f};
+  const int alphas[] = {255, 255, 128, 40};
+  int failures = 0;
+  for (int n = 0; n < 600 && failures < 5; ++n) {
+    ImagePtr src = makeImage(uni(2, 40), uni(2, 30));
+    for (int y = 0; y < src->height; ++y)
+      for (int x = 0; x < src->width; ++x) {
+        uint32_t p = (uni(0, 3) ? 0xFFu : uint32_t(uni(0, 255))) << 24 | uint32_t(uni(0, 0xFFFFFF));
+        if (uni(0, 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
+        src->row(y)[x] = p;
+      }
+    ImagePtr whole = makeImage(uni(4, 90), uni(4, 70), 0xFF102030);
+    for (int y = 0; y < whole->height; ++y) whole->row(y)[uni(0, whole->width - 1)] = 0xFF000000u | uint32_t(y);
+    ImagePtr before(copyImage(whole.get()));
+    ImagePtr part(copyImage(whole.get()));
+    const int32_t cx = uni(-20, whole->width + 20), cy = uni(-20, whole->height + 20);
+    const float sx = uni(0, 3) == 0 ? real(0.1f, 0.9f) : real(0.9f, 6.0f);
+    const float sy = uni(0, 2) == 0 ? sx : real(0.3f, 6.0f);
+    const float angle = angles[uni(0, 6)];
+    const bool flipX = uni(0, 1), flipY = uni(0, 1), keyed = uni(0, 1);
+    const int alpha = alphas[uni(0, 3)];
+    const int x0 = uni(-5, whole->width), y0 = uni(-5, whole->height);
+    const DamageRect clip{x0, y0, x0 + uni(1, 60), y0 + uni(1, 50)};
+    rotateScaleBlit(whole.get(), cx, cy, src.get(), sx, sy, angle, flipX, flipY, keyed, alpha);
+    rotateScaleBlitClipped(part.get(), clip, cx, cy, src.get(), sx, sy, angle, flipX, flipY, keyed, alpha);
+    int wrong = 0;
+    for (int y = 0; y < whole->height; ++y)
+      for (int x = 0; x < whole->width; ++x) {
+        const bool inside = clip.x0 <= x && x < clip.x1 && clip.y0 <= y && y < clip.y1;
+        wrong += part->row(y)[x] != (inside ? whole : before)->row(y)[x];
+      }
+    if (wrong) {
+      ++failures;
+      ADD_FAILURE() << "case " << n << ": " << wrong << " pixels differ; scale " << sx << "," << sy << " angle "
+                    << angle << " clip " << clip.x0 << "," << clip.y0 << " to " << clip.x1 << "," << clip.y1;
+    }
+  }
+}
+
 TEST(RotateScaleBlit, RotatedGoldenPixels) {
   // 5 x 3 at scale 2, turned 30 degrees and mirrored both ways, pinned by value.
   ImagePtr src = coordinateSource(5, 3);

@@ -290,6 +290,25 @@ TEST_F(Commands, RenderedFrameShowsThePosedParts) {
   }
 }
 
+TEST_F(Commands, RenderReplacesLinksInsteadOfWritingThroughThem) {
+  setUp({{0, -90, 20}});
+  namespace fs = std::filesystem;
+  writeFile("victim", "precious");
+  std::error_code error;
+  fs::create_directories("render/night/walk", error);
+  // The frame itself and the temporary name frames were once written under.
+  fs::create_symlink(fs::absolute("victim"), "render/night/walk/frame0.bmp", error);
+  fs::create_symlink(fs::absolute("victim"), "render/night/walk/frame0.bmp.writing", error);
+  if (error) GTEST_SKIP() << "no symbolic links here";
+  backend.typeLine("");
+  runEditCommands(m, input, 9);
+  EXPECT_EQ(readFile("victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink("render/night/walk/frame0.bmp"));
+  Image* frame = readBmp("render/night/walk/frame0.bmp");
+  EXPECT_NE(frame, nullptr);
+  destroyImage(frame);
+}
+
 TEST_F(Commands, QuitButtonEndsAtOnceWithStatusZero) {
   setUp({{0, -90, 20}});
   try {

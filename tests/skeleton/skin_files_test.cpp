@@ -110,6 +110,23 @@ TEST_F(SkinFiles, SaveNeverOverwritesAPictureThatWasNotLoadedWhole) {
   releaseSkin(back);
 }
 
+// Part "upper" was read, cut, from arm.png and takes its bone's name; part "arm" then takes
+// arm.png. Its save must not replace the picture that was never loaded whole.
+TEST_F(SkinFiles, ARenamedPartNeverOverwritesAnotherPartsUnloadedPicture) {
+  writeSkin("doll", {"day"}, {"arm", "b"});
+  writeFile("doll/doll.skin", "2\r\n\"arm.png\",\"upper\"\r\n\"b.png\",\"arm\"\r\n");
+  Image* big = createImage(300, 200, 0xFF0000FF);
+  savePng(big, "doll/day/arm.png");
+  destroyImage(big);
+  const std::string armBytes = readFile("doll/day/arm.png");
+  ASSERT_TRUE(loadSkin(skin, "doll", &document, message));
+  findPartImage(skin, "Upper");
+  findPartImage(skin, "arm");
+  saveSkin(skin, message);
+  EXPECT_TRUE(readFile("doll/day/arm.png") == armBytes) << "the 300 x 200 arm.png was overwritten";
+  EXPECT_NE(message.find("day/arm.png (it is 300 x 200, cut to 100 x 100)"), std::string::npos) << message;
+}
+
 TEST_F(SkinFiles, SwitchingFoldersKeepsThePainting) {
   writeSkin("doll", {"day", "night"}, {"arm", "leg"});
   ASSERT_TRUE(loadSkin(skin, "doll", &document, message));

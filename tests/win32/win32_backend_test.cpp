@@ -147,10 +147,12 @@ TEST_F(OpenWindow, MouseAndCloseMessagesGiveEvents) {
   SendMessageA(window, WM_CLOSE, 0, 0);
   struct Want {
     EventKind kind;
-    int a, b;
+    int a, b, c = 0, d = 0;
   };
-  const Want want[] = {{EventKind::MouseMove, 17, 23}, {EventKind::ButtonDown, 1, 0}, {EventKind::MouseMove, -5, 40},
-                       {EventKind::ButtonUp, 1, 0},    {EventKind::ButtonDown, 2, 0}, {EventKind::ButtonUp, 4, 0},
+  // Button events carry the position they happened at (b = 1, at c, d).
+  const Want want[] = {{EventKind::MouseMove, 17, 23},        {EventKind::ButtonDown, 1, 1, 17, 23},
+                       {EventKind::MouseMove, -5, 40},        {EventKind::ButtonUp, 1, 1, 17, 23},
+                       {EventKind::ButtonDown, 2, 1, 0, 0},   {EventKind::ButtonUp, 4, 1, 0, 0},
                        {EventKind::Close, 0, 0}};
   // The real pointer may add moves of its own (capture changes make one): only ours count.
   std::vector<Event> got;
@@ -162,8 +164,12 @@ TEST_F(OpenWindow, MouseAndCloseMessagesGiveEvents) {
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].kind, want[i].kind) << i;
     EXPECT_EQ(got[i].a, want[i].a) << i;
-    if (want[i].kind == EventKind::MouseMove) {
+    if (want[i].kind != EventKind::Close) {
       EXPECT_EQ(got[i].b, want[i].b) << i;
+    }
+    if (want[i].kind == EventKind::ButtonDown || want[i].kind == EventKind::ButtonUp) {
+      EXPECT_EQ(got[i].c, want[i].c) << i;
+      EXPECT_EQ(got[i].d, want[i].d) << i;
     }
   }
   EXPECT_TRUE(IsWindow(window)) << "a close asks the program; the window stays until it decides";

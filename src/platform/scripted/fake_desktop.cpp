@@ -74,3 +74,9 @@ void FakeDesktop::sendKey(int virtualKey, bool up) {
   sentKeys.push_back({virtualKey, up});
   if (onKey) onKey(*this, virtualKey, up);
 }
+
+void FakeDesktop::typeKeyAlone(WindowId window, int virtualKey) {
+  keysTypedAlone.push_back(window);
+  sendKey(virtualKey, false);
+  sendKey(virtualKey, true);
+}

@@ -32,6 +32,8 @@ class FakeDesktop : public Desktop {
   bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
   void bringToFront(WindowId window) override { broughtToFront.push_back(window); }
   void sendKey(int virtualKey, bool up) override;
+  bool canTypeKeyAlone() override { return typesKeysAlone; }
+  void typeKeyAlone(WindowId window, int virtualKey) override;
   std::string captureMethod() override { return "fake"; }
   // Reports a change whenever the content differs from what the last report saw, as a
   // change-reporting server would; -1 (cannot tell) while reportsChanges is false.
@@ -44,6 +46,8 @@ class FakeDesktop : public Desktop {
   std::vector<WindowId> prepared;
   std::vector<WindowId> broughtToFront;
   std::vector<SentKey> sentKeys;
+  bool typesKeysAlone = false;           // as the X11 desktop does
+  std::vector<WindowId> keysTypedAlone;  // the window of each key typed alone
   int captures = 0;
   // Called after each key sent (a test can change a window's pixels like a player would).
   void (*onKey)(FakeDesktop&, int virtualKey, bool up) = nullptr;

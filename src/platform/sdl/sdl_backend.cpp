@@ -61,8 +61,28 @@ struct SdlBackend::State : InputQueue {
     if (h > 0) y = std::clamp(y, 0, h - 1);
   }
 
+  // Where the X server says the latest button event happened. SDL gives a button event the
+  // pointer position it last saw a move to, which is stale when the pointer came back from
+  // over a see-through pixel (outside our window's shape) without a move reaching us.
+  bool nativeButtonKnown = false;
+  int nativeButtonX = 0, nativeButtonY = 0;
+
+  void noteNativeEvent(const SDL_SysWMmsg* msg) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != ButtonPress && x.type != ButtonRelease) return;
+    nativeButtonKnown = true;
+    nativeButtonX = x.xbutton.x;
+    nativeButtonY = x.xbutton.y;
+#else
+    (void)msg;
+#endif
+  }
+
   void take(const SDL_Event& e) {
     switch (e.type) {
+      case SDL_SYSWMEVENT: noteNativeEvent(e.syswm.msg); break;
       case SDL_QUIT: pushEvent(EventKind::Close, 0); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) pushEvent(EventKind::Close, 0);
@@ -87,7 +107,8 @@ struct SdlBackend::State : InputQueue {
         const int code = buttonCode(e.button.button);
         if (!code) break;
         // The press carries its own position: over a see-through pixel no move reached us.
-        int x = e.button.x, y = e.button.y;
+        int x = nativeButtonKnown ? nativeButtonX : e.button.x, y = nativeButtonKnown ? nativeButtonY : e.button.y;
+        nativeButtonKnown = false;
         keepInside(x, y);
         pushEvent(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code, 1, x, y);
         break;
@@ -118,6 +139,8 @@ SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {
     state_->error = SDL_GetError();
     return;
   }
+  // The window system's own events, for the true position of button presses.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   state_->ok = true;
 }
 

@@ -8,8 +8,9 @@ Win32Backend::State* stateOf(HWND window) {
   return reinterpret_cast<Win32Backend::State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-void buttonEvent(Win32Backend::State& s, HWND window, EventKind kind, int button, WPARAM heldButtons) {
-  s.pushEvent(kind, button);
+void buttonEvent(Win32Backend::State& s, HWND window, EventKind kind, int button, WPARAM heldButtons, LPARAM at) {
+  // The press carries its own position: over a see-through pixel no move reached us.
+  s.pushEvent(kind, button, 1, GET_X_LPARAM(at), GET_Y_LPARAM(at));
   // Held buttons keep the mouse ours, so a drag that leaves the window still ends here.
   if (kind == EventKind::ButtonDown) {
     SetCapture(window);
@@ -65,22 +66,22 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       s->pushEvent(EventKind::MouseMove, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONDOWN:
-      buttonEvent(*s, window, EventKind::ButtonDown, 1, wParam);
+      buttonEvent(*s, window, EventKind::ButtonDown, 1, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
-      buttonEvent(*s, window, EventKind::ButtonUp, 1, wParam);
+      buttonEvent(*s, window, EventKind::ButtonUp, 1, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
-      buttonEvent(*s, window, EventKind::ButtonDown, 2, wParam);
+      buttonEvent(*s, window, EventKind::ButtonDown, 2, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
-      buttonEvent(*s, window, EventKind::ButtonUp, 2, wParam);
+      buttonEvent(*s, window, EventKind::ButtonUp, 2, wParam, lParam);
       return 0;
     case WM_MBUTTONDOWN:
-      buttonEvent(*s, window, EventKind::ButtonDown, 4, wParam);
+      buttonEvent(*s, window, EventKind::ButtonDown, 4, wParam, lParam);
       return 0;
     case WM_MBUTTONUP:
-      buttonEvent(*s, window, EventKind::ButtonUp, 4, wParam);
+      buttonEvent(*s, window, EventKind::ButtonUp, 4, wParam, lParam);
       return 0;
     case WM_CLOSE:
       // The program decides what a close means; the window stays until then.

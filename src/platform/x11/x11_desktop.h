@@ -19,6 +19,8 @@ class X11Desktop : public Desktop {
   bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
   void bringToFront(WindowId window) override;
   void sendKey(int virtualKey, bool up) override;
+  bool canTypeKeyAlone() override;
+  void typeKeyAlone(WindowId window, int virtualKey) override;
   std::string captureMethod() override;
   int pictureChanged(WindowId window) override;
   intptr_t changeNoticeHandle() override;

@@ -98,3 +98,43 @@ void X11Desktop::sendKey(int virtualKey, bool up) {
   XTestFakeKeyEvent(s.display, code, up ? False : True, CurrentTime);
   XFlush(s.display);
 }
+
+bool X11Desktop::canTypeKeyAlone() { return state_->display && state_->haveXTest; }
+
+void X11Desktop::typeKeyAlone(WindowId window, int virtualKey) {
+  State& s = *state_;
+  if (!s.display || !s.haveXTest) return;
+  const KeySym sym = keysymOf(virtualKey);
+  const Window target = Window(window);
+  if (sym == NoSymbol || window == kNoWindow || target == s.root) return;
+  X11ErrorTrap trap(s.display);
+  const KeyCode code = XKeysymToKeycode(s.display, sym);
+  XWindowAttributes attributes;
+  if (code == 0 || !XGetWindowAttributes(s.display, target, &attributes) || attributes.map_state != IsViewable)
+    return;
+  // With the server grabbed no other client's requests run, so the focus is the player's only
+  // for the two fake key events, which the server delivers as it takes them; the user's keys
+  // (typed through another client, or arriving after) go to the window that had the focus.
+  // The key the user pressed to start the step may still be down: a press of a key that is
+  // down is a repeat, which a player may ignore, so its release is awaited (briefly).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (;;) {
+    XGrabServer(s.display);
+    char keys[32] = {};
+    XQueryKeymap(s.display, keys);
+    const bool down = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1u;
+    if (!down || std::chrono::steady_clock::now() >= limit) break;
+    XUngrabServer(s.display);
+    XFlush(s.display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Window previous = None;
+  int revert = RevertToParent;
+  XGetInputFocus(s.display, &previous, &revert);
+  XSetInputFocus(s.display, target, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(s.display, code, True, CurrentTime);
+  XTestFakeKeyEvent(s.display, code, False, CurrentTime);
+  if (previous != None) XSetInputFocus(s.display, previous, revert, CurrentTime);
+  XUngrabServer(s.display);
+  XSync(s.display, False);
+}

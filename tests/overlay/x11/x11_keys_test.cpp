@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros such as None that clash with it.
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <utility>
 
 #include "platform/x11/x11_desktop.h"
 #include "x_server.h"
@@ -113,4 +116,46 @@ TEST(X11Keys, KeysNeverReachAnotherWindowWhenThePlayerHasGone) {
   fresh.sendKey(kVirtualKeyComma, false);
   fresh.sendKey(kVirtualKeyComma, true);
   EXPECT_TRUE(keysReceived(d, ours).empty());
+}
+
+// A key typed alone reaches the player, and the focus is back with our window when the call
+// returns, so a key the user types next (here through another client, as xdotool does) is ours.
+TEST(X11Keys, KeyTypedAloneReachesThePlayerOnlyAndTheFocusComesBack) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "openbox" : "no window manager");
+    XServer server;
+    REQUIRE_SERVER(server);
+    if (manager && !server.startWindowManager()) GTEST_SKIP() << server.problem;
+    Display* d = server.display;
+    Window video = makeWindow(d, 0, 0, 200, 200, "Clip - YouTube");
+    Window ours = makeWindow(d, 50, 50, 200, 200, "rotopix");
+    XSelectInput(d, video, KeyPressMask | KeyReleaseMask);
+    XSelectInput(d, ours, KeyPressMask | KeyReleaseMask);
+    X11Desktop desktop;
+    waitFor(d, [&] { return desktop.topLevelWindows().size() >= 2; });
+    XSetInputFocus(d, ours, RevertToParent, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(desktop.canTypeKeyAlone());
+    desktop.typeKeyAlone(video, kVirtualKeyPeriod);
+    EXPECT_EQ(focused(d), ours);
+    Display* user = XOpenDisplay(DisplayString(d));
+    ASSERT_NE(user, nullptr);
+    const KeyCode comma = XKeysymToKeycode(user, XK_comma);
+    XTestFakeKeyEvent(user, comma, True, CurrentTime);
+    XTestFakeKeyEvent(user, comma, False, CurrentTime);
+    XSync(user, False);
+    XCloseDisplay(user);
+    // Both windows' key events, in the order they came.
+    std::vector<std::pair<Window, KeySym>> presses;
+    for (int i = 0; i < 30; ++i) {
+      XSync(d, False);
+      while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == KeyPress) presses.emplace_back(e.xkey.window, XLookupKeysym(&e.xkey, 0));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(presses, (std::vector<std::pair<Window, KeySym>>{{video, XK_period}, {ours, XK_comma}}));
+  }
 }

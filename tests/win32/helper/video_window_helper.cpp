@@ -56,6 +56,13 @@ LRESULT CALLBACK helperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_KEYDOWN:
       logLine(*h, "keydown", unsigned(wParam), unsigned(lParam >> 16) & 0xFF);
+      // Like a player stepping a frame: the picture changes (its top-left pixel only), so
+      // whoever waits for the new picture sees it.
+      if ((wParam == VK_OEM_PERIOD || wParam == VK_OEM_COMMA) && !h->pixels.empty()) {
+        h->pixels[0] ^= 0x00000080u;
+        RECT corner{0, 0, 1, 1};
+        InvalidateRect(window, &corner, FALSE);
+      }
       return 0;
     case WM_KEYUP:
       logLine(*h, "keyup", unsigned(wParam), unsigned(lParam >> 16) & 0xFF);

@@ -1,0 +1,212 @@
+// What a main-loop pass costs against what changed, at 1920 x 1080 and 3840 x 2160 (where the
+// framebuffer is shown twice enlarged), each beside one memcpy of the window's pixels:
+//   - a pass with nothing new (goal <= 0.05 of the copy);
+//   - a pass drawing one pencil segment, at zoom 1 and zoom 4 (goal <= 1.0);
+//   - a pass showing a new 1280 x 720 picture of the player (goal <= 2.0).
+// Each in the two runs a user starts: with a saved project (the rotoscoping run: canvas,
+// colours, tools, timeline) and without one (the skeleton editor's two panels come too).
+// The program runs in-process on the scripted window, whose present copies the presented
+// rectangles and rechecks the see-through mask there as the real window does (the X
+// server's own part of a present is not in these figures), with a desktop whose player
+// picture changes on demand and is copied with one memcpy a row.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "editor/document_edit.h"
+#include "storage/project_save.h"
+#include "platform/draw.h"
+#include "platform/screen.h"
+#include "platform/scripted/fake_desktop.h"
+#include "platform/scripted/scripted_backend.h"
+#include "ratio_reporter.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kVideoW = 1280, kVideoH = 720;
+
+// The player's picture changes when the bench says so; copies are one memcpy a row.
+class BenchDesktop : public FakeDesktop {
+ public:
+  bool changed = false;
+  int pictureChanged(WindowId) override {
+    const bool was = changed;
+    changed = false;
+    return was ? 1 : 0;
+  }
+  bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override {
+    const Image* src = windowContent(window);
+    if (!src || sourceX < 0 || sourceY < 0) return false;
+    const int w = std::min({width, into.width, src->width - sourceX}), h = std::min({height, into.height, src->height - sourceY});
+    for (int y = 0; y < h; ++y) std::memcpy(into.row(y), src->row(sourceY + y) + sourceX, size_t(w) * 4);
+    return true;
+  }
+};
+
+// The program started up on a window of the given size: no project, the capture rectangle
+// framed to the player's 1280 x 720; between passes.
+struct Program {
+  ScriptedBackend backend;
+  BenchDesktop desktop;
+  std::unique_ptr<RotopixState> state;
+  fs::path original, work;
+  WindowId video = kNoWindow;
+  Image* pictures[2] = {nullptr, nullptr};
+  int W, H;
+
+  Program(int width, int height, bool withProject) : W(width), H(height) {
+    original = fs::current_path();
+    work = fs::temp_directory_path() / ("rotopix_loop_bench_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "gui", work / "gui", fs::copy_options::recursive);
+    fs::current_path(work);
+    MonitorInfo& m = desktop.monitorList[0];
+    m.right = m.workRight = W;
+    m.bottom = m.workBottom = H;
+    for (int i = 0; i < 2; ++i) {
+      pictures[i] = createImage(kVideoW, kVideoH, 0xFF204060 + uint32_t(i) * 0x00101010);
+      for (int y = 0; y < kVideoH; y += 7) drawLine(pictures[i], 0, y, kVideoW - 1, (y * 3 + i * 50) % kVideoH, 0xFFC0C0C0);
+    }
+    video = desktop.addWindow("Bench clip - YouTube", copyImage(pictures[0]));
+    attachPlatform(&backend, &desktop);
+    const int scale = W >= 2560 ? 2 : 1;
+    backend.addKeys({"\r"});  // the display chooser
+    if (withProject) {
+      // A project of half the player's picture: its rectangle is 1280 x 720 from the start.
+      Document d;
+      initDocument(d);
+      newDocument(d, kVideoW / 2, kVideoH / 2);
+      saveProject(d, "saves", "bench", false);
+      destroyDocument(d);
+      backend.addKeys({"y"});
+      backend.typeLine("bench");
+    } else {
+      // No project: the rectangle's corner dragged to 1280 x 720.
+      backend.addKeys({"n"});
+      backend.addPress(W - 5, H - 5);
+      backend.addRelease(kVideoW * scale, kVideoH * scale);
+    }
+    backend.addKeys({"\r"});
+    state = std::make_unique<RotopixState>();
+    if (!startUp(*state, "")) state.reset();
+    settle();
+  }
+  ~Program() {
+    state.reset();
+    detachPlatform();
+    for (Image* p : pictures) destroyImage(p);
+    fs::current_path(original);
+    fs::remove_all(work);
+  }
+  bool ok() const { return state && state->overlay.width == kVideoW; }
+  void settle() {
+    for (int i = 0; i < 5 && state; ++i) runPass(*state);
+  }
+  // A point on the canvas panel, in window coordinates.
+  std::pair<int, int> onCanvas(int dx, int dy) const {
+    const Panel& c = state->panels.panels[kCanvasPanel];
+    const int scale = screenScale();
+    return {(c.x + c.width / 2 + dx) * scale, (c.y + c.height / 2 + dy) * scale};
+  }
+};
+
+const std::vector<std::pair<int, int>> kSizes = {{1920, 1080}, {3840, 2160}};
+std::string sizeName(int i) { return std::to_string(kSizes[size_t(i)].first) + "x" + std::to_string(kSizes[size_t(i)].second); }
+
+void BM_ScreenCopy(benchmark::State& state) {
+  const auto [w, h] = kSizes[size_t(state.range(0))];
+  std::vector<uint32_t> from(size_t(w) * h, 0xFF123456), to(size_t(w) * h);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_IdlePass(benchmark::State& state) {
+  const auto [w, h] = kSizes[size_t(state.range(0))];
+  Program p(w, h, state.range(1));
+  if (!p.ok()) return state.SkipWithError("the program did not start");
+  const int before = p.backend.presentCount;
+  for (auto _ : state) runPass(*p.state);
+  state.counters["presents"] = p.backend.presentCount - before;
+}
+
+void pencilBench(benchmark::State& state, float zoom) {
+  const auto [w, h] = kSizes[size_t(state.range(0))];
+  Program p(w, h, state.range(1));
+  if (!p.ok()) return state.SkipWithError("the program did not start");
+  p.state->document.zoom = zoom;
+  p.state->document.tool = Pencil;
+  auto [x, y] = p.onCanvas(-40, -20);
+  p.backend.addPress(x, y);
+  p.settle();
+  int step = 0;
+  for (auto _ : state) {
+    // Back and forth over a short stroke: one new segment each pass.
+    const int dx = (step++ % 16) * 3;
+    const int at = step % 32 < 16 ? dx : 45 - dx;
+    p.backend.addMove(x + at, y + at / 3);
+    runPass(*p.state);
+  }
+}
+void BM_PencilSegmentZoom1(benchmark::State& state) { pencilBench(state, 1.0f); }
+void BM_PencilSegmentZoom4(benchmark::State& state) { pencilBench(state, 4.0f); }
+
+void BM_NewCapture(benchmark::State& state) {
+  const auto [w, h] = kSizes[size_t(state.range(0))];
+  Program p(w, h, state.range(1));
+  if (!p.ok()) return state.SkipWithError("the program did not start");
+  int shown = 0;
+  const uint64_t versionBefore = p.state->overlay.pictureVersion;
+  Image*& content = p.desktop.windows[0].content;
+  Image* own = content;
+  for (auto _ : state) {
+    // The player shows its other picture.
+    shown ^= 1;
+    content = p.pictures[shown];
+    p.desktop.changed = true;
+    runPass(*p.state);
+  }
+  content = own;
+  state.counters["newPictures"] = double(p.state->overlay.pictureVersion - versionBefore);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScreenCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+// Arguments: the size (0, 1) and whether a project was loaded (1) or not (0).
+BENCHMARK(BM_IdlePass)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PencilSegmentZoom1)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PencilSegmentZoom4)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewCapture)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(24, 16);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  for (int i = 0; i < 2; ++i) {
+    const std::string size(1, char('0' + i)), copy = "BM_ScreenCopy/" + size;
+    for (const char* project : {"1", "0"}) {
+      const std::string n = "/" + size + "/" + project;
+      std::printf("%s, %s:\n", sizeName(i).c_str(), *project == '1' ? "a project loaded" : "no project (skeleton editor on)");
+      reporter.ratio("BM_IdlePass" + n, copy, 0.05);
+      reporter.ratio("BM_PencilSegmentZoom1" + n, copy, 1.0);
+      reporter.ratio("BM_PencilSegmentZoom4" + n, copy, 1.0);
+      reporter.ratio("BM_NewCapture" + n, copy, 2.0);
+    }
+  }
+  benchmark::Shutdown();
+}
