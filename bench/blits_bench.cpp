@@ -1,10 +1,13 @@
-// Blits and fills at the screen's size, each beside a plain reference doing the same work.
+// Blits and fills at the screen's size, each against the plain memory copy (or fill) of the
+// same pixels: the speed of memory is the bound every blit is measured by.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/draw.h"
+#include "ratio_reporter.h"
 
 namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -48,18 +51,6 @@ void BM_blitKeyed(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-void BM_blitKeyed_pixelCallReference(benchmark::State& state) {
-  Pictures p;
-  for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const uint32_t s = getPixel(p.source, x, y);
-        if (!isKeyColour(s)) setPixel(p.target, x, y, s);
-      }
-    benchmark::ClobberMemory();
-  }
-}
-
 void BM_blitAlpha(benchmark::State& state) {
   Pictures p;
   for (auto _ : state) {
@@ -67,27 +58,6 @@ void BM_blitAlpha(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-// The formula channel by channel, as written.
-void BM_blitAlpha_perChannelReference(benchmark::State& state) {
-  Pictures p;
-  for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y) {
-      const uint32_t* s = p.source->row(y);
-      uint32_t* d = p.target->row(y);
-      for (int x = 0; x < kWidth; ++x) {
-        const int a = int(s[x] >> 24);
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const int sc = int(s[x] >> shift & 0xFF), dc = int(d[x] >> shift & 0xFF);
-          out |= uint32_t(dc + (((sc - dc) * a) >> 8)) << shift;
-        }
-        d[x] = out;
-      }
-    }
-    benchmark::ClobberMemory();
-  }
-}
-
 void BM_fillImage(benchmark::State& state) {
   Pictures p;
   for (auto _ : state) {
@@ -111,13 +81,22 @@ void BM_fill_stdFillReference(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_blitCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blitCopy_memcpyReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blitKeyed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blitKeyed_pixelCallReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blitAlpha)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_blitAlpha_perChannelReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fillImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fillBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fill_stdFillReference)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+#define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_blitCopy)->STATS;
+BENCHMARK(BM_blitCopy_memcpyReference)->STATS;
+BENCHMARK(BM_blitKeyed)->STATS;
+BENCHMARK(BM_blitAlpha)->STATS;
+BENCHMARK(BM_fillImage)->STATS;
+BENCHMARK(BM_fillBox)->STATS;
+BENCHMARK(BM_fill_stdFillReference)->STATS;
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(14, 27, 5);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  for (const char* blit : {"BM_blitCopy", "BM_blitKeyed", "BM_blitAlpha"})
+    reporter.ratio(blit, "BM_blitCopy_memcpyReference", 0);
+  for (const char* fill : {"BM_fillImage", "BM_fillBox"}) reporter.ratio(fill, "BM_fill_stdFillReference", 0);
+  benchmark::Shutdown();
+}

@@ -1,96 +1,162 @@
-// A history snapshot of a 48-frame x 3-layer 480 x 270 document after a one-cell change,
-// reusing the files of unchanged cells, against writing every cell as the saver without
-// its record of written cells does; and the same change saved as a user's project, which
-// flushes every file it writes and keeps a journal, to show what that durability costs.
+// The cost of a change on a 960 x 540 project of 24, 120 and 480 cells: an undo snapshot after
+// a one-pixel change, an undo over one changed cell and a Ctrl+S after a one-pixel change, each
+// against encoding (or decoding) the one cell that changed. Flat figures mean the cost follows
+// the change, not the project.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "document/cell_file_cache.h"
 #include "platform/draw.h"
+#include "ratio_reporter.h"
+#include "storage/png_codec.h"
+#include "storage/project_load.h"
 #include "storage/project_save.h"
 
 namespace {
 
-void makeDrawnDocument(Document& d) {
+constexpr int kWidth = 960, kHeight = 540, kLayers = 3;
+const SaveOptions kSnapshot = [] {
+  SaveOptions options;
+  options.snapshot = true;
+  return options;
+}();
+
+void drawCell(Image* cell, int f, int l) {
+  const uint32_t colour = 0xFF000000u | uint32_t((f * 3 + l) * 0x10305);
+  drawLine(cell, 10 + f % 90 * 5, 20 + l * 30, 900 - f % 90 * 3, 500 - l * 20, colour);
+  fillEllipse(cell, 200 + f % 90 * 4, 200 + l * 60, 40 + l * 10, colour);
+  fillBox(cell, 600, 300 + l * 20, 700 + f % 50, 380 + l * 20, colour ^ 0x00FFFFFF);
+}
+
+// cells / 3 frames of 3 layers, each cell drawn and marked as an edit would.
+void makeDocument(Document& d, int cells) {
   initDocument(d);
-  d.width = 480;
-  d.height = 270;
-  d.cells.assign(48, std::vector<Image*>(3, nullptr));
-  for (int f = 0; f < 48; ++f) {
-    for (int l = 0; l < 3; ++l) {
-      Image* cell = createImage(480, 270, kBlankPixel);
-      const uint32_t colour = 0xFF000000u | uint32_t((f * 3 + l) * 0x10305);
-      drawLine(cell, 10 + f * 5, 20 + l * 30, 400 - f * 3, 250 - l * 20, colour);
-      fillEllipse(cell, 100 + f * 4, 100 + l * 40, 20 + l * 5, colour);
+  d.width = kWidth;
+  d.height = kHeight;
+  d.cells.assign(size_t(cells / kLayers), std::vector<Image*>(kLayers, nullptr));
+  for (int f = 0; f < cells / kLayers; ++f) {
+    for (int l = 0; l < kLayers; ++l) {
+      Image* cell = createImage(kWidth, kHeight, kBlankPixel);
+      drawCell(cell, f, l);
       d.cells[f][l] = cell;
+      markCellChanged(d.changes, cell);
     }
   }
 }
 
-SaveOptions snapshotOptions() {
-  SaveOptions options;
-  options.snapshot = true;
-  return options;
+void touchOneCell(Document& d, int n) {
+  Image* cell = d.cells[size_t(n) % d.cells.size()][size_t(n) % kLayers];
+  setPixel(cell, n % kWidth, 135, 0xFF000000u | uint32_t(n));
+  markCellChanged(d.changes, cell);
 }
 
-void snapshotLoop(benchmark::State& state, Document& d) {
+void removeQuietly(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+}
+
+void snapshotAfterOnePixel(benchmark::State& state) {
+  Document d;
+  makeDocument(d, int(state.range(0)));
+  removeQuietly("temp");
+  saveProject(d, "temp", "history1", kSnapshot);
+  int n = 1;
+  for (auto _ : state) {
+    touchOneCell(d, n);
+    ++n;
+    if (!saveProject(d, "temp", "history" + std::to_string(n), kSnapshot)) state.SkipWithError("snapshot not written");
+  }
+  destroyDocument(d);
+  removeQuietly("temp");
+}
+
+void undoOverOneCell(benchmark::State& state) {
+  Document d;
+  makeDocument(d, int(state.range(0)));
+  removeQuietly("temp");
+  saveProject(d, "temp", "history1", kSnapshot);
+  touchOneCell(d, 7);
+  saveProject(d, "temp", "history2", kSnapshot);
   int n = 0;
   for (auto _ : state) {
-    // One stroke's worth of change on one cell, then the snapshot; numbers cycle as after undos.
-    setPixel(d.cells[n % 48][n % 3], n % 480, 135, 0xFF000000u | uint32_t(n));
-    const bool saved = saveProject(d, "temp", "history" + std::to_string(1 + n % 8), snapshotOptions());
-    if (!saved) state.SkipWithError("snapshot could not be written");
-    ++n;
+    // Undo and redo in turn: each reads the one cell in which the two snapshots differ.
+    LoadReport report;
+    if (!loadProject(d, "temp", n++ % 2 ? "history2" : "history1", nullptr, nullptr, nullptr, &report) || report.cellsDecoded != 1)
+      state.SkipWithError("undo read more or less than one cell");
   }
-}
-
-void BM_SnapshotReusingUnchangedCells(benchmark::State& state) {
-  Document d;
-  makeDrawnDocument(d);
-  saveProject(d, "temp", "history0", snapshotOptions());  // every cell on disk once, as after the first snapshot
-  snapshotLoop(state, d);
   destroyDocument(d);
+  removeQuietly("temp");
 }
 
-void BM_ProjectSaveAfterOneCellChange(benchmark::State& state) {
+void saveAfterOnePixel(benchmark::State& state) {
   Document d;
-  makeDrawnDocument(d);
+  makeDocument(d, int(state.range(0)));
+  removeQuietly("saves");
   saveProject(d, "saves", "walk", false);
-  int n = 0;
+  int n = 1;
   for (auto _ : state) {
-    setPixel(d.cells[n % 48][n % 3], n % 480, 135, 0xFF000000u | uint32_t(n));
-    if (!saveProject(d, "saves", "walk", false)) state.SkipWithError("project could not be saved");
-    ++n;
+    touchOneCell(d, n++);
+    if (!saveProject(d, "saves", "walk", false)) state.SkipWithError("save failed");
   }
   destroyDocument(d);
+  removeQuietly("saves");
 }
 
-void BM_SnapshotWritingEveryCell(benchmark::State& state) {
-  Document d;
-  makeDrawnDocument(d);
-  d.cellFiles.reset();  // no record of written cells: every cell is encoded
-  snapshotLoop(state, d);
-  destroyDocument(d);
+Image* drawnCell() {
+  Image* cell = createImage(kWidth, kHeight, kBlankPixel);
+  drawCell(cell, 5, 1);
+  return cell;
 }
+
+void oneCellEncode(benchmark::State& state) {
+  Image* cell = drawnCell();
+  std::vector<unsigned char> png;
+  for (auto _ : state) {
+    encodePng(cell, png);
+    benchmark::DoNotOptimize(png.data());
+  }
+  destroyImage(cell);
+}
+
+void oneCellDecode(benchmark::State& state) {
+  Image* cell = drawnCell();
+  savePng(cell, "decode_reference.png");
+  for (auto _ : state) destroyImage(loadPicture("decode_reference.png"));
+  destroyImage(cell);
+  removeQuietly("decode_reference.png");
+}
+
+#define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly()
+BENCHMARK(snapshotAfterOnePixel)->Arg(24)->Arg(120)->Arg(480)->STATS;
+BENCHMARK(undoOverOneCell)->Arg(24)->Arg(120)->Arg(480)->STATS;
+BENCHMARK(saveAfterOnePixel)->Arg(24)->Arg(120)->Arg(480)->STATS;
+BENCHMARK(oneCellEncode)->STATS;
+BENCHMARK(oneCellDecode)->STATS;
 
 }  // namespace
 
-BENCHMARK(BM_SnapshotReusingUnchangedCells)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotWritingEveryCell)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjectSaveAfterOneCellChange)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
   // A fresh directory of its own, removed afterwards.
-  const auto dir = std::filesystem::temp_directory_path() / ("rotopix-snapshot-bench-" + std::to_string(std::random_device{}()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rotopix-snapshot-bench-" + std::to_string(std::random_device{}()));
   std::error_code made;
   if (!std::filesystem::create_directory(dir, made)) return 1;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter(28, 13);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  for (const char* cells : {"24", "120", "480"}) {
+    const std::string suffix = std::string("/") + cells + "/repeats:3";
+    reporter.ratio("snapshotAfterOnePixel" + suffix, "oneCellEncode/repeats:3", 1.5);
+    reporter.ratio("undoOverOneCell" + suffix, "oneCellDecode/repeats:3", 1.5);
+    reporter.ratio("saveAfterOnePixel" + suffix, "oneCellEncode/repeats:3", 2.0);
+  }
   benchmark::Shutdown();
   std::filesystem::current_path(previous);
   std::error_code error;

@@ -88,6 +88,5 @@ int main(int argc, char** argv) {
   reporter.ratio("blit/scale2_alpha255", "sdlScaled/scale2", 1.0);
   reporter.ratio("blit/scale2_alpha128", "sdlScaled/scale2", 3.0);
   reporter.ratio("blit/scale2_alpha128", "sdlScaled/scale2_alpha128", 0);
-  reporter.ratio("blit/scale1_angle30", "sdlScaled/scale1", 0);
   benchmark::Shutdown();
 }

@@ -11,7 +11,15 @@ namespace {
 // to save again (with the export still on, every retry would fail the same way).
 void exportScaledFrames(RotopixState& s, const std::string& name) {
   std::string why;
-  if (saveProject(s.document, "saves", name, true, &why)) return;
+  const auto showProgress = [&](int done, int total) {
+    showPrompt(s.input, "Exporting " + std::to_string(done) + " of " + std::to_string(total));
+    flushScreen();
+  };
+  showProgress(0, frameCount(s.document) * layerCount(s.document));
+  SaveOptions options;
+  options.exportScaled = true;
+  options.progress = showProgress;
+  if (saveProject(s.document, "saves", name, options, &why)) return;
   const std::string prefix = "Could not save project saves/" + name + ": ";
   if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
   tellUser(s.input, "Project " + name + " saved; scaled frames not exported", why);

@@ -1,16 +1,14 @@
 #include "app/saved_content.h"
 
-#include "storage/cell_hash.h"
-
 SavedContent contentOf(const Document& d) {
   SavedContent c;
   c.width = d.width;
   c.height = d.height;
   c.cells.reserve(d.cells.size());
   for (const std::vector<Image*>& frame : d.cells) {
-    std::vector<CellContentKey>& keys = c.cells.emplace_back();
-    keys.reserve(frame.size());
-    for (const Image* cell : frame) keys.push_back(cellContentKey(cell));
+    std::vector<uint64_t>& revisions = c.cells.emplace_back();
+    revisions.reserve(frame.size());
+    for (const Image* cell : frame) revisions.push_back(cellRevision(d.changes, cell));
   }
   return c;
 }

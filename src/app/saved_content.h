@@ -1,13 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <vector>
-#include "document/cell_file_cache.h"
+
 #include "document/document.h"
 
 // What the artist's work is, for telling whether anything changed since the last save:
-// the grid's shape and every cell's pixels. The view (frame, zoom, pan) is not work.
+// the grid's shape and the revision of every cell's pixels (each edit gives its cell a new
+// one, and undo back to the saved state brings the saved revisions back), so the test costs
+// nothing per pixel. The view (frame, zoom, pan) is not work.
 struct SavedContent {
   int32_t width = 0, height = 0;
-  std::vector<std::vector<CellContentKey>> cells;
+  std::vector<std::vector<uint64_t>> cells;
   bool operator==(const SavedContent&) const = default;
 };
 

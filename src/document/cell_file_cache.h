@@ -2,16 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-
-#include "platform/image.h"
-
-// A cell's pixels as a key: 64-bit hash plus the size, so equal keys mean the same encoded PNG.
-struct CellContentKey {
-  uint64_t hash = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  bool operator==(const CellContentKey&) const = default;
-};
+#include <vector>
 
 // A file's identity, size and modification time: any change to the file changes one of them.
 struct FileStamp {
@@ -21,19 +12,34 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// What this process knows a cell file holds: the content it was written or read with and
-// the file's stamp then, so a file changed behind our back is not trusted.
-struct CellFileRecord {
-  CellContentKey key;
+// What this process knows one cell file holds: the cell revision (see CellChanges) it was
+// written or read with, and the file's stamp then, so a file changed behind our back is not trusted.
+struct CellFile {
+  uint64_t revision = 0;  // 0: nothing known
   FileStamp stamp;
-  std::string dir;  // the project directory it belongs to (links are made only within one)
 };
 
-// Lets a save reuse the file of a cell that has not changed since it was last written or read.
-struct CellFileCache {
-  std::unordered_map<std::string, CellFileRecord> files;   // path -> what it holds
-  std::unordered_map<const Image*, std::string> lastFile;  // cell -> its newest file
-  // Cell files a load could not read whole, with the content their cell was given instead:
-  // such a file is not written over until that cell holds something else.
-  std::unordered_map<std::string, CellContentKey> damaged;
+// A file that holds a revision, for saves that can link or copy it instead of encoding.
+struct RevisionHolder {
+  std::string dir;  // the directory of projects it lies in (links are made only within one)
+  std::string path;
+  FileStamp stamp;
 };
+
+// Lets saves and loads reuse what this run wrote or read before.
+struct CellFileCache {
+  // Per project ("dir/name"), its cells' files as this run last wrote or read them, frame-major.
+  std::unordered_map<std::string, std::vector<std::vector<CellFile>>> projects;
+  // For the revisions the document's cells hold: files that hold them, one per directory.
+  std::unordered_map<uint64_t, std::vector<RevisionHolder>> holders;
+  // Cell files a load could not read whole, with the revision of the blank cell given instead:
+  // such a file is not written over until that cell holds something else.
+  std::unordered_map<std::string, uint64_t> damaged;
+};
+
+std::string cacheProjectKey(const std::string& dir, const std::string& name);
+// The file known for the cell (frame, layer) of a project, or nullptr.
+const CellFile* knownCellFile(const CellFileCache& cache, const std::string& projectKey, int frame, int layer);
+// Remembers that dir's file at path holds revision (replacing any holder in that directory).
+void rememberHolder(CellFileCache& cache, uint64_t revision, const std::string& dir, const std::string& path,
+                    const FileStamp& stamp);

@@ -48,7 +48,10 @@ void swapWorkingImages(Document& a, Document& b) {
 void releaseCells(Document& document) {
   if (!document.externalCells) {
     for (auto& frame : document.cells) {
-      for (Image* cell : frame) destroyImage(cell);
+      for (Image* cell : frame) {
+        forgetCell(document.changes, cell);
+        destroyImage(cell);
+      }
     }
   }
   document.cells.clear();
@@ -64,7 +67,11 @@ void destroyDocument(Document& document) {
   document.cellFiles.reset();
 }
 
-Image* newBlankCell(const Document& document) { return createImage(document.width, document.height, kBlankPixel); }
+Image* newBlankCell(Document& document) {
+  Image* cell = createImage(document.width, document.height, kBlankPixel);
+  markCellChanged(document.changes, cell);
+  return cell;
+}
 
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers) {
   if (!imageSizeAcceptable(width, height) || width * height > kMaxCellPixels) return false;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "document/cell_changes.h"
 #include "platform/image.h"
 
 struct Panel;
@@ -46,7 +47,9 @@ struct Document {
   int32_t historyTop = 0;
   Panel* canvasPanel = nullptr;  // not owned
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
-  // Which cells are already on disk unchanged (made by initDocument; saving works without it).
+  // The revision of every cell's pixels: each edit marks the cells it touched.
+  CellChanges changes;
+  // Which files hold which revisions (made by initDocument; saving works without it).
   std::shared_ptr<CellFileCache> cellFiles;
 };
 
@@ -66,6 +69,12 @@ inline int layerCount(const Document& d) { return d.cells.empty() ? 0 : static_c
 inline int lastFrameIndex(const Document& d) { return frameCount(d) - 1; }
 inline int lastLayerIndex(const Document& d) { return layerCount(d) - 1; }
 inline Image* currentCell(Document& d) { return d.cells[d.currentFrame][d.currentLayer]; }
+// The current cell, for an edit that is about to change its pixels.
+inline Image* editedCell(Document& d) {
+  Image* cell = currentCell(d);
+  markCellChanged(d.changes, cell);
+  return cell;
+}
 
 void initDocument(Document& document);
 // Creates the seven working Images at the document's size, replacing any before.
@@ -76,7 +85,7 @@ void swapWorkingImages(Document& a, Document& b);
 // Releases the cells the Document owns (never lent ones) and empties the grid.
 void releaseCells(Document& document);
 void destroyDocument(Document& document);
-// A new cell of the document's size filled with the blank pixel (nullptr when memory is short).
-Image* newBlankCell(const Document& document);
+// A new cell of the document's size filled with the blank pixel, marked as changed (nullptr when memory is short).
+Image* newBlankCell(Document& document);
 // True when a grid of frames x layers cells of width x height is within the document limits.
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers);

@@ -18,6 +18,7 @@ void commitStroke(Document& document) {
   const Image* mask = document.selectionMask;
   Image* stroke = document.strokeLayer;
   Image* cell = currentCell(document);
+  bool wrote = false;
   // One pass does both steps: the clipped stroke stays in the layer, since the view shows it.
   for (int y = 0; y < document.height; ++y) {
     const uint32_t* m = mask->row(y);
@@ -28,7 +29,10 @@ void commitStroke(Document& document) {
         s[x] = kKeyColour;
       } else if (!isKeyColour(s[x])) {
         c[x] = s[x];
+        wrote = true;
       }
     }
   }
+  // A pass that put no pixel into the cell leaves its files valid.
+  if (wrote) markCellChanged(document.changes, cell);
 }

@@ -15,7 +15,7 @@ void copySelection(Document& d) {
 }
 
 void pasteClipboard(Document& d) {
-  blitKeyed(currentCell(d), d.clipboard, 0, 0);
+  blitKeyed(editedCell(d), d.clipboard, 0, 0);
   recordHistory(d);
 }
 

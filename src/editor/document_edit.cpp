@@ -9,7 +9,7 @@ namespace {
 constexpr int kSkinPartSide = 100;
 
 // A new frame of blank cells, or an empty list when memory is short.
-std::vector<Image*> blankFrame(const Document& document, int layers) {
+std::vector<Image*> blankFrame(Document& document, int layers) {
   std::vector<Image*> frame;
   for (int l = 0; l < layers; ++l) {
     Image* cell = newBlankCell(document);
@@ -53,6 +53,7 @@ bool newDocument(Document& document, int width, int height) {
   releaseCells(document);
   document.externalCells = false;  // the new cell is the Document's own
   document.cells = {{cell}};
+  markCellChanged(document.changes, cell);
   swapWorkingImages(document, fresh);
   destroyDocument(fresh);
   document.width = width;

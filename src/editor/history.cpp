@@ -17,13 +17,13 @@ bool recordHistory(Document& document) {
   document.historyPosition += 1;
   document.historyTop = document.historyPosition;
   const std::string name = historySnapshotName(document.historyPosition);
+  // The files of this number may be an earlier branch's. Without its project file, until the
+  // new one is in place, the number never stands for a mixture of the two: a failed or cut
+  // short save leaves it unreadable, and redo passes over it instead of restoring stale pixels.
+  removeFileQuietly(projectFilePath(kHistoryDir, name));
   SaveOptions snapshot;
   snapshot.snapshot = true;
-  if (saveProject(document, kHistoryDir, name, snapshot)) return true;
-  // A failed save leaves the files of this number as an earlier run or branch wrote them;
-  // without its project file a later redo refuses it instead of restoring stale pixels.
-  removeFileQuietly(projectFilePath(kHistoryDir, name));
-  return false;
+  return saveProject(document, kHistoryDir, name, snapshot);
 }
 
 namespace {

@@ -23,7 +23,7 @@ bool pieceLifted(const Document& d) {
 }  // namespace
 
 void liftSelection(Document& d) {
-  Image* cell = currentCell(d);
+  Image* cell = editedCell(d);
   // 0x00000000 marks the hole below, so existing pixels of that value become blank first.
   replaceColor(cell, kSelected, kBlankPixel);
   blitCopy(d.movePiece, cell, 0, 0);

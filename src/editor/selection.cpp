@@ -92,7 +92,7 @@ bool selectionHoldsNothing(const Image* mask) {
 }
 
 void deleteSelection(Document& d) {
-  Image* cell = currentCell(d);
+  Image* cell = editedCell(d);
   blitKeyed(cell, d.selectionMask, 0, 0);
   replaceColor(cell, kSelected, kBlankPixel);
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/draw.h"
-#include "storage/cell_hash.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
@@ -84,11 +85,8 @@ bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& f
   }
   if (decoded && !cell.damaged) {
     cell.image = decoded;
-    if (info.rgba8Png && readFileStamp(path, cell.record.stamp)) {
-      cell.path = path;
-      cell.record.key = cellContentKey(decoded);
-      cell.record.dir = project.dir;
-    }
+    // Only a file just like the saver writes may later stand for the cell.
+    if (info.rgba8Png && readFileStamp(path, cell.stamp)) cell.path = path;
     return true;
   }
   cell.image = createImage(project.width, project.height, kBlankPixel);
@@ -106,15 +104,61 @@ std::string unreadNotice(const LoadedProject& project, const std::vector<std::st
   return text;
 }
 
-void remember(CellFileCache* cache, const Image* cell, const LoadedCell& loaded) {
+// Gives a cell read from its file its revision: the one the file is known to hold, else a new
+// one, which the file is known to hold from now on when it is exactly the cell. A damaged file
+// is remembered with the revision of the blank cell that stands for it, so a save leaves it
+// alone until that cell is edited.
+void placeLoadedCell(Document& document, CellFileCache* cache, const LoadedProject& project, int frame, int layer,
+                     const LoadedCell& loaded, std::unordered_set<uint64_t>& taken,
+                     std::vector<std::vector<CellFile>>& files) {
+  CellFile& file = files[size_t(frame)][size_t(layer)];
+  file = CellFile{};
+  const bool exact = !loaded.path.empty() && !loaded.damaged;
+  const CellFile* known =
+      cache && exact ? knownCellFile(*cache, cacheProjectKey(project.dir, project.name), frame, layer) : nullptr;
+  uint64_t revision = 0;
+  if (known && known->stamp == loaded.stamp && taken.insert(known->revision).second) {
+    revision = known->revision;
+    setCellRevision(document.changes, loaded.image, revision);
+  } else {
+    revision = markCellChanged(document.changes, loaded.image);
+    taken.insert(revision);
+  }
   if (!cache || loaded.path.empty()) return;
   if (loaded.damaged) {
-    cache->damaged[loaded.path] = cellContentKey(cell);
+    cache->damaged[loaded.path] = revision;
     return;
   }
   cache->damaged.erase(loaded.path);
-  cache->files[loaded.path] = loaded.record;
-  cache->lastFile[cell] = loaded.path;
+  file = {revision, loaded.stamp};
+  rememberHolder(*cache, revision, project.dir, loaded.path, loaded.stamp);
+}
+
+// Working Images at another size would let the tools write past a cell; they are made
+// before the Document changes, so a failure leaves it whole.
+bool prepareWorkingImages(const Document& document, const LoadedProject& project, Document& fresh, bool& resize,
+                          std::string* why) {
+  resize = document.viewImage &&
+           (document.viewImage->width != project.width || document.viewImage->height != project.height);
+  if (!resize) return true;
+  fresh.width = project.width;
+  fresh.height = project.height;
+  if (createWorkingImages(fresh)) return true;
+  return refuse(why, project.dir, project.name, "there is not enough memory for its working pictures");
+}
+
+void takeLoadedPlace(Document& document, const LoadedProject& project, Document& fresh, bool resize) {
+  if (resize) {
+    swapWorkingImages(document, fresh);
+    destroyDocument(fresh);
+  }
+  document.width = project.width;
+  document.height = project.height;
+  document.currentFrame = project.currentFrame;
+  document.currentLayer = project.currentLayer;
+  document.zoom = project.zoom;
+  document.panX = project.panX;
+  document.panY = project.panY;
 }
 
 }  // namespace
@@ -126,13 +170,14 @@ void releaseLoadedProject(LoadedProject& project) {
   project.cells.clear();
 }
 
-bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
-                 FileLayer* layer) {
+namespace {
+// The project file, checked, and the folders its cells are read from; every cell still empty.
+bool readProjectHeader(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
+                       FileLayer& files, CellFolders& folders) {
   releaseLoadedProject(project);
   project.notice.clear();
   if (why) why->clear();
   if (!projectNameAcceptable(name)) return refuse(why, dir, name, projectNameRefusal(name));
-  FileLayer& files = layer ? *layer : systemFileLayer();
   std::string problem;
   if (!finishInterruptedProjectSave(files, dir, name, &problem)) return refuse(why, dir, name, problem);
   FolderHandle home = openFolderPath(files, dir, false);
@@ -189,7 +234,6 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
   project.name = name;
   project.width = width;
   project.height = height;
-  CellFolders folders;
   folders.files = &files;
   const EntryKind folderKind = files.entryKind(home.get(), name);
   if (folderKind == EntryKind::Folder) folders.project = FolderHandle(files, files.openFolder(home.get(), name, false));
@@ -201,6 +245,16 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
     folders.legacy = old && files.entryKind(old.get(), "old.txt") != EntryKind::None;
   }
   project.cells.assign(size_t(frames), std::vector<LoadedCell>(size_t(layers)));
+  return true;
+}
+}  // namespace
+
+bool readProject(const std::string& dir, const std::string& name, LoadedProject& project, std::string* why,
+                 FileLayer* layer) {
+  FileLayer& files = layer ? *layer : systemFileLayer();
+  CellFolders folders;
+  if (!readProjectHeader(dir, name, project, why, files, folders)) return false;
+  const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
   for (int f = 0; f < frames; ++f) {
     for (int l = 0; l < layers; ++l) {
       if (readCell(project, f, l, folders, project.cells[f][l])) continue;
@@ -227,64 +281,137 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
                         " pictures being painted");
     }
   }
-  // Working Images at another size would let the tools write past a cell; make them first.
   Document fresh;
-  const bool resize = document.viewImage &&
-                      (document.viewImage->width != project.width || document.viewImage->height != project.height);
-  if (resize) {
-    fresh.width = project.width;
-    fresh.height = project.height;
-    if (!createWorkingImages(fresh)) {
-      return refuse(why, project.dir, project.name, "there is not enough memory for its working pictures");
-    }
-  }
+  bool resize = false;
+  if (!prepareWorkingImages(document, project, fresh, resize, why)) return false;
 
   CellFileCache* cache = document.cellFiles.get();
+  if (cache) {
+    // This load says anew which of the project's cell files are damaged.
+    const std::string folder = projectFolderPath(project.dir, project.name) + "/";
+    std::erase_if(cache->damaged, [&](const auto& entry) { return entry.first.compare(0, folder.size(), folder) == 0; });
+  }
   if (document.externalCells) {
     for (int f = 0; f < frames; ++f) {
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
         Image* lent = document.cells[f][l];
-        copyPixels(lent, loaded.image);
-        remember(cache, lent, loaded);
+        copyPixels(lent, loaded.image);  // lent cells are always written anew, so nothing is remembered
         destroyImage(loaded.image);
         loaded.image = nullptr;
       }
     }
   } else {
     releaseCells(document);
+    std::vector<std::vector<CellFile>> files(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
+    std::unordered_set<uint64_t> taken;
     document.cells.assign(size_t(frames), std::vector<Image*>(size_t(layers), nullptr));
     for (int f = 0; f < frames; ++f) {
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
         document.cells[f][l] = loaded.image;
-        remember(cache, loaded.image, loaded);
+        placeLoadedCell(document, cache, project, f, l, loaded, taken, files);
         loaded.image = nullptr;
       }
     }
+    if (cache) cache->projects[cacheProjectKey(project.dir, project.name)] = std::move(files);
   }
   project.cells.clear();
-  if (resize) {
-    swapWorkingImages(document, fresh);
-    destroyDocument(fresh);
-  }
-  document.width = project.width;
-  document.height = project.height;
-  document.currentFrame = project.currentFrame;
-  document.currentLayer = project.currentLayer;
-  document.zoom = project.zoom;
-  document.panX = project.panX;
-  document.panY = project.panY;
+  takeLoadedPlace(document, project, fresh, resize);
   return true;
 }
 
 bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why,
-                 std::string* notice, FileLayer* files) {
-  LoadedProject project;
+                 std::string* notice, FileLayer* layer, LoadReport* report) {
   if (notice) notice->clear();
-  if (!readProject(dir, name, project, why, files)) return false;
+  if (report) *report = LoadReport{};
+  LoadedProject project;
+  CellFileCache* cache = document.cellFiles.get();
+  FileLayer& files = layer ? *layer : systemFileLayer();
+  CellFolders folders;
+  if (!readProjectHeader(dir, name, project, why, files, folders)) return false;
+  const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
+  const std::string key = cacheProjectKey(dir, name);
+
+  // A cell whose file is known to hold a revision some current cell holds stays in memory as
+  // it is: only the cells that differ are read, and the memory held grows by those alone.
+  // Stamps are asked of the system's files, so a load through another file layer reads all.
+  std::vector<std::vector<Image*>> kept(size_t(frames), std::vector<Image*>(size_t(layers), nullptr));
+  std::unordered_set<const Image*> keptSet;
+  std::unordered_set<uint64_t> taken;
+  const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
+  if (mayKeep && cache->projects.count(key)) {
+    std::unordered_map<uint64_t, Image*> current;
+    for (const auto& frame : document.cells) {
+      for (Image* cell : frame) {
+        if (const uint64_t revision = cellRevision(document.changes, cell)) current[revision] = cell;
+      }
+    }
+    for (int f = 0; f < frames; ++f) {
+      for (int l = 0; l < layers; ++l) {
+        const CellFile* known = knownCellFile(*cache, key, f, l);
+        if (!known) continue;
+        const auto found = current.find(known->revision);
+        if (found == current.end() || keptSet.count(found->second)) continue;
+        FileStamp stamp;
+        if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        kept[f][l] = found->second;
+        keptSet.insert(found->second);
+        taken.insert(known->revision);
+      }
+    }
+  }
+  for (int f = 0; f < frames; ++f) {
+    for (int l = 0; l < layers; ++l) {
+      if (kept[f][l] || readCell(project, f, l, folders, project.cells[f][l])) continue;
+      releaseLoadedProject(project);
+      return refuse(why, dir, name, "there is not enough memory for its cells");
+    }
+  }
+  project.notice = unreadNotice(project, folders.unread);
+  if (!mayKeep) {
+    if (report) report->cellsDecoded = frames * layers;
+    const bool applied = applyLoadedProject(document, project, why);
+    if (applied && notice) *notice = project.notice;
+    releaseLoadedProject(project);
+    return applied;
+  }
+  Document fresh;
+  bool resize = false;
+  if (!prepareWorkingImages(document, project, fresh, resize, why)) {
+    releaseLoadedProject(project);
+    return false;
+  }
   if (notice) *notice = project.notice;
-  const bool applied = applyLoadedProject(document, project, why);
-  releaseLoadedProject(project);
-  return applied;
+
+  // Everything is in memory: the cells no longer in the grid go, the rest take their places.
+  for (auto& frame : document.cells) {
+    for (Image* cell : frame) {
+      if (keptSet.count(cell)) continue;
+      forgetCell(document.changes, cell);
+      destroyImage(cell);
+    }
+  }
+  std::vector<std::vector<CellFile>> known(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
+  document.cells.assign(size_t(frames), std::vector<Image*>(size_t(layers), nullptr));
+  for (int f = 0; f < frames; ++f) {
+    for (int l = 0; l < layers; ++l) {
+      if (Image* cell = kept[f][l]) {
+        document.cells[f][l] = cell;
+        known[f][l] = *knownCellFile(*cache, key, f, l);
+        rememberHolder(*cache, known[f][l].revision, dir, cellPngPath(dir, name, f, l), known[f][l].stamp);
+        if (report) ++report->cellsKept;
+        continue;
+      }
+      LoadedCell& loaded = project.cells[f][l];
+      document.cells[f][l] = loaded.image;
+      placeLoadedCell(document, cache, project, f, l, loaded, taken, known);
+      loaded.image = nullptr;
+      if (report) ++report->cellsDecoded;
+    }
+  }
+  cache->projects[key] = std::move(known);
+  project.cells.clear();
+  takeLoadedPlace(document, project, fresh, resize);
+  return true;
 }

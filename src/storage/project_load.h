@@ -19,15 +19,22 @@
 // With lent cells (skin painting) the loaded pixels are copied into the lent Images,
 // which needs the same grid shape and size; otherwise the load is refused.
 // When the working Images exist at another size they are made anew at the loaded size.
+// A cell whose file this run wrote or read from a cell it still holds unchanged (same
+// revision, file untouched) is kept as it is, wherever it now sits in the grid; only the
+// other cells are decoded, before any cell is released, so a refusal changes nothing.
+struct LoadReport {
+  int cellsDecoded = 0;
+  int cellsKept = 0;
+};
 bool loadProject(Document& document, const std::string& dir, const std::string& name, std::string* why = nullptr,
-                 std::string* notice = nullptr, FileLayer* files = nullptr);
+                 std::string* notice = nullptr, FileLayer* files = nullptr, LoadReport* report = nullptr);
 
 // The steps of loadProject, for callers that must prepare more before the Document changes.
 
 struct LoadedCell {
   Image* image = nullptr;
-  std::string path;      // the file it was decoded from, exactly as it is, or empty
-  CellFileRecord record;  // that file as it was read
+  std::string path;  // the file it was decoded from, exactly as the saver writes it (or damaged), or empty
+  FileStamp stamp;   // that file as it was read
   bool damaged = false;   // a file was there but could not be read whole
 };
 

@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "document/cell_file_cache.h"
-#include "storage/cell_hash.h"
 #include "storage/file_stamp.h"
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
+#include "storage/scaled_png.h"
 #include "storage/save_transaction.h"
 #include "storage/text_items.h"
 
@@ -41,40 +41,25 @@ std::vector<SaveStep> planSave(const Document& document, const std::string& dir,
   return plan;
 }
 
-bool fileMatches(const std::string& path, const CellFileRecord& record) {
+bool stampMatches(const std::string& path, const FileStamp& stamp) {
   FileStamp now;
-  return readFileStamp(path, now) && now == record.stamp;
+  return readFileStamp(path, now) && now == stamp;
 }
 
-// The file this cell was last written to or read from, when it still holds these pixels.
-const std::pair<const std::string, CellFileRecord>* reusableFile(const CellFileCache* cache, const Image* cell,
-                                                                   const CellContentKey& key) {
-  if (!cache) return nullptr;
-  const auto last = cache->lastFile.find(cell);
-  if (last == cache->lastFile.end()) return nullptr;
-  const auto record = cache->files.find(last->second);
-  if (record == cache->files.end() || !(record->second.key == key)) return nullptr;
-  if (!fileMatches(record->first, record->second)) return nullptr;
-  return &*record;
-}
-
-// True when path is already the very file described (a link to it made by an earlier save).
-bool alreadyThatFile(const std::string& path, const FileStamp& stamp) {
-  FileStamp there;
-  return stamp.fileId != 0 && readFileStamp(path, there) && there == stamp;
-}
-
-// Nearest-neighbour x6 enlargement into a work Image of six times the cell's size.
-void scaleCellBySix(const Image* cell, Image* work) {
-  for (int y = 0; y < cell->height; ++y) {
-    const uint32_t* source = cell->row(y);
-    uint32_t* first = work->row(6 * y);
-    for (int x = 0; x < cell->width; ++x) {
-      for (int i = 0; i < 6; ++i) first[6 * x + i] = source[x];
-    }
-    for (int i = 1; i < 6; ++i) std::memcpy(work->row(6 * y + i), first, size_t(work->width) * 4);
+// A valid file that holds `revision`: one in `dir` first (it may be linked), else any other.
+const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir) {
+  const auto found = cache.holders.find(revision);
+  if (found == cache.holders.end()) return nullptr;
+  const RevisionHolder* other = nullptr;
+  for (const RevisionHolder& holder : found->second) {
+    if (!stampMatches(holder.path, holder.stamp)) continue;
+    if (holder.dir == dir) return &holder;
+    if (!other) other = &holder;
   }
+  return other;
 }
+
+constexpr int kScaledFactor = 6;
 
 bool stagePng(SaveTransaction& save, int folder, const std::string& file, const Image* image) {
   std::vector<unsigned char> png;
@@ -87,38 +72,36 @@ void setWhy(std::string* why, const std::string& dir, const std::string& name, c
 
 // The cells of this save and what became of each.
 struct CellOutcome {
+  int frame = 0, layer = 0;
   std::string path;
-  const Image* cell = nullptr;
-  CellContentKey key;
-  bool known = false;  // the final file is one whose stamp is known (left in place)
+  uint64_t revision = 0;
+  bool known = false;  // the final file's stamp is known (left in place, or a link)
   FileStamp stamp;
-  bool damagedReplaced = false;
+  bool onDamaged = false;        // the damaged file found there is left as it is
+  bool damagedReplaced = false;  // it was kept beside and the cell written
 };
 
+// What the save leaves known: the project's cells as written, and for the revisions the
+// document holds, the files that hold them. Files of revisions no cell holds are forgotten,
+// so the record stays the size of the document and its snapshots.
 void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<CellOutcome>& cells,
-                          const std::string& dir) {
+                          const std::string& dir, const std::string& name) {
   if (!cache) return;
+  auto& files = cache->projects[cacheProjectKey(dir, name)];
+  files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
   for (const CellOutcome& c : cells) {
     if (c.damagedReplaced) cache->damaged.erase(c.path);
-    if (cache->damaged.count(c.path)) continue;  // still the damaged file: nothing to reuse
-    CellFileRecord record;
-    record.key = c.key;
-    record.dir = dir;
-    if (c.known) {
-      record.stamp = c.stamp;
-    } else if (!readFileStamp(c.path, record.stamp)) {
-      continue;
-    }
-    cache->files[c.path] = record;
-    cache->lastFile[c.cell] = c.path;
+    if (c.onDamaged || !c.revision) continue;  // still the damaged file, or a lent cell: nothing to reuse
+    CellFile file{c.revision, c.stamp};
+    if (!c.known && !readFileStamp(c.path, file.stamp)) continue;
+    files[size_t(c.frame)][size_t(c.layer)] = file;
+    rememberHolder(*cache, c.revision, dir, c.path, file.stamp);
   }
-  // Keep only what the current cells can use, so the cache stays the size of the document.
-  std::unordered_set<const Image*> live;
-  for (const auto& frame : document.cells) live.insert(frame.begin(), frame.end());
-  std::erase_if(cache->lastFile, [&](const auto& entry) { return !live.count(entry.first); });
-  std::unordered_set<std::string> used;
-  for (const auto& entry : cache->lastFile) used.insert(entry.second);
-  std::erase_if(cache->files, [&](const auto& entry) { return !used.count(entry.first); });
+  std::unordered_set<uint64_t> live;
+  for (const auto& frame : document.cells) {
+    for (const Image* cell : frame) live.insert(cellRevision(document.changes, cell));
+  }
+  std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
 }
 
 // A name beside `file` that nothing has yet, for the bytes of a damaged file.
@@ -240,75 +223,90 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
 
   CellFileCache* cache = document.cellFiles.get();
   std::vector<CellOutcome> cells;
-  Image* work = nullptr;
+  std::vector<SaveStep> scaledSteps;
   bool ok = true;
   for (const SaveStep& step : planSave(document, dir, name, options.exportScaled)) {
     if (step.kind == SaveKind::ProjectFile) {
-      const std::string text = projectFileText(document);
-      ok = save.stage(home, name + ".rsc", text.data(), text.size());
+      continue;  // staged after the x6 copies, so it is renamed into place last
     } else if (step.kind == SaveKind::Cell) {
       const Image* cell = document.cells[step.frame][step.layer];
       const std::string file = cellPngName(name, step.frame, step.layer);
       CellOutcome outcome;
+      outcome.frame = step.frame;
+      outcome.layer = step.layer;
       outcome.path = step.path;
-      outcome.cell = cell;
-      outcome.key = cellContentKey(cell);
-      const CellContentKey* damaged = nullptr;
+      // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
+      outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
+      const uint64_t* damaged = nullptr;
       if (cache) {
         const auto found = cache->damaged.find(step.path);
         if (found != cache->damaged.end()) damaged = &found->second;
       }
-      const bool onDamaged = damaged != nullptr;
-      if (onDamaged && *damaged == outcome.key) {
-        cells.push_back(outcome);  // not edited since the load: the file stays as it was found
-        continue;
-      }
-      const auto* previous = onDamaged ? nullptr : reusableFile(cache, cell, outcome.key);
-      if (previous && (previous->first == step.path || alreadyThatFile(step.path, previous->second.stamp))) {
-        outcome.known = true;  // the file there already holds these pixels
-        outcome.stamp = previous->second.stamp;
+      if (damaged && outcome.revision && *damaged == outcome.revision) {
+        outcome.onDamaged = true;  // not edited since the load: the file stays as it was found
         cells.push_back(outcome);
         continue;
       }
+      const CellFile* known =
+          outcome.revision && !damaged ? knownCellFile(*cache, cacheProjectKey(dir, name), step.frame, step.layer) : nullptr;
+      if (known && known->revision == outcome.revision && stampMatches(step.path, known->stamp)) {
+        outcome.known = true;  // the file there already holds these pixels
+        outcome.stamp = known->stamp;
+        cells.push_back(outcome);
+        continue;
+      }
+      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir) : nullptr;
       bool staged = false;
       std::string fromFolder, fromFile;
-      if (previous && options.snapshot && previous->second.dir == dir &&
-          folderWithin(previous->first, dir, fromFolder, fromFile)) {
+      if (holder && options.snapshot && holder->dir == dir && folderWithin(holder->path, dir, fromFolder, fromFile)) {
         const int from = save.folder(fromFolder);
         staged = from >= 0 && save.stageLink(project, file, from, fromFile);
-      } else if (previous) {
+        if (staged) {
+          outcome.known = true;  // one file under two names: same identity, size and time
+          outcome.stamp = holder->stamp;
+        }
+      } else if (holder) {
         // Another project's file, or this one's from a snapshot: copied, so no two projects share a file.
         std::string folder, source;
-        splitPath(previous->first, folder, source);
+        splitPath(holder->path, folder, source);
         FolderHandle at = openFolderPath(files, folder, false);
         std::vector<unsigned char> bytes;
-        staged = at && files.readFile(at.get(), source, size_t(previous->second.stamp.size), bytes) &&
-                 bytes.size() == previous->second.stamp.size && save.stage(project, file, bytes.data(), bytes.size());
+        staged = at && files.readFile(at.get(), source, size_t(holder->stamp.size), bytes) &&
+                 bytes.size() == holder->stamp.size && save.stage(project, file, bytes.data(), bytes.size());
       }
       if (!staged) staged = stagePng(save, project, file, cell);
-      if (staged && onDamaged && projectFolder) {
+      if (staged && damaged && projectFolder) {
         save.keepReplaced(freeDamagedName(files, projectFolder.get(), file));
         outcome.damagedReplaced = true;
       }
       ok = staged;
       cells.push_back(outcome);
     } else {
-      if (!work) work = createImage(document.width * 6, document.height * 6, 0);
-      ok = work != nullptr;
-      if (ok) {
-        scaleCellBySix(document.cells[step.frame][step.layer], work);
-        ok = stagePng(save, scaled, cellPngName(name, step.frame, step.layer), work);
-      }
+      scaledSteps.push_back(step);  // encoded all at once on every core, below
     }
     if (!ok) break;
   }
-  destroyImage(work);
+  if (ok && !scaledSteps.empty()) {
+    std::vector<const Image*> pictures;
+    for (const SaveStep& step : scaledSteps) pictures.push_back(document.cells[step.frame][step.layer]);
+    ok = encodeScaledPngs(
+        pictures, kScaledFactor,
+        [&](int i, const std::vector<unsigned char>& png) {
+          const SaveStep& step = scaledSteps[size_t(i)];
+          return save.stage(scaled, cellPngName(name, step.frame, step.layer), png.data(), png.size());
+        },
+        options.progress);
+  }
+  if (ok) {
+    const std::string text = projectFileText(document);
+    ok = save.stage(home, name + ".rsc", text.data(), text.size());
+  }
   if (!ok || !save.commit()) {
     // Whatever was staged goes with the transaction, unless its journal is to finish it.
     const std::string failure = save.failure().empty() ? "there is not enough memory" : save.failure();
     setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
     return false;
   }
-  rememberWrittenCells(cache, document, cells, dir);
+  rememberWrittenCells(cache, document, cells, dir, name);
   return true;
 }

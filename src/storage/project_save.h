@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct SaveOptions {
   // files with the run's other snapshots. A user's project never shares a file.
   bool snapshot = false;
   FileLayer* files = nullptr;  // the system's when null
+  // Told how many of the x6 copies are encoded so far (on the calling thread).
+  std::function<void(int done, int total)> progress;
 };
 
 // Writes dir/name.rsc and one PNG per cell in dir/name/ (and the x6 copies in
@@ -19,8 +22,10 @@ struct SaveOptions {
 // are renamed into place. A save that stops anywhere (a full disk, a kill, a power cut)
 // leaves either the previous project or, once a load has finished the journal, the new one.
 // False when it could not be done; `why` then says what.
-// A cell whose pixels have not changed since this Document last wrote or read its file
-// reuses that file instead of being encoded again (a snapshot links it, a project copies it).
+// A cell whose revision (Document::changes) has not moved since this Document last wrote or
+// read a file of it is not encoded again, and its pixels are not read: a file at its place
+// that holds it is left alone; any other is linked (snapshots) or copied (a user's project).
+// The x6 copies are encoded on every core straight from the cells (storage/scaled_png.h).
 // A cell file that a load could not read whole is left as it is until its cell is edited,
 // and then kept beside as NAME.png.damaged.
 bool saveProject(const Document& document, const std::string& dir, const std::string& name, bool exportScaled,

@@ -28,6 +28,7 @@ class SaveFaults : public AppTest {
     ASSERT_TRUE(newDocument(d, 40, 30));
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x) d.cells[0][0]->row(y)[x] = savedPixel(x, y);
+    markCellChanged(d.changes, d.cells[0][0]);
     ASSERT_TRUE(saveProject(d, "saves", "demo", false));
     destroyDocument(d);
     backend.addKeys({"\r"});

@@ -207,6 +207,7 @@ TEST_F(DocumentEdit, OpenProjectMakesWorkingImagesAndRecordsASnapshot) {
   initDocument(saved);
   ASSERT_TRUE(newDocument(saved, 6, 4));
   setPixel(saved.cells[0][0], 1, 1, 0xFF445566);
+  markCellChanged(saved.changes, saved.cells[0][0]);
   ASSERT_TRUE(saveProject(saved, "saves", "demo", false));
   destroyDocument(saved);
 

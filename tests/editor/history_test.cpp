@@ -8,6 +8,8 @@
 #include "../storage/temp_dir.h"
 #include "editor/document_edit.h"
 #include "platform/draw.h"
+#include "storage/png_codec.h"
+#include "storage/project_load.h"
 #include "storage/project_paths.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ class History : public TempDirTest {
   }
   // A stroke as the canvas makes one: pixels change, then a snapshot.
   void stroke(int x) {
-    setPixel(currentCell(doc), x, 1, 0xFF000000);
+    setPixel(editedCell(doc), x, 1, 0xFF000000);
     recordHistory(doc);
   }
   uint32_t pixel(int x) { return getPixel(currentCell(doc), x, 1); }
@@ -131,7 +133,7 @@ TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
   // The next snapshot's folder cannot be used: a plain file has its name.
   fs::remove_all("temp/history2");
   std::ofstream("temp/history2") << "in the way";
-  setPixel(currentCell(doc), 6, 1, 0xFF000000);
+  setPixel(editedCell(doc), 6, 1, 0xFF000000);
   EXPECT_FALSE(recordHistory(doc));
   EXPECT_EQ(doc.historyPosition, 2);
   EXPECT_TRUE(undo(doc));
@@ -151,6 +153,69 @@ TEST_F(History, SecondRunOverwritesWithoutReading) {
   std::string line;
   std::getline(std::ifstream("temp/history1.rsc", std::ios::binary), line);
   EXPECT_EQ(line, "4,4,0,0\r");
+}
+
+// Undo and redo keep every cell that is the same in the snapshot, wherever it now sits, and
+// read only the others; what they give must equal a full load of the snapshot.
+TEST_F(History, UndoKeepsTheCellsThatDoNotDifferAndReadsTheRest) {
+  struct Case {
+    const char* what;
+    void (*change)(Document&);
+    int decodedByUndo;  // cells the undo must read
+    int decodedByRedo;  // and the redo after it: those the undo dropped or replaced
+  };
+  const Case cases[] = {
+      {"one pixel", [](Document& d) { setPixel(editedCell(d), 1, 1, 0xFF00FF00); }, 1, 1},
+      {"a frame inserted before", [](Document& d) { insertFrameBefore(d); }, 0, 2},
+      {"a layer added", [](Document& d) { appendLayer(d); }, 0, 3},
+      {"one cell changed behind our back", [](Document& d) {
+         Image* stranger = createImage(d.width, d.height, 0xFF123456);
+         const std::string n = std::to_string(d.historyPosition);
+         savePng(stranger, "temp/history" + n + "/history" + n + "1_2.png");
+         destroyImage(stranger);
+       }, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    destroyDocument(doc);
+    fs::remove_all("temp");
+    initDocument(doc);
+    ASSERT_TRUE(newDocument(doc, 8, 6));
+    ASSERT_TRUE(insertFrameAfter(doc));
+    ASSERT_TRUE(insertFrameAfter(doc));
+    ASSERT_TRUE(appendLayer(doc));
+    for (int f = 0; f < 3; ++f)
+      for (int l = 0; l < 2; ++l) setPixel(editedCell(doc), f + 3 * l, 2, 0xFF000000u | uint32_t(f * 16 + l));
+    recordHistory(doc);
+    const int before = doc.historyPosition;
+    const std::vector<std::vector<Image*>> cells = doc.cells;
+    c.change(doc);
+    recordHistory(doc);
+
+    LoadReport report;
+    std::string why;
+    Document full;
+    initDocument(full);
+    ASSERT_TRUE(loadProject(full, "temp", historySnapshotName(before)));
+    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before), &why, nullptr, nullptr, &report)) << why;
+    doc.historyPosition = before;
+    EXPECT_EQ(report.cellsDecoded, c.decodedByUndo);
+    ASSERT_EQ(frameCount(doc), 3);
+    ASSERT_EQ(layerCount(doc), 2);
+    int same = 0;
+    for (int f = 0; f < 3; ++f)
+      for (int l = 0; l < 2; ++l) {
+        same += doc.cells[f][l] == cells[f][l];
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 8; ++x) ASSERT_EQ(getPixel(doc.cells[f][l], x, y), getPixel(full.cells[f][l], x, y));
+      }
+    EXPECT_EQ(same, 6 - c.decodedByUndo);
+    destroyDocument(full);
+
+    // Redo reads back only what the undo changed.
+    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before + 1), &why, nullptr, nullptr, &report)) << why;
+    EXPECT_EQ(report.cellsDecoded, c.decodedByRedo);
+  }
 }
 
 }  // namespace

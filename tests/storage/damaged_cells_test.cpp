@@ -66,11 +66,13 @@ TEST_F(DamagedCells, NamedAtLoadKeptUntilEditedThenKeptBeside) {
     // Saves that leave the cell alone leave its file alone, also after another cell changed.
     ASSERT_TRUE(saveProject(doc, "saves", "walk", false, &why)) << why;
     setPixel(doc.cells[0][0], 1, 1, 0xFF102030);
+    markCellChanged(doc.changes, doc.cells[0][0]);
     ASSERT_TRUE(saveProject(doc, "saves", "walk", false, &why)) << why;
     EXPECT_EQ(fileBytes("saves/walk/walk0_1.png"), c.bytes);
 
     // Edited, the cell is saved and the damaged bytes stay beside it.
     setPixel(doc.cells[1][0], 2, 2, 0xFF405060);
+    markCellChanged(doc.changes, doc.cells[1][0]);
     ASSERT_TRUE(saveProject(doc, "saves", "walk", false, &why)) << why;
     EXPECT_EQ(fileBytes("saves/walk/walk0_1.png.damaged"), c.bytes);
     Document disk;

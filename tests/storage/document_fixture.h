@@ -30,6 +30,7 @@ inline void makePatternDocument(Document& d, int width, int height, int frames, 
     for (int l = 0; l < layers; ++l) {
       d.cells[f][l] = createImage(width, height, 0);
       paintPattern(d.cells[f][l], uint32_t(f * 100 + l + 1));
+      markCellChanged(d.changes, d.cells[f][l]);
     }
   }
 }

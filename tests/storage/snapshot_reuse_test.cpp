@@ -51,10 +51,16 @@ class SnapshotReuse : public TempDirTest {
 TEST_F(SnapshotReuse, OnlyTheChangedCellIsWrittenAgain) {
   ASSERT_TRUE(save("history1"));
   setPixel(doc.cells[1][0], 2, 2, 0xFF00FF00);
+  markCellChanged(doc.changes, doc.cells[1][0]);
   ASSERT_TRUE(save("history2"));
-  EXPECT_TRUE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
-  EXPECT_TRUE(sameFile("temp/history1/history11_1.png", "temp/history2/history21_1.png"));
-  EXPECT_FALSE(sameFile("temp/history1/history10_1.png", "temp/history2/history20_1.png"));
+  std::vector<std::string> written;
+  for (int f = 0; f < 2; ++f) {
+    for (int l = 0; l < 2; ++l) {
+      const std::string cell = std::to_string(l) + "_" + std::to_string(f) + ".png";
+      if (!sameFile("temp/history1/history1" + cell, "temp/history2/history2" + cell)) written.push_back(cell);
+    }
+  }
+  EXPECT_EQ(written, std::vector<std::string>{"0_1.png"});
   EXPECT_TRUE(holdsCurrentPixels("history2"));
 }
 
@@ -63,6 +69,7 @@ TEST_F(SnapshotReuse, OverwritingOneSnapshotLeavesTheLinkedOnesAlone) {
   ASSERT_TRUE(save("history2"));  // every cell shared with history1
   Image* before = copyImage(doc.cells[0][0]);
   setPixel(doc.cells[0][0], 0, 0, 0xFF0000FF);
+  markCellChanged(doc.changes, doc.cells[0][0]);
   ASSERT_TRUE(save("history1"));  // as after an undo: the number is written again
   EXPECT_TRUE(holdsCurrentPixels("history1"));
   destroyDocument(other);
@@ -92,11 +99,14 @@ TEST_F(SnapshotReuse, StaleFilesAreNeverReused) {
   EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
 }
 
-TEST_F(SnapshotReuse, ThePixelsDecideNotTheImage) {
+TEST_F(SnapshotReuse, EditedCellsAreWrittenAgainWhateverTheName) {
   ASSERT_TRUE(save("history1"));
   // The same Images with other pixels, then a document of another size under the same name.
   for (auto& frame : doc.cells) {
-    for (Image* cell : frame) fillImage(cell, 0xFF101010);
+    for (Image* cell : frame) {
+      fillImage(cell, 0xFF101010);
+      markCellChanged(doc.changes, cell);
+    }
   }
   ASSERT_TRUE(save("history2"));
   EXPECT_TRUE(holdsCurrentPixels("history2"));
@@ -112,6 +122,7 @@ TEST_F(SnapshotReuse, LoadedCellsReuseTheFilesTheyCameFrom) {
   initDocument(doc);
   ASSERT_TRUE(loadProject(doc, "temp", "history1"));
   setPixel(doc.cells[0][1], 1, 1, 0xFFABCDEF);
+  markCellChanged(doc.changes, doc.cells[0][1]);
   ASSERT_TRUE(save("history2"));
   EXPECT_TRUE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
   EXPECT_FALSE(sameFile("temp/history1/history11_0.png", "temp/history2/history21_0.png"));

@@ -1,0 +1,118 @@
+// The x6 export of 120 cells of 960 x 540 (on every core, as the exit save runs it) against
+// libpng at level 1 encoding the same 120 enlarged pictures on one thread. The file sizes are
+// set against libpng at level 6 on every tenth picture (level 6 is too slow to run on all).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "libpng_reference.h"
+#include "platform/draw.h"
+#include "ratio_reporter.h"
+#include "storage/scaled_png.h"
+
+namespace {
+
+constexpr int kCells = 120, kFactor = 6, kSizeSample = 10;
+
+struct Cells {
+  std::vector<Image*> images;
+  Cells() {
+    for (int i = 0; i < kCells; ++i) {
+      Image* cell = createImage(960, 540, kBlankPixel);
+      // An animation's cells: the same figure moving, a few colours, much blank.
+      for (int k = 0; k < 10; ++k) {
+        const uint32_t colour = 0xFF000000u | uint32_t((k + 1) * 0x1F3D5B);
+        drawLine(cell, 40 + k * 70 + i * 3, 30, 700 - k * 40 + i * 2, 500, colour);
+        fillEllipse(cell, 150 + k * 60 + i * 4, 180 + (k % 4) * 70, 14 + 2 * k, colour);
+      }
+      fillBox(cell, 500 + i, 320, 700 + i, 480, 0xFF8040C0);
+      images.push_back(cell);
+    }
+  }
+  ~Cells() {
+    for (Image* cell : images) destroyImage(cell);
+  }
+};
+
+Cells& cells() {
+  static Cells made;
+  return made;
+}
+
+void enlarge(const Image* cell, Image* big) {
+  for (int y = 0; y < big->height; ++y)
+    for (int x = 0; x < big->width; ++x) big->row(y)[x] = cell->row(y / kFactor)[x / kFactor];
+}
+
+// The encodes of the export on every core; the PNGs are kept in memory, as the reference keeps its.
+void exportScaled(benchmark::State& state) {
+  const std::vector<const Image*> pictures(cells().images.begin(), cells().images.end());
+  std::vector<size_t> sizes(pictures.size());
+  for (auto _ : state) {
+    const bool ok = encodeScaledPngs(
+        pictures, kFactor, [&](int i, const std::vector<unsigned char>& png) { return (sizes[size_t(i)] = png.size()) > 0; },
+        {});
+    if (!ok) state.SkipWithError("export failed");
+  }
+  double bytes = 0, sampleBytes = 0;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    bytes += double(sizes[i]);
+    if (i % kSizeSample == 0) sampleBytes += double(sizes[i]);
+  }
+  state.counters["bytes"] = bytes;
+  state.counters["sampleBytes"] = sampleBytes;
+}
+
+void libpngOneThread(benchmark::State& state, int level, int step) {
+  Image* big = createImage(960 * kFactor, 540 * kFactor, 0);
+  std::vector<unsigned char> png, row;
+  double bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int i = 0; i < kCells; i += step) {
+      state.PauseTiming();
+      enlarge(cells().images[size_t(i)], big);
+      state.ResumeTiming();
+      bytes += double(encodeWithLibpng(big, level, png, row));
+    }
+  }
+  state.counters["bytes"] = bytes;
+  destroyImage(big);
+}
+
+BENCHMARK(exportScaled)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(libpngOneThread, level1_all, 1, 1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(libpngOneThread, level6_sample, 6, kSizeSample)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Prints the sizes after the table: ours (on the sample) over libpng level 6.
+class SizeReporter : public RatioReporter {
+ public:
+  SizeReporter() : RatioReporter(22, 32, 5) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      for (const auto& [name, counter] : r.counters) counters[r.run_name.str() + "." + name] = counter.value;
+    }
+    RatioReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> counters;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  SizeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.ratio("exportScaled/iterations:1/real_time", "libpngOneThread/level1_all/iterations:1/real_time", 0.2);
+  const double ours = reporter.counters["exportScaled/iterations:1/real_time.sampleBytes"];
+  const double level6 = reporter.counters["libpngOneThread/level6_sample/iterations:1/real_time.bytes"];
+  if (level6 > 0) {
+    std::printf("bytes of every tenth picture: ours %.0f / libpng level 6 %.0f = %.2f (goal <= 1.2: %s)\n", ours,
+                level6, ours / level6, ours <= 1.2 * level6 ? "met" : "missed");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
