@@ -1,6 +1,9 @@
 #include "document/document.h"
 
+#include <cstdio>
 #include <utility>
+
+#include "platform/machine_memory.h"
 
 #include "document/cell_file_cache.h"
 
@@ -73,9 +76,36 @@ Image* newBlankCell(Document& document) {
   return cell;
 }
 
+ShapeProblem documentShapeProblem(int64_t width, int64_t height, int64_t frames, int64_t layers,
+                                  uint64_t memoryBudget) {
+  if (width <= 0 || height <= 0 || frames < 1 || layers < 1) return ShapeProblem::NoGrid;
+  if (!imageSizeAcceptable(width, height) || width * height > kMaxCellPixels) return ShapeProblem::CellTooLarge;
+  if (frames > kMaxFrames) return ShapeProblem::TooManyFrames;
+  if (layers > kMaxLayers) return ShapeProblem::TooManyLayers;
+  if (frames * layers > kMaxCells) return ShapeProblem::TooManyCells;
+  if (documentBytes(width, height, frames, layers) > memoryBudget) return ShapeProblem::TooLittleMemory;
+  return ShapeProblem::None;
+}
+
+uint64_t documentBytes(int64_t width, int64_t height, int64_t frames, int64_t layers) {
+  // Within the limits above this stays far below 2^64 (10^4 x 256 x 2^24 x 4 < 2^58).
+  return (uint64_t(frames) * uint64_t(layers) + 7) * uint64_t(width) * uint64_t(height) * 4;
+}
+
+uint64_t documentMemoryBudget() {
+  const uint64_t total = physicalMemoryBytes();
+  // A machine that will not say is taken to have 4 GB.
+  return (total ? total : uint64_t(4) << 30) / 4 * kDocumentMemoryQuarters;
+}
+
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers) {
-  if (!imageSizeAcceptable(width, height) || width * height > kMaxCellPixels) return false;
-  if (frames < 1 || layers < 1 || frames > kMaxFrames || layers > kMaxLayers) return false;
-  if (frames * layers > kMaxCells) return false;
-  return width * height * frames * layers <= kMaxDocumentPixels;
+  return documentShapeProblem(width, height, frames, layers, documentMemoryBudget()) == ShapeProblem::None;
+}
+
+std::string memoryText(uint64_t bytes) {
+  const double mb = double(bytes) / (1024.0 * 1024.0);
+  char text[32];
+  if (mb >= 1024.0) std::snprintf(text, sizeof text, "%.1f GB", mb / 1024.0);
+  else std::snprintf(text, sizeof text, "%.0f MB", mb < 1.0 ? 1.0 : mb);
+  return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 #include "document/cell_changes.h"
 #include "platform/image.h"
@@ -53,7 +54,8 @@ struct Document {
   std::shared_ptr<CellFileCache> cellFiles;
 };
 
-// Largest grid accepted from any source (a file, the user): beyond it a load is refused.
+// Largest grid accepted from any source (a file, the user): beyond it a load is refused,
+// whatever the machine, so a hostile file cannot ask for absurd counts.
 constexpr int kMaxFrames = 10000;
 constexpr int kMaxLayers = 256;
 // Cells of a document (frames x layers): each is a file to open, snapshot and save, and a
@@ -61,8 +63,11 @@ constexpr int kMaxLayers = 256;
 constexpr int64_t kMaxCells = 10000;
 // Pixels of one cell (4096 x 4096): each of the seven working Images is that size too.
 constexpr int64_t kMaxCellPixels = int64_t(1) << 24;
-// Total cell pixels a document may hold (frames x layers x width x height): 1 GiB of cells.
+// Pixels the readers of outside pictures (GIF frames) hold before a project's own limit applies.
 constexpr int64_t kMaxDocumentPixels = int64_t(1) << 28;
+// The share of the machine's physical memory a document may take, in quarters: the rest is
+// left to the system, the program and the export's encoders.
+constexpr uint64_t kDocumentMemoryQuarters = 3;
 
 inline int frameCount(const Document& d) { return static_cast<int>(d.cells.size()); }
 inline int layerCount(const Document& d) { return d.cells.empty() ? 0 : static_cast<int>(d.cells[0].size()); }
@@ -87,5 +92,15 @@ void releaseCells(Document& document);
 void destroyDocument(Document& document);
 // A new cell of the document's size filled with the blank pixel, marked as changed (nullptr when memory is short).
 Image* newBlankCell(Document& document);
-// True when a grid of frames x layers cells of width x height is within the document limits.
+// Why a grid of frames x layers cells of width x height cannot be a document, if it cannot.
+enum class ShapeProblem { None, NoGrid, CellTooLarge, TooManyFrames, TooManyLayers, TooManyCells, TooLittleMemory };
+ShapeProblem documentShapeProblem(int64_t width, int64_t height, int64_t frames, int64_t layers,
+                                  uint64_t memoryBudget);
+// The memory such a document holds: its cells and the seven working Images.
+uint64_t documentBytes(int64_t width, int64_t height, int64_t frames, int64_t layers);
+// The memory a document may take on this machine (kDocumentMemoryQuarters of its memory).
+uint64_t documentMemoryBudget();
+// True when the shape has no problem on this machine.
 bool documentShapeAcceptable(int64_t width, int64_t height, int64_t frames, int64_t layers);
+// "2.1 GB", "640 MB": a memory figure for messages.
+std::string memoryText(uint64_t bytes);

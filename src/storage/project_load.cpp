@@ -220,11 +220,17 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
                                       " frames x " + std::to_string(layers) + " layers), more than the " +
                                       std::to_string(kMaxCells) + " a project may have");
   }
-  if (!documentShapeAcceptable(width, height, frames, layers)) {
-    return refuse(why, dir, name, "its " + std::to_string(frames) + " x " + std::to_string(layers) + " cells of " +
-                                      stated + " would not fit in memory (a document holds at most " +
-                                      std::to_string(kMaxCellPixels) + " pixels a cell, " +
-                                      std::to_string(kMaxDocumentPixels) + " in all)");
+  const uint64_t budget = documentMemoryBudget();
+  const ShapeProblem shape = documentShapeProblem(width, height, frames, layers, budget);
+  if (shape == ShapeProblem::TooLittleMemory) {
+    return refuse(why, dir, name,
+                  "its " + std::to_string(frames) + " x " + std::to_string(layers) + " cells of " + stated + " need " +
+                      memoryText(documentBytes(width, height, frames, layers)) + " of memory, more than the " +
+                      memoryText(budget) + " this machine can give a project");
+  }
+  if (shape != ShapeProblem::None) {
+    return refuse(why, dir, name, "its cells of " + stated + " would not fit in memory (a cell holds at most " +
+                                      std::to_string(kMaxCellPixels) + " pixels)");
   }
   if (!std::isfinite(project.zoom) || project.zoom <= 0) {
     return refuse(why, dir, name, "its zoom (" + formatItemFloat(project.zoom) + ") is not usable");

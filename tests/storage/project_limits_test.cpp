@@ -17,8 +17,6 @@ TEST_F(ProjectLimits, CellsAndDocumentsBeyondTheLimitsAreRefusedWithTheLimits) {
   const char* refused[] = {
       "4097,4096,0,0\r\n0,0,1\r\n0,0\r\n",    // one cell over 4096 x 4096 pixels
       "16384,1025,0,0\r\n0,0,1\r\n0,0\r\n",   // the same area in another shape
-      "4096,4096,16,0\r\n0,0,1\r\n0,0\r\n",   // 17 such cells: over 2^28 pixels in all
-      "1024,1024,64,3\r\n0,0,1\r\n0,0\r\n",   // 65 x 4 cells of a megapixel
   };
   Document doc;
   initDocument(doc);
@@ -26,7 +24,7 @@ TEST_F(ProjectLimits, CellsAndDocumentsBeyondTheLimitsAreRefusedWithTheLimits) {
     writeFile("saves/big.rsc", text);
     std::string why;
     EXPECT_FALSE(loadProject(doc, "saves", "big", &why)) << text;
-    EXPECT_NE(why.find("a document holds at most 16777216 pixels a cell, 268435456 in all"), std::string::npos)
+    EXPECT_NE(why.find("a cell holds at most 16777216 pixels"), std::string::npos)
         << why;
     EXPECT_TRUE(doc.cells.empty());
   }
@@ -45,12 +43,28 @@ TEST_F(ProjectLimits, TheLargestCellLoads) {
 }
 
 TEST_F(ProjectLimits, GridEditsStopAtTheDocumentLimit) {
-  EXPECT_TRUE(documentShapeAcceptable(4096, 4096, 16, 1));
-  EXPECT_FALSE(documentShapeAcceptable(4096, 4096, 17, 1));
+  // Memory: 16 cells of 4096 x 4096 and the seven working pictures take 1.4 GB.
+  const uint64_t sixteenCells = documentBytes(4096, 4096, 16, 1);
+  EXPECT_EQ(documentShapeProblem(4096, 4096, 16, 1, sixteenCells), ShapeProblem::None);
+  EXPECT_EQ(documentShapeProblem(4096, 4096, 17, 1, sixteenCells), ShapeProblem::TooLittleMemory);
+  // A thousand cells of 960 x 540 fit on a machine of 24 GB.
+  EXPECT_EQ(documentShapeProblem(960, 540, 1000, 1, (uint64_t(24) << 30) / 4 * kDocumentMemoryQuarters),
+            ShapeProblem::None);
   EXPECT_FALSE(documentShapeAcceptable(4097, 4096, 1, 1));
   EXPECT_TRUE(documentShapeAcceptable(64, 40, kMaxCells / 10, 10));
   EXPECT_FALSE(documentShapeAcceptable(64, 40, kMaxCells / 10 + 1, 10));
   EXPECT_FALSE(documentShapeAcceptable(1, 1, kMaxFrames, kMaxLayers));
+}
+
+TEST_F(ProjectLimits, ProjectBeyondTheMachinesMemorySaysWhatItNeeds) {
+  writeFile("saves/huge.rsc", "4096,4096,9999,0\r\n0,0,1\r\n0,0\r\n");  // 625 GB of cells
+  Document doc;
+  initDocument(doc);
+  std::string why;
+  EXPECT_FALSE(loadProject(doc, "saves", "huge", &why));
+  EXPECT_NE(why.find("its 10000 x 1 cells of 4096 x 4096 need 625.4 GB of memory, more than the "), std::string::npos)
+      << why;
+  destroyDocument(doc);
 }
 
 // Tiny cells in huge numbers: each is a file to read and to write at every snapshot.
