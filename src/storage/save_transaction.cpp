@@ -134,11 +134,23 @@ int SaveTransaction::folder(const std::string& relative) {
 FolderHandle SaveTransaction::makeFolderPath(const std::string& path) {
   // One component at a time, so that a folder made here is flushed into its parent: otherwise
   // a power cut could take the new folder, and everything in it, away again.
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':'))) return {};
-  FolderHandle current(files_, files_.workingFolder());
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':'));
+  FolderHandle current;
   size_t start = 0;
+  if (absolute) {
+    // A folder named by its full path (the command line): the nearest one that exists, then
+    // the missing ones below it, made like the relative ones.
+    for (size_t cut = path.size(); !current;) {
+      cut = path.find_last_of("/\\", cut - 1);
+      if (cut == std::string::npos || cut == 0) return {};
+      current = FolderHandle(files_, files_.openAbsoluteFolder(path.substr(0, cut)));
+      start = cut + 1;
+    }
+  } else {
+    current = FolderHandle(files_, files_.workingFolder());
+  }
   while (start < path.size()) {
-    size_t end = path.find('/', start);
+    size_t end = absolute ? path.find_first_of("/\\", start) : path.find('/', start);
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(start, end - start);
     start = end + 1;

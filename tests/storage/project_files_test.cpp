@@ -74,6 +74,17 @@ TEST_F(ProjectFiles, SaveThenLoadRestoresTheProjectAndNothingElse) {
   EXPECT_EQ(other.historyTop, 9);
 }
 
+// A project folder named by its full path (the command line, an export) may not exist yet.
+TEST_F(ProjectFiles, SaveMakesAMissingFolderNamedByItsFullPath) {
+  makePatternDocument(doc, 3, 2, 2, 1);
+  const std::string dir = (fs::current_path() / "new" / "art").generic_string();
+  std::string why;
+  ASSERT_TRUE(saveProject(doc, dir, "walk", false, &why)) << why;
+  ASSERT_TRUE(loadProject(other, dir, "walk", &why)) << why;
+  EXPECT_EQ(frameCount(other), 2);
+  EXPECT_EQ(other.cells[1][0]->row(1)[2], doc.cells[1][0]->row(1)[2]);
+}
+
 TEST_F(ProjectFiles, FileNamesOrderAndProjectFileText) {
   makePatternDocument(doc, 3, 2, 3, 2);
   doc.currentFrame = 4;
