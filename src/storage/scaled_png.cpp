@@ -186,13 +186,18 @@ bool encodeScaledPngs(const std::vector<const Image*>& pictures, int factor,
   {
     std::unique_lock<std::mutex> hold(lock);
     int told = 0;
-    while (running > 0) {
+    // Looked at before each wait, so the last pictures are told even when the workers finished
+    // while the window was being drawn.
+    for (;;) {
+      if (progress && !failed && done != told) {
+        told = done;
+        hold.unlock();
+        progress(told, total);
+        hold.lock();
+        continue;
+      }
+      if (running == 0) break;
       changed.wait(hold);
-      if (done == told || failed || !progress) continue;
-      told = done;
-      hold.unlock();
-      progress(told, total);
-      hold.lock();
     }
   }
   for (std::thread& t : threads) t.join();
