@@ -225,6 +225,7 @@ bool runPass(RotopixState& s) {
     waitForNextPass(s);
     return !keyHeld(kScanEscape);
   }
+  passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   if (s.fullPasses)
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
@@ -253,7 +254,9 @@ bool runPass(RotopixState& s) {
   updatePanelTitles(s);
   settleRedrawnPanels(s);
   presentPanels(s);
+  passWaits(s.passLog);
   waitForNextPass(s);
+  passEnds(s.passLog);
   return !keyHeld(kScanEscape);
 }
 

@@ -36,6 +36,10 @@ void presentNow() {
   if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
   s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
   if (s.backend && s.image && !s.damage.empty()) {
+    ++s.presents;
+    s.lastPresentMicros = nowMicros();
+    s.presentedRects += int64_t(s.damage.rects.size());
+    for (const DamageRect& r : s.damage.rects) s.presentedPixels += r.area();
     if (s.shown) {
       // Only the damaged rectangles are enlarged and presented.
       Damage enlarged;

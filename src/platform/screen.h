@@ -16,6 +16,9 @@ struct Screen {
   Damage damage;         // to be presented
   Damage drawnOutside;   // drawn by others than the panel compositor since it last ran
   int64_t nextPresentMicros = 0;  // steady clock; presents before it are held back
+  // What has been handed to the back-end so far, for measuring the loop from outside.
+  int64_t presents = 0, presentedRects = 0, presentedPixels = 0;
+  int64_t lastPresentMicros = 0;  // steady clock
   uint32_t foreground = 0xFFFFFFFF;
   uint32_t background = 0xFF000000;
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
