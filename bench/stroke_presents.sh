@@ -85,33 +85,42 @@ run_case() {
   local down up
   down=$(awk '$1 == "down" { print $2 }' "$work/stroke.txt")
   up=$(awk '$1 == "up" { print $2 }' "$work/stroke.txt")
-  # Passes that began and ended within the stroke, after its first half second.
+  # Passes that began and ended within the stroke, after its first half second, in order.
   awk -v from="$down" -v to="$up" '
     $1 == "pass" {
       for (i = 2; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
       start = f["t"]; end = start + (f["work_us"] + f["wait_us"]) / 1e6
-      if (start >= from + 0.5 && end <= to) print start, end, f["work_us"], f["presents"], f["px"]
+      if (start >= from + 0.5 && end <= to) print start, end, f["work_us"], f["presents"], f["px"], f["last_present"]
     }' "$work/passes.log" >"$work/window.txt"
-  if [ ! -s "$work/window.txt" ]; then
-    echo "no pass was logged during the stroke"
-    exit 1
-  fi
   if [ -n "${STROKE_LOGS:-}" ]; then
     mkdir -p "$STROKE_LOGS" && cp "$work/passes.log" "$STROKE_LOGS/passes-$size.log" &&
       cp "$work/stroke.txt" "$STROKE_LOGS/stroke-$size.txt"
   fi
-  local drawn
-  drawn=$(awk '$5 > 0' "$work/window.txt" | wc -l)
-  [ "$drawn" -gt 0 ] || { echo "nothing was presented during the stroke: did the pencil draw?"; exit 1; }
+  if [ "$(awk '$5 > 0' "$work/window.txt" | wc -l)" -lt 10 ]; then
+    echo "the stroke was hardly presented: did the pencil draw on the canvas?"
+    exit 1
+  fi
+  # Presents per second from the first to the last present in the window; a gap between two
+  # presents of more than 1.5 refreshes (60 Hz) counts the refreshes it missed.
+  local presents
+  presents=$(awk '
+    $4 > 0 {
+      if (n++ == 0) { first = $6 } else {
+        count += $4; gap = ($6 - previous) * 60
+        if (gap > 1.5) missed += int(gap + 0.5) - 1
+      }
+      previous = $6
+    }
+    END { printf "presents/s %.1f (%d in %.2f s, %d refreshes missed)", count / (previous - first), count, previous - first, missed }
+  ' "$work/window.txt")
   sort -n -k3 "$work/window.txt" | awk -v cpu_app=$((a1 - a0)) -v cpu_x=$((s1 - s0)) -v hz="$hz" \
-    -v wall="$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')" \
+    -v wall="$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')" -v presents="$presents" \
     -v stroke="$(awk '$1 == "moves" { $1 = ""; print }' "$work/stroke.txt")" '
-    { work[NR] = $3; presents += $4; if (NR == 1 || $1 < first) first = $1; if ($2 > last) last = $2 }
+    { work[NR] = $3; if (NR == 1 || $1 < first) first = $1; if ($2 > last) last = $2 }
     END {
       span = last - first
-      printf "presents/s %.1f over %.2f s; %d passes (%.1f/s); pass work median %.2f ms, p90 %.2f ms, max %.2f ms\n",
-        presents / span, span, NR, NR / span, work[int((NR + 1) / 2)] / 1e3, work[int(NR * 0.9 + 0.999)] / 1e3,
-        work[NR] / 1e3
+      printf "%s; %.1f passes/s; pass work median %.2f ms, p90 %.2f ms, max %.2f ms\n", presents, NR / span,
+        work[int((NR + 1) / 2)] / 1e3, work[int(NR * 0.9 + 0.999)] / 1e3, work[NR] / 1e3
       printf "pointer:%s; CPU during the stroke: rotopix %.0f%% of a core, X server %.0f%%\n",
         stroke, 100 * cpu_app / hz / wall, 100 * cpu_x / hz / wall
     }'

@@ -279,6 +279,15 @@ int presentDueInMs() {
   return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
+bool waitForPresentSlot() {
+  Screen& s = gScreen;
+  if (!s.backend || !s.image || s.backend->presentIntervalMicros() <= 0) return false;
+  const int64_t left = s.nextPresentMicros - nowMicros();
+  if (left <= 0) return false;
+  s.backend->sleep(int((left + 999) / 1000));
+  return true;
+}
+
 void sleepOrKey(int milliseconds) {
   flushScreen();
   if (gScreen.backend) gScreen.backend->sleepUntilKey(milliseconds);

@@ -85,5 +85,9 @@ bool anyKeyHeld();
 // last is held back until then (flushScreen and unlockScreen keep it pending).
 // Milliseconds until the held-back present is due; -1 when none is pending.
 int presentDueInMs();
+// Sleeps, handling window messages but not woken by input, until a present may go: what is
+// drawn sooner could not be shown before then anyway. Nothing held back is presented. True
+// when it slept (presents paced and the last one less than a refresh ago).
+bool waitForPresentSlot();
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);
