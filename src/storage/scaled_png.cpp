@@ -101,6 +101,9 @@ class Scratch {
 // Filtered rows in, IDAT chunks out: the rows are gathered in a small buffer and deflated as
 // it fills, and each time the output buffer is full it goes to the sink as one chunk. A failure
 // (memory, the sink) sticks: later pieces are dropped and finish() says false.
+// zlib makes raw deflate data and the zlib wrapper is written here, so the checksum of the
+// runs of zeros (nearly all of the bytes) is worked out from their length instead of being
+// summed byte by byte, which would cost as much as deflating them.
 class IdatStream {
  public:
   // Enough input per deflate call that the call costs nothing; chunks of a size that a busy
@@ -123,13 +126,17 @@ class IdatStream {
     z_.zalloc = Scratch::zlibTake;
     z_.zfree = Scratch::zlibGive;
     z_.opaque = &scratch_;
-    open_ = deflateInit2(&z_, level, Z_DEFLATED, 15, 8, strategy) == Z_OK;
-    z_.next_out = chunk_ + 8;
-    z_.avail_out = uInt(kChunkBytes);
+    open_ = deflateInit2(&z_, level, Z_DEFLATED, -15, 8, strategy) == Z_OK;
+    restartChunk();
+    // The zlib header: deflate with a 32 KB window, no dictionary (its check bits make it a multiple of 31).
+    *z_.next_out++ = 0x78;
+    *z_.next_out++ = 0x01;
+    z_.avail_out -= 2;
     return ok_ = open_;
   }
 
   void put(const uint8_t* bytes, size_t size) {
+    adler_ = adler32(adler_, bytes, uInt(size));
     if (used_ + size <= kInputBytes) {
       std::memcpy(in_ + used_, bytes, size);
       used_ += size;
@@ -144,6 +151,10 @@ class IdatStream {
     }
   }
   void putZeros(size_t size) {
+    // Zeros leave the checksum's first sum as it is and add it once per zero to the second.
+    constexpr uint32_t kBase = 65521;
+    const uint32_t a = uint32_t(adler_ & 0xFFFF), b = uint32_t(adler_ >> 16);
+    adler_ = uLong((b + uint64_t(size % kBase) * a) % kBase) << 16 | a;
     while (size > 0 && (used_ < kInputBytes || deflateInput(Z_NO_FLUSH))) {
       const size_t n = std::min(size, kInputBytes - used_);
       std::memset(in_ + used_, 0, n);
@@ -152,7 +163,13 @@ class IdatStream {
     }
   }
   bool ok() const { return ok_; }
-  bool finish() { return deflateInput(Z_FINISH); }
+  bool finish() {
+    if (!deflateInput(Z_FINISH)) return false;
+    if (z_.avail_out < 4 && !emit()) return false;
+    for (int shift = 24; shift >= 0; shift -= 8) *z_.next_out++ = uint8_t(adler_ >> shift);
+    z_.avail_out -= 4;
+    return emit();
+  }
 
  private:
   bool deflateInput(int flush) {
@@ -163,7 +180,7 @@ class IdatStream {
       const int status = deflate(&z_, flush);
       if (status == Z_STREAM_ERROR) return ok_ = false;
       if (z_.avail_out == 0) {
-        if (!emit(kChunkBytes)) return false;
+        if (!emit()) return false;
         continue;
       }
       // With room left over, deflate has taken all the input (and, finishing, ended the stream).
@@ -171,13 +188,15 @@ class IdatStream {
       break;
     }
     used_ = 0;
-    const size_t pending = kChunkBytes - z_.avail_out;
-    return flush != Z_FINISH || pending == 0 || emit(pending);
+    return true;
   }
-  bool emit(size_t size) {
-    ok_ = sendChunk(sink_, chunk_, "IDAT", size);
+  void restartChunk() {
     z_.next_out = chunk_ + 8;
     z_.avail_out = uInt(kChunkBytes);
+  }
+  bool emit() {
+    ok_ = sendChunk(sink_, chunk_, "IDAT", size_t(z_.next_out - (chunk_ + 8)));
+    restartChunk();
     return ok_;
   }
 
@@ -186,6 +205,7 @@ class IdatStream {
   z_stream z_{};
   uint8_t *in_ = nullptr, *chunk_ = nullptr;
   size_t used_ = 0;
+  uLong adler_ = 1;
   bool open_ = false, ok_ = false;
 };
 
