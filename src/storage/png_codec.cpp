@@ -10,10 +10,10 @@
 #include "storage/file_layer.h"
 #include "storage/picture_guard.h"
 
+#include <zlib.h>
+
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
 #include <libdeflate.h>
-#else
-#include <zlib.h>
 
 // Chosen by bench/png_encode_bench.cpp: the fastest level, still well below the bytes of stb's own deflate.
 constexpr int kPngDeflateLevel = 1;
