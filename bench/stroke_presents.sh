@@ -10,7 +10,8 @@
 # A 3840 x 2160 monitor is drawn at 1920 x 1080 and shown twice enlarged: every coordinate
 # below is given for 1920 x 1080 and doubled there.
 # Usage: bench/stroke_presents.sh [path-to-rotopix] [seconds] [moves-per-second] [sizes...]
-# With STROKE_LOGS set to a folder, each size's pass log and pointer output are kept there.
+# With STROKE_LOGS set to a folder, each size's pass log and pointer output are kept there;
+# STROKE_ZOOM_KEYS=n types "=" n times first (zoom 1 + 0.2 n).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rotopix=$(realpath "${1:-$root/build-release/src/app/rotopix}")
@@ -32,6 +33,24 @@ hz=$(getconf CLK_TCK)
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=30" -frames:v 60 \
   -c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p "$work/clip.mp4" || { echo "cannot make the clip"; exit 1; }
 
+# The middle of the screen, where the questions and messages are, as a checksum of a new
+# screenshot; and whether another question or message than the one summed is on show.
+prompt_box() {
+  shot && convert "$work/shot.png" -crop $((800 * k))x$((120 * k))+$((560 * k))+$((480 * k)) +repage rgb:- | md5sum
+}
+new_prompt_since() { [ "$(prompt_box)" != "$1" ] && [ "$(pixel $(at 770 510))" = 1E1E1E ]; }
+
+# Like wait_for, but bounded in seconds however long one try takes (a 3840 x 2160 screenshot
+# takes a second or more).
+wait_secs() {  # seconds, command...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
 run_case() {
   local size=$1 k=1
   [ "${size%%x*}" -ge 3840 ] && k=2
@@ -43,36 +62,45 @@ run_case() {
     --geometry=$((1280 * k))x$((720 * k))+$((100 * k))+$((80 * k)) "$work/clip.mp4" >"$work/mpv.log" 2>&1 &
   pids+=($!)
   wait_for 10 xdotool search --name 'YouTube' || { echo "mpv has no window"; exit 1; }
+  # A fresh one: the last case's rotopix was ended mid-run, and its work would be offered back.
   rm -rf "$work/ws"
-  bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
-  (cd "$work/ws" && ROTOPIX_LOG_PASSES=1 exec "$rotopix") >"$work/rotopix.log" 2>"$work/passes.log" &
+  make_workspace
+  (cd "$ws" && ROTOPIX_LOG_PASSES=1 exec "$rotopix") >"$work/rotopix.log" 2>"$work/passes.log" &
   local app=$!
   pids+=($app)
-  wait_for 20 xdotool search --pid "$app" || { echo "rotopix opened no window"; exit 1; }
-  # Display chooser (after its one-second pause), then a new project named "bench".
-  sleep 2
-  xdotool mousemove $(at 960 540) key Return
-  sleep 0.8
+  # Display chooser, then a new project named "bench". Without a window manager a key goes
+  # to the window under the pointer, which is the player wherever rotopix shows no box: each
+  # key is typed only once its question is on show.
+  choose_display || stop_test "the display chooser did not show, or did not go"
+  await_prompt || stop_test "no load question"
+  local box
+  box=$(prompt_box)
   xdotool key y
-  sleep 0.4
+  wait_for 30 new_prompt_since "$box" || stop_test "no name question"
   xdotool type --delay 40 bench
+  box=$(prompt_box)
   xdotool key Return
-  sleep 0.6
-  xdotool key space  # "New animation bench"
-  sleep 0.8
+  wait_for 30 new_prompt_since "$box" || stop_test "no message for the new animation"
+  xdotool key space
   # Setup screen: the rectangle starts as large as the work area; its corner goes to 1280 x 720.
+  await_setup_screen || stop_test "no setup screen"
   xdotool mousemove $(at 1915 1075) sleep 0.2 mousedown 1 sleep 0.2 mousemove $(at 1600 900) sleep 0.2 \
     mousemove $(at 1280 720) sleep 0.3 mouseup 1 sleep 0.3
-  xdotool key Return
-  # The canvas panel's title strip: the main loop runs.
-  if ! wait_for 15 shows $(at 1000 10) 646464; then
-    echo "the canvas did not come up (pixel $(pixel $(at 1000 10))); rotopix output:"
-    cat "$work/rotopix.log"
-    exit 1
-  fi
+  # Enter with the pointer on the picture: at the corner it may be over a see-through pixel
+  # (and the key would go to the player) until the window's shape has followed the drag.
+  # Once more if a key went astray all the same.
+  local tries
+  for ((tries = 0; tries < 4; tries++)); do
+    xdotool mousemove $(at 640 360) sleep 0.3 key Return
+    wait_secs 15 drawn_shows 1000 10 646464 && break
+  done
+  [ $tries -lt 4 ] || stop_test "the canvas did not come up"
+  # "=" zooms in by 0.2 (STROKE_ZOOM_KEYS=15 gives zoom 4), typed over the canvas.
+  xdotool mousemove $(at 1270 480)
+  for ((i = 0; i < ${STROKE_ZOOM_KEYS:-0}; i++)); do xdotool key equal sleep 0.03; done
   sleep 1
 
-  # The 640 x 360 document sits at (950, 300)-(1590, 660), over the video, at zoom 1.
+  # At zoom 1 the 640 x 360 document sits at (950, 300)-(1590, 660), over the video.
   local a0 s0 a1 s1 w0 w1
   a0=$(ticks "$app") s0=$(ticks "$server") w0=$(date +%s.%N)
   # A loop of up to 170 pixels' radius round its centre, 4 pixels a move (480 pixels/s at 120/s).
