@@ -94,16 +94,10 @@ fi
 
 # Escape (held for a pass), "Save file: Y/N", N: a clean exit.
 sleep 0.5
-xdotool mousemove 1600 900 keydown Escape sleep 0.3 keyup Escape
-wait_for 10 shows 770 510 1E1E1E || fail "no save question"
+xdotool mousemove 1600 900
+hold_escape || fail "no save question"
 type_key n
-if wait_for 20 sh -c "! kill -0 $app"; then
-  wait "$app"
-  status=$?
-  [ $status = 0 ] || fail "rotopix.exe ended with status $status"
-else
-  fail "rotopix.exe did not end after the exit question"
-fi
+expect_end "after the exit question"
 [ -e "$ws/saves" ] && [ -n "$(ls -A "$ws/saves" 2>/dev/null)" ] && fail "answering N saved something"
 
 if [ $failures -gt 0 ]; then
