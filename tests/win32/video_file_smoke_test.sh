@@ -50,6 +50,7 @@ type_key Return
 expect_frame $canvas_area 2 "animation frame 0"
 insert_before="1820 423"
 for _ in 1 2 3; do click $insert_before; done
+settle_screen
 click 1600 900
 xdotool key period
 expect_frame $canvas_area 5 "after '.'"
@@ -63,7 +64,7 @@ hold_escape || fail "no save question"
 type_key n
 # The inserted frames are unsaved changes: "Quit without saving? Y/N" comes next.
 sleep 1
-wait_for 10 shows 770 510 1E1E1E && type_key y
+await_prompt && type_key y
 expect_end "after the exit question"
 
 if [ $failures -gt 0 ]; then

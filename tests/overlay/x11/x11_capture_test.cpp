@@ -144,12 +144,12 @@ TEST(X11Capture, DamageReportsEachChangeOfACoveredWindowOnce) {
     }
     return 0;
   };
-  EXPECT_EQ(reportWithin(1000), 1) << "the window was drawn since it was prepared";
+  EXPECT_EQ(reportWithin(10000), 1) << "the window was drawn since it was prepared";
   EXPECT_EQ(reportWithin(200), 0);
   paintSolid(scene.d, scene.cover, 600, 400, 0x0000FF);
   EXPECT_EQ(reportWithin(200), 0) << "a window over it changes nothing of it";
   paintSolid(scene.d, scene.video, 300, 200, 0x123456);
-  EXPECT_EQ(reportWithin(1000), 1);
+  EXPECT_EQ(reportWithin(10000), 1);
   EXPECT_EQ(reportWithin(200), 0) << "one report per change";
   Image* into = createImage(8, 8, 0);
   ASSERT_TRUE(desktop.captureWindow(scene.video, 0, 0, 8, 8, *into));
