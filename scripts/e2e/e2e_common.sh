@@ -101,7 +101,7 @@ start_rotopix() {
 # given) takes the monitor; returns once it has gone. False when it never shows or never goes.
 choose_display() {
   wait_until 60 drawn_shows 770 240 1E1E1E || return 1
-  xdotool mousemove "${1:-$((screen_w / 2))}" "${2:-$((screen_h / 2))}" key Return
+  xdotool mousemove "${1:-$((screen_w / 2))}" "${2:-$((screen_h / 2))}" sleep 0.2 key Return
   wait_until 60 not drawn_shows 770 240 1E1E1E
 }
 # A question or message box in the middle of the screen.
