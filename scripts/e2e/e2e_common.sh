@@ -104,6 +104,22 @@ choose_display() {
   xdotool mousemove "${1:-$((screen_w / 2))}" "${2:-$((screen_h / 2))}" sleep 0.2 key Return
   wait_until 60 not drawn_shows 770 240 1E1E1E
 }
+# The same, for a start-up whose next screen is "Load file: Y/N", which ignores Return: Return
+# is pressed again while the chooser stays. Under wine a key that comes before the new window
+# has been made active is lost, and on a loaded machine that can be the first Return.
+choose_display_before_load_question() {
+  local next=0 end=$((SECONDS + 60))
+  wait_until 60 drawn_shows 770 240 1E1E1E || return 1
+  while [ $SECONDS -lt $end ]; do
+    drawn_shows 770 510 1E1E1E && return 0
+    if [ $SECONDS -ge $next ] && drawn_shows 770 240 1E1E1E; then
+      xdotool mousemove "$((screen_w / 2))" "$((screen_h / 2))" sleep 0.2 key Return
+      next=$((SECONDS + 3))
+    fi
+    sleep 0.2
+  done
+  return 1
+}
 # A question or message box in the middle of the screen.
 await_prompt() { wait_until 60 drawn_shows 770 510 1E1E1E; }
 # The setup screen: its red outline around the rectangle.

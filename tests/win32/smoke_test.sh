@@ -57,10 +57,9 @@ if wait_for 60 shows 770 240 1E1E1E; then
 else
   fail "no display chooser"
 fi
-type_key Return
 
 # "Load file: Y/N" in the middle.
-await_prompt || fail "no load question"
+choose_display_before_load_question || fail "no load question"
 type_key n
 
 # The title walk found the stand-in; the setup screen starts as large as the work area.

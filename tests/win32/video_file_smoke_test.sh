@@ -31,9 +31,7 @@ click() { xdotool mousemove "$1" "$2" sleep 0.15 mousedown 1 sleep 0.1 mouseup 1
 app=$!
 pids+=($app)
 
-wait_for 60 shows 770 240 1E1E1E || fail "no display chooser"
-type_key Return
-await_prompt || fail "no load question"
+choose_display_before_load_question || fail "no display chooser, or no load question after it"
 type_key y
 xdotool type --delay 60 clipdemo
 type_key Return
