@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
 #include "storage/project_paths.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 
@@ -119,16 +120,22 @@ void skeletonPanels(RotopixState& s) {
 
 // The small panels are drawn whole every pass; the screen is given only what differs.
 void settleRedrawnPanels(RotopixState& s) {
-  for (int index : {kColourPanel, kToolsPanel, kTimelinePanel}) settlePanelDamage(panel(s, index));
   if (s.skeletonEnabled)
     for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
 }
 
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
-  clearPanelImage(tools);
   showCurrentToolButton(s.toolsSet, s.document.tool);
-  const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
+  const int32_t clicked = updateGui(s.toolsSet, tools.input);
+  PanelInputKey key;
+  addPanelImage(key, tools);
+  addGuiState(key, s.toolsSet);
+  if (panelInputsChanged(tools, std::move(key))) {
+    clearPanelImage(tools);
+    drawGui(s.toolsSet, tools.image);
+    settlePanelDamage(tools);
+  }
   applyToolsButton(s.document, clicked + 1);
 }
 
