@@ -93,8 +93,11 @@ Session randomSession(uint64_t seed) {
       click(pick(1085, 1275), pick(325, 675));
     } else if (roll < 54) {
       action = "a click or drag on the colour panel";
-      // The middle button takes the second colour.
-      drag(pick(1085, 1275), pick(25, 315), pick(0, 2), 10, pick(0, 2) == 0 ? 2 : 1);
+      const int x = pick(1085, 1275), y = pick(25, 315);
+      // The middle button takes the second colour, once a left click brought the panel forward.
+      const bool middle = pick(0, 2) == 0;
+      if (middle) click(x, y);
+      drag(x, y, pick(0, 2), 10, middle ? 2 : 1);
     } else if (roll < 58) {
       action = "a click on the timeline";
       click(pick(825, 1275), pick(585, 715));
@@ -132,7 +135,11 @@ Session randomSession(uint64_t seed) {
       for (int i = pick(1, 5); i > 0; --i) add({});
     } else if (roll < 106) {
       action = "the pointer moved with no button held";
-      for (int i = pick(1, 6); i > 0; --i) move(pick(0, W - 1), pick(0, H - 1));
+      // Over the canvas in front, its tool's cursor follows; elsewhere widgets show hover.
+      const bool canvas = pick(0, 1) == 1;
+      if (canvas) click(pick(830, 1070), 10);
+      for (int i = pick(1, 6); i > 0; --i)
+        canvas ? move(pick(830, 1070), pick(30, 570)) : move(pick(0, W - 1), pick(0, H - 1));
     } else {
       action = "a selection made on the canvas, then another tool";
       click(pick(830, 1070), 10);
