@@ -15,6 +15,7 @@
 #include "editor/history.h"
 #include "editor/selection.h"
 #include "editor/timeline.h"
+#include "editor/view_part.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
 #include "storage/project_paths.h"
@@ -233,8 +234,10 @@ bool runPass(RotopixState& s) {
     return !keyHeld(kScanEscape);
   }
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
-  if (s.fullPasses)
+  if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
+    forgetComposedView(s.document);
+  }
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
