@@ -96,7 +96,7 @@ Session randomSession(uint64_t seed) {
       const int x = pick(1085, 1275), y = pick(25, 315);
       // The middle button takes the second colour, once a left click brought the panel forward.
       const bool middle = pick(0, 2) == 0;
-      if (middle) click(x, y);
+      if (middle) click(pick(1085, 1275), pick(25, 315));
       drag(x, y, pick(0, 2), 10, middle ? 2 : 1);
     } else if (roll < 58) {
       action = "a click on the timeline";
@@ -138,6 +138,7 @@ Session randomSession(uint64_t seed) {
       // Over the canvas in front, its tool's cursor follows; elsewhere widgets show hover.
       const bool canvas = pick(0, 1) == 1;
       if (canvas) click(pick(830, 1070), 10);
+      if (canvas && pick(0, 1)) keys({"p"});
       for (int i = pick(1, 6); i > 0; --i)
         canvas ? move(pick(830, 1070), pick(30, 570)) : move(pick(0, W - 1), pick(0, H - 1));
     } else {
