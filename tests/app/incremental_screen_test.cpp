@@ -135,12 +135,13 @@ Session randomSession(uint64_t seed) {
       for (int i = pick(1, 5); i > 0; --i) add({});
     } else if (roll < 106) {
       action = "the pointer moved with no button held";
-      // Over the canvas in front, its tool's cursor follows; elsewhere widgets show hover.
+      // Over the drawing on the canvas in front, its tool's cursor follows; elsewhere widgets
+      // show hover.
       const bool canvas = pick(0, 1) == 1;
       if (canvas) click(pick(830, 1070), 10);
       if (canvas && pick(0, 1)) keys({"p"});
       for (int i = pick(1, 6); i > 0; --i)
-        canvas ? move(pick(830, 1070), pick(30, 570)) : move(pick(0, W - 1), pick(0, H - 1));
+        canvas ? move(pick(700, 820), pick(255, 325)) : move(pick(0, W - 1), pick(0, H - 1));
     } else {
       action = "a selection made on the canvas, then another tool";
       click(pick(830, 1070), 10);
