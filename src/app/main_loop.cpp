@@ -114,7 +114,6 @@ void clampPosition(Document& d) {
 void skeletonPanels(RotopixState& s) {
   // Hidden in a frame-animation run: nothing to clear that anyone sees.
   if (!s.skeletonEnabled) return;
-  clearPanelImage(panel(s, kSkeletonViewPanel));
   clearPanelImage(panel(s, kSkeletonTimelinePanel));
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
@@ -237,6 +236,7 @@ bool runPass(RotopixState& s) {
   if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
     forgetComposedView(s.document);
+    s.skeleton.viewBackgroundKey.clear();
   }
   const int32_t historyBefore = s.document.historyPosition;
   pollKeys(s.input);
