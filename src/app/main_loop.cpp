@@ -112,16 +112,15 @@ void clampPosition(Document& d) {
 }
 
 void skeletonPanels(RotopixState& s) {
-  // Hidden in a frame-animation run: nothing to clear that anyone sees.
+  // Hidden in a frame-animation run: nothing to draw that anyone sees.
   if (!s.skeletonEnabled) return;
-  clearPanelImage(panel(s, kSkeletonTimelinePanel));
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
-// The small panels are drawn whole every pass; the screen is given only what differs.
+// The skeleton view is drawn whole every pass; the screen is given only what differs.
 void settleRedrawnPanels(RotopixState& s) {
   if (s.skeletonEnabled)
-    for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
+    settlePanelDamage(panel(s, kSkeletonViewPanel));
 }
 
 void toolsPanel(RotopixState& s) {

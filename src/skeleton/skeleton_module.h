@@ -52,7 +52,7 @@ void initSkeletonModule(SkeletonModule& module);
 void releaseSkeletonModule(SkeletonModule& module);
 // Once, in a run that began without a project: skin, widgets, skeleton, view origin.
 void skeletonSetup(SkeletonModule& module, Document& document, Panel& viewPanel, Panel& timelinePanel);
-// Every pass after the main loop has cleared the timeline panel; the view clears itself.
+// Every pass; it draws both panels, each only as far as what it shows changed.
 void skeletonPass(SkeletonModule& module, InputState& input, OverlayWindow& overlay);
 // A pass left out for having nothing new still counts towards the playback delay.
 void skeletonIdlePass(SkeletonModule& module);
