@@ -39,7 +39,7 @@ struct Session {
 // frame, layer, zoom and colour keys, held keys, panel drags and resizes, clicks on the
 // widgets and the skeleton panels, keys for the skeleton editor, new video pictures, the
 // pointer moving with no button (hover, the pencil's cursor), selections followed by another
-// tool, and idle passes between them. Where a panel has been moved a press may land elsewhere: it is input
+// tool, clicks on the skeleton's frame strip, and idle passes between them. Where a panel has been moved a press may land elsewhere: it is input
 // all the same.
 Session randomSession(uint64_t seed) {
   Session s;
@@ -80,7 +80,7 @@ Session randomSession(uint64_t seed) {
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
   const std::vector<std::string> anyKeys = {"a", "b", "r", "t", "x", "y", "n", "1", "5", "\r", "\x08", "+", "-"};
   for (int n = 0; n < kActions; ++n) {
-    const int roll = pick(0, 111);
+    const int roll = pick(0, 115);
     if (roll < 25) {
       action = "stroke on the canvas";
       drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
@@ -142,6 +142,9 @@ Session randomSession(uint64_t seed) {
       if (canvas && pick(0, 1)) keys({"p"});
       for (int i = pick(1, 6); i > 0; --i)
         canvas ? move(pick(700, 820), pick(255, 325)) : move(pick(0, W - 1), pick(0, H - 1));
+    } else if (roll < 112) {
+      action = "a click on the skeleton's frame strip";
+      click(pick(2, 400), pick(459, 477));
     } else {
       action = "a selection made on the canvas, then another tool";
       click(pick(830, 1070), 10);
