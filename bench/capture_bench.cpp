@@ -1,8 +1,10 @@
 // One capture of a 1280 x 760 video window, covered by another window, through the path
 // rotopix uses (the same picture again, and a new picture each time), beside a bare
-// XShmGetImage of the same window (goal: the capture at most 1.5 times that); and the program's main-loop
-// pass with its capture every tenth pass beside the same pass with no capture at all.
-// Runs on a private Xvfb; the main loop runs on the scripted window with the real desktop.
+// XShmGetImage of the same window (goal: the capture at most 1.5 times that); and the
+// program's main-loop pass with its capture every tenth pass beside the same pass with no
+// capture at all. Runs on a private Xvfb; the main loop runs on the scripted window with the
+// real desktop. On a busy machine: --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true (the fastest repetition of each counts).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -151,11 +153,11 @@ void BM_MainLoopPassCaptureEveryPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareXShmGetImageNewPicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlayCaptureNewPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BareXShmGetImageNewPicture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OverlayCaptureNewPicture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_MainLoopPassWithoutCapture)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MainLoopPassCaptureEveryPass)->Unit(benchmark::kMillisecond)->MinTime(2);
 
