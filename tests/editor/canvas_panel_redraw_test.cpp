@@ -24,9 +24,13 @@ Image* wholeDrawing(const Document& d, const Panel& panel, const OverlayWindow& 
 void scribble(Image* image, std::mt19937& random, bool withAlpha) {
   const int count = 1 + int(random() % 12);
   for (int i = 0; i < count; ++i) {
-    const int x = int(random() % unsigned(image->width)), y = int(random() % unsigned(image->height));
-    const uint32_t alpha = withAlpha ? (random() % 3 == 0 ? 0u : random() & 0xFF000000u) : 0xFF000000u;
-    fillBox(image, x, y, x + int(random() % 6), y + int(random() % 4), alpha | (random() & 0xFFFFFFu));
+    // One draw a line, so that every platform makes the same scenes.
+    const int x = int(random() % unsigned(image->width));
+    const int y = int(random() % unsigned(image->height));
+    const uint32_t alpha = withAlpha ? (random() % 3 == 0 ? 0u : uint32_t(random()) & 0xFF000000u) : 0xFF000000u;
+    const int w = int(random() % 6);
+    const int h = int(random() % 4);
+    fillBox(image, x, y, x + w, y + h, alpha | (uint32_t(random()) & 0xFFFFFFu));
   }
 }
 
@@ -40,7 +44,9 @@ TEST(CanvasPanelRedraw, NewPicturesAndViewChangesEqualTheWholeDrawing) {
     SCOPED_TRACE(trial);
     Document d;
     initDocument(d);
-    ASSERT_TRUE(newDocument(d, 3 + int(random() % 30), 3 + int(random() % 30)));
+    const int width = 3 + int(random() % 30);
+    const int height = 3 + int(random() % 30);
+    ASSERT_TRUE(newDocument(d, width, height));
     d.zoom = zooms[random() % 8];
     d.panX = int(random() % 21) - 10;
     d.panY = int(random() % 21) - 10;
@@ -62,6 +68,10 @@ TEST(CanvasPanelRedraw, NewPicturesAndViewChangesEqualTheWholeDrawing) {
     panel.height = 8 + int(random() % 90);
     panel.image = createImage(panel.width, panel.height);
     redrawCanvasPanel(d, panel, overlay, viewShown);
+    SCOPED_TRACE(testing::Message() << "document " << d.width << "x" << d.height << ", zoom " << d.zoom << ", pan "
+                                    << d.panX << "," << d.panY << ", opacity " << d.drawingAlpha << ", reference "
+                                    << overlay.width << "x" << overlay.height << ", panel " << panel.width << "x"
+                                    << panel.height << (viewShown ? "" : ", no view"));
 
     for (int step = 0; step < 8; ++step) {
       SCOPED_TRACE(step);
@@ -79,13 +89,15 @@ TEST(CanvasPanelRedraw, NewPicturesAndViewChangesEqualTheWholeDrawing) {
       int wrong = 0, unmarked = 0;
       for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x) {
-          wrong += panel.image->row(y)[x] != whole->row(y)[x];
+          if (panel.image->row(y)[x] != whole->row(y)[x] && wrong++ == 0)
+            ADD_FAILURE() << "first at " << x << "," << y << ": " << std::hex << panel.image->row(y)[x] << " not "
+                          << whole->row(y)[x];
           if (panel.image->row(y)[x] == before->row(y)[x]) continue;
           bool marked = false;
           for (const DamageRect& r : panel.damage.rects) marked |= x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
           unmarked += !marked;
         }
-      EXPECT_EQ(wrong, 0) << "pixels unlike the whole drawing";
+      EXPECT_EQ(wrong, 0) << "pixels unlike the whole drawing, changes " << what;
       EXPECT_EQ(unmarked, 0) << "changed pixels outside the panel's damage";
       destroyImage(before);
       destroyImage(whole);
