@@ -250,7 +250,9 @@ void putFirstRow(IdatStream& stream, const Image* picture, int y, int factor) {
 
 // Level 1 with run-length matches suits these rows: nearly everything is runs of zeros (the
 // repeated rows, the tails of each enlarged pixel), which it takes at memory speed, and the
-// chosen filters leave little for longer matches to find. See bench/scaled_export_bench.cpp.
+// chosen filters leave little for longer matches to find. Measured with
+// bench/scaled_export_bench.cpp: the default strategy at levels 1-3 is a little faster but
+// makes files three times larger, and at levels 4-6 as small but three times slower.
 constexpr int kScaledDeflateLevel = 1, kScaledDeflateStrategy = Z_RLE;
 
 }  // namespace
