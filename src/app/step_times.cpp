@@ -1,0 +1,22 @@
+#include "app/step_times.h"
+
+#include <cstdio>
+
+StepTimer startStep(bool on) {
+  StepTimer timer;
+  timer.on = on;
+  if (on) timer.started = std::chrono::steady_clock::now();
+  return timer;
+}
+
+void logStep(const StepTimer& timer, const char* step) {
+  if (!timer.on || !step || !*step) return;
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - timer.started;
+  std::fprintf(stderr, "time %s %.1f\n", step, took.count());
+}
+
+const char* historyStepName(int32_t positionBefore, int32_t positionAfter, bool redoKey) {
+  if (positionAfter > positionBefore) return redoKey ? "redo" : "snapshot";
+  if (positionAfter < positionBefore) return "undo";
+  return "";
+}
