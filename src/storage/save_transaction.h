@@ -48,6 +48,8 @@ class SaveTransaction {
   // Whether a failed commit left an unfinished set (with its journal) to be finished later.
   bool leftUnfinished() const { return unfinished_; }
   const std::string& failure() const { return failure_; }
+  // The system's error number for the call that failed while staging, 0 when none was told.
+  int failureError() const { return failureError_; }
   size_t stagedCount() const { return entries_.size(); }
 
  private:
@@ -60,7 +62,7 @@ class SaveTransaction {
     std::string temporary, final, keep;
     bool linked = false;
   };
-  bool fail(const std::string& what);
+  bool fail(const std::string& what, int error = 0);
   FolderHandle makeFolderPath(const std::string& path);
   std::string pathOf(int folder, const std::string& name) const;
   bool finishStaging(Entry entry, FileLayer::Handle file, bool wrote);
@@ -77,6 +79,7 @@ class SaveTransaction {
   uint64_t seed_ = 0, counter_ = 0;
   bool journalWritten_ = false, committed_ = false, unfinished_ = false;
   std::string failure_;
+  int failureError_ = 0;
 };
 
 // Which files a journal may name: a folder relative to the journal's folder, and a name in it.
