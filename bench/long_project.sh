@@ -26,19 +26,18 @@ status_kb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/nul
 # The peak of the next step alone: the kernel starts VmHWM again from the current VmRSS.
 reset_peak() { echo 5 >"/proc/$app/clear_refs" 2>/dev/null; }
 # Lines "time STEP MS" that rotopix wrote, and the figures of one step.
-timings() { grep -c "^time $1 " "$work/rotopix.err"; }
+timings() { grep -c "^time $1 " "$work/rotopix.log"; }
 wait_timing() {  # step, count to reach, seconds
-  wait_for "$3" sh -c "[ \$(grep -c '^time $1 ' '$work/rotopix.err') -ge $2 ]"
+  wait_for "$3" sh -c "[ \$(grep -c '^time $1 ' '$work/rotopix.log') -ge $2 ]"
 }
-last_ms() { grep "^time $1 " "$work/rotopix.err" | tail -n1 | awk '{ print $3 }'; }
+last_ms() { grep "^time $1 " "$work/rotopix.log" | tail -n1 | awk '{ print $3 }'; }
 summary_ms() {  # step: count, median, largest
-  grep "^time $1 " "$work/rotopix.err" | awk '{ print $3 }' | sort -n |
+  grep "^time $1 " "$work/rotopix.log" | awk '{ print $3 }' | sort -n |
     awk '{ v[NR] = $1 } END { if (NR) printf "%d, median %.1f ms, largest %.1f ms", NR, v[int((NR + 1) / 2)], v[NR]; else printf "none" }'
 }
-alive() { kill -0 "$app" 2>/dev/null; }
 die() {
   echo "FAIL: $*"
-  [ -s "$work/rotopix.err" ] && tail -n 20 "$work/rotopix.err"
+  [ -s "$work/rotopix.log" ] && tail -n 20 "$work/rotopix.log"
   exit 1
 }
 
@@ -51,8 +50,7 @@ mkdir -p "$work/pictures"
 start=$(now)
 ffmpeg -v error -f lavfi -i "testsrc2=size=${width}x${height}:rate=25" -frames:v "$cells" -pix_fmt rgba \
   "$work/pictures/p%05d.png" || die "ffmpeg could not make the pictures"
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+make_workspace
 picture() { printf '%s/pictures/p%05d.png' "$work" $(($1 * layers + $2 + 1)); }  # frame, layer
 if [ "$layers" -eq 1 ]; then
   start=$(now)
@@ -68,20 +66,18 @@ fi
 echo "project on disk: $(du -sh "$ws/saves/big" | cut -f1)"
 
 start_xvfb || die "Xvfb did not start"
-(cd "$ws" && ROTOPIX_LOG_TIMES=1 exec "$rotopix" saves/big.rsc) >"$work/rotopix.out" 2>"$work/rotopix.err" &
-app=$!
-pids+=($app)
-wait_for 20 xdotool search --pid "$app" || die "rotopix opened no window"
-sleep 1.5  # the display chooser's pause
-xdotool mousemove 960 540 key Return
+export ROTOPIX_LOG_TIMES=1
+start_rotopix saves/big.rsc
+choose_display || die "no display chooser"
 start=$(now)
 wait_timing open 1 300 || die "the project did not open within 300 s"
 echo "open (load every cell, first snapshot): $(last_ms open) ms in rotopix, $(since "$start") s on the clock;" \
   "VmRSS $(mb "$(status_kb $app VmRSS)"), peak $(mb "$(status_kb $app VmHWM)")"
 # No video window: the message, then the setup screen, framed already.
-sleep 1
+await_prompt || die "no message about the missing video window"
 xdotool key space
-sleep 1
+# The setup screen shows the first cell doubled, as large as the screen, over its outline.
+wait_for 30 not drawn_shows 770 510 1E1E1E || die "no setup screen"
 xdotool key Return
 start=$(now)
 wait_timing first-picture 1 60 || die "no picture after the setup"
@@ -176,10 +172,18 @@ echo "Ctrl+S: $(last_ms save) ms; peak VmHWM $(mb "$(status_kb $app VmHWM)")"
 
 # Exit: save under the same name, with the x6 export. Its peak is sampled while it runs.
 reset_peak
-(while kill -0 "$app" 2>/dev/null; do status_kb "$app" VmHWM >"$work/exit_peak.tmp" && mv "$work/exit_peak.tmp" "$work/exit_peak"; sleep 0.2; done) &
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+ticks_before=$(ticks $app)
+(
+  # The process's own peak and CPU time, until it is gone.
+  while kill -0 "$app" 2>/dev/null; do
+    peak=$(status_kb "$app" VmHWM) cpu=$(ticks "$app")
+    [ -n "$peak" ] && [ -n "$cpu" ] && echo "$peak $cpu" >"$work/exit.tmp" && mv "$work/exit.tmp" "$work/exit"
+    sleep 0.2
+  done
+) &
 pids+=($!)
-xdotool key Escape
-sleep 1
+hold_escape || die "no exit question"
 xdotool key y
 sleep 0.5
 xdotool type --delay 40 big
@@ -188,9 +192,12 @@ sleep 0.5
 start=$(now)
 xdotool key y
 wait_for 1200 sh -c "! kill -0 $app 2>/dev/null" || die "rotopix did not end within 20 minutes of the export"
-echo "exit save: $(last_ms exit-save) ms; x6 export: $(last_ms export) ms in rotopix, $(since "$start") s on the clock;" \
-  "peak VmHWM $(mb "$(cat "$work/exit_peak" 2>/dev/null || echo 0)")"
-grep -q '^time export ' "$work/rotopix.err" || fail "the x6 export did not finish"
+took=$(since "$start")
+read -r exit_peak exit_ticks <"$work/exit" 2>/dev/null
+echo "exit save: $(last_ms exit-save) ms; x6 export: $(last_ms export) ms in rotopix, $took s on the clock;" \
+  "peak VmHWM $(mb "${exit_peak:-0}"), $(awk -v t=$((${exit_ticks:-0} - ticks_before)) -v hz="$(getconf CLK_TCK)" -v s="$took" \
+    'BEGIN { printf "%.1f", t / hz / s }') cores busy on average ($(nproc) here)"
+grep -q '^time export ' "$work/rotopix.log" || fail "the x6 export did not finish"
 scaled=$(find "$ws/saves/big/scaled" -name '*.png' 2>/dev/null | wc -l)
 [ "$scaled" -eq "$cells" ] || fail "the scaled folder holds $scaled pictures, not $cells"
 echo "scaled folder: $scaled pictures, $(du -sh "$ws/saves/big/scaled" 2>/dev/null | cut -f1)"
@@ -223,7 +230,7 @@ done
 
 if [ $failures -ne 0 ]; then
   echo "--- rotopix ---"
-  tail -n 30 "$work/rotopix.err"
+  tail -n 30 "$work/rotopix.log"
   exit 1
 fi
 echo "PASS: every cell drawn on came back exactly"
