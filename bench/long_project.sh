@@ -31,9 +31,14 @@ wait_timing() {  # step, count to reach, seconds
   wait_for "$3" sh -c "[ \$(grep -c '^time $1 ' '$work/rotopix.log') -ge $2 ]"
 }
 last_ms() { grep "^time $1 " "$work/rotopix.log" | tail -n1 | awk '{ print $3 }'; }
-summary_ms() {  # step: count, median, largest
-  grep "^time $1 " "$work/rotopix.log" | awk '{ print $3 }' | sort -n |
-    awk '{ v[NR] = $1 } END { if (NR) printf "%d, median %.1f ms, largest %.1f ms", NR, v[int((NR + 1) / 2)], v[NR]; else printf "none" }'
+last_cpu() { grep "^time $1 " "$work/rotopix.log" | tail -n1 | awk '{ print $4 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.1f", v[int((NR + 1) / 2)]; else printf "-" }'; }
+summary_ms() {  # step: count, median and largest wall time, median processor time
+  local lines
+  lines=$(grep "^time $1 " "$work/rotopix.log")
+  [ -n "$lines" ] || { echo "none"; return; }
+  echo "$(wc -l <<<"$lines"), median $(awk '{ print $3 }' <<<"$lines" | median) ms" \
+    "(largest $(awk '{ print $3 }' <<<"$lines" | sort -n | tail -n1)), processor $(awk '{ print $4 }' <<<"$lines" | median) ms"
 }
 die() {
   echo "FAIL: $*"
@@ -45,13 +50,25 @@ cells=$((frames * layers))
 echo "== $frames frames x $layers layers of $width x $height ($cells cells," \
   "$(awk -v c=$cells -v w=$width -v h=$height 'BEGIN { printf "%.2f GB", c * w * h * 4 / 1e9 }') of pixels); load: $(uptime | sed 's/.*load average: //')"
 
-# Varied pictures: every cell different, as a traced animation is.
-mkdir -p "$work/pictures"
-start=$(now)
-ffmpeg -v error -f lavfi -i "testsrc2=size=${width}x${height}:rate=25" -frames:v "$cells" -pix_fmt rgba \
+# Varied pictures: every cell different, as a traced animation is. Layer 0 is opaque; the
+# layers above are mostly see-through (five of the six colour bars keyed out), as drawn
+# layers are.
+mkdir -p "$work/pictures" "$work/layers"
+ffmpeg -v error -f lavfi -i "testsrc2=size=${width}x${height}:rate=25" -frames:v "$frames" -pix_fmt rgba \
   "$work/pictures/p%05d.png" || die "ffmpeg could not make the pictures"
+if [ "$layers" -gt 1 ]; then
+  keyed=$(for c in FF0000 00FF00 FFFF00 0000FF 00FFFF; do printf 'colorkey=0x%s:0.3,' $c; done)
+  ffmpeg -v error -f lavfi -i "testsrc2=size=${width}x${height}:rate=25" -frames:v $((frames * (layers - 1))) \
+    -vf "format=rgba,${keyed%,}" -pix_fmt rgba "$work/layers/p%05d.png" || die "ffmpeg could not make the layers"
+fi
+picture() {  # frame, layer
+  if [ "$2" -eq 0 ]; then
+    printf '%s/pictures/p%05d.png' "$work" $(($1 + 1))
+  else
+    printf '%s/layers/p%05d.png' "$work" $(($1 * (layers - 1) + $2))
+  fi
+}
 make_workspace
-picture() { printf '%s/pictures/p%05d.png' "$work" $(($1 * layers + $2 + 1)); }  # frame, layer
 if [ "$layers" -eq 1 ]; then
   start=$(now)
   (cd "$ws" && "$rotopix" import "$work/pictures" big >/dev/null) || die "rotopix import failed"
@@ -69,9 +86,8 @@ start_xvfb || die "Xvfb did not start"
 export ROTOPIX_LOG_TIMES=1
 start_rotopix saves/big.rsc
 choose_display || die "no display chooser"
-start=$(now)
 wait_timing open 1 300 || die "the project did not open within 300 s"
-echo "open (load every cell, first snapshot): $(last_ms open) ms in rotopix, $(since "$start") s on the clock;" \
+echo "open (load every cell, first snapshot): $(last_ms open) ms (processor $(last_cpu open) ms, all threads)," \
   "VmRSS $(mb "$(status_kb $app VmRSS)"), peak $(mb "$(status_kb $app VmHWM)")"
 # No video window: the message, then the setup screen, framed already.
 await_prompt || die "no message about the missing video window"
@@ -168,17 +184,15 @@ unset 'targets[4]'
 reset_peak
 xdotool key ctrl+s
 wait_timing save 1 120 || die "Ctrl+S did not save"
-echo "Ctrl+S: $(last_ms save) ms; peak VmHWM $(mb "$(status_kb $app VmHWM)")"
+echo "Ctrl+S: $(last_ms save) ms (processor $(last_cpu save) ms); peak VmHWM $(mb "$(status_kb $app VmHWM)")"
 
 # Exit: save under the same name, with the x6 export. Its peak is sampled while it runs.
 reset_peak
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
-ticks_before=$(ticks $app)
 (
-  # The process's own peak and CPU time, until it is gone.
+  # The process's own peak, until it is gone.
   while kill -0 "$app" 2>/dev/null; do
-    peak=$(status_kb "$app" VmHWM) cpu=$(ticks "$app")
-    [ -n "$peak" ] && [ -n "$cpu" ] && echo "$peak $cpu" >"$work/exit.tmp" && mv "$work/exit.tmp" "$work/exit"
+    peak=$(status_kb "$app" VmHWM)
+    [ -n "$peak" ] && echo "$peak" >"$work/exit.tmp" && mv "$work/exit.tmp" "$work/exit_peak"
     sleep 0.2
   done
 ) &
@@ -192,11 +206,9 @@ sleep 0.5
 start=$(now)
 xdotool key y
 wait_for 1200 sh -c "! kill -0 $app 2>/dev/null" || die "rotopix did not end within 20 minutes of the export"
-took=$(since "$start")
-read -r exit_peak exit_ticks <"$work/exit" 2>/dev/null
-echo "exit save: $(last_ms exit-save) ms; x6 export: $(last_ms export) ms in rotopix, $took s on the clock;" \
-  "peak VmHWM $(mb "${exit_peak:-0}"), $(awk -v t=$((${exit_ticks:-0} - ticks_before)) -v hz="$(getconf CLK_TCK)" -v s="$took" \
-    'BEGIN { printf "%.1f", t / hz / s }') cores busy on average ($(nproc) here)"
+echo "exit save: $(last_ms exit-save) ms; x6 export: $(last_ms export) ms, processor $(last_cpu export) ms" \
+  "($(awk -v c="$(last_cpu export)" -v w="$(last_ms export)" 'BEGIN { if (w > 0) printf "%.1f", c / w }') of $(nproc) cores busy);" \
+  "peak VmHWM $(mb "$(cat "$work/exit_peak" 2>/dev/null || echo 0)")"
 grep -q '^time export ' "$work/rotopix.log" || fail "the x6 export did not finish"
 scaled=$(find "$ws/saves/big/scaled" -name '*.png' 2>/dev/null | wc -l)
 [ "$scaled" -eq "$cells" ] || fail "the scaled folder holds $scaled pictures, not $cells"

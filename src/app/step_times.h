@@ -1,13 +1,17 @@
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 
 // Opt-in timings of the steps whose cost grows with the project (the environment variable
-// ROTOPIX_LOG_TIMES set): one line "time STEP MILLISECONDS" on standard error per step, for
-// bench/long_project.sh. Off, a step costs one test of the flag.
+// ROTOPIX_LOG_TIMES set): one line "time STEP MILLISECONDS CPU_MILLISECONDS" on standard error
+// per step, for bench/long_project.sh. The processor time (of all threads; wall time where the
+// C library's clock gives no other) tells the step's own cost on a busy machine. Off, a step
+// costs one test of the flag.
 struct StepTimer {
   bool on = false;
   std::chrono::steady_clock::time_point started;
+  std::clock_t cpuStarted = 0;
 };
 
 StepTimer startStep(bool on);
