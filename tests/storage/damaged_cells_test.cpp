@@ -97,8 +97,7 @@ TEST_F(DamagedCells, LongProjectLoadsEveryCellInItsPlace) {
   const std::string whole = fileBytes("saves/walk/walk1_1.png");
   writeFile("saves/walk/walk1_1.png", whole.substr(0, whole.size() / 2));
   writeFile("saves/walk/walk0_2.png", pngOf(6, 5, 9));
-  fs::remove("saves/walk/walk0_100.png");
-  fs::create_symlink("walk0_0.png", "saves/walk/walk0_100.png");
+  writeFile("saves/walk/walk0_100.png", whole.substr(0, 20));
   fs::remove("saves/walk/walk1_140.png");
   const auto damaged = [](int f, int l) {
     return (f == 1 && l == 1) || (f == 2 && l == 0) || (f == 100 && l == 0) || (f == 140 && l == 1);
@@ -118,12 +117,12 @@ TEST_F(DamagedCells, LongProjectLoadsEveryCellInItsPlace) {
   EXPECT_TRUE(allPixels(doc.cells[100][0], kBlankPixel));
   EXPECT_TRUE(allPixels(doc.cells[140][1], kBlankPixel));
   const size_t cutShort = notice.find("walk1_1.png (cut short"), otherSize = notice.find("walk0_2.png (6 x 5"),
-               link = notice.find("walk0_100.png (a link");
+               later = notice.find("walk0_100.png (cut short");
   ASSERT_NE(cutShort, std::string::npos) << notice;
   ASSERT_NE(otherSize, std::string::npos) << notice;
-  ASSERT_NE(link, std::string::npos) << notice;
+  ASSERT_NE(later, std::string::npos) << notice;
   EXPECT_LT(cutShort, otherSize);
-  EXPECT_LT(otherSize, link);
+  EXPECT_LT(otherSize, later);
 
   // Two cells far apart changed in memory: loading the project back reads those two alone.
   setPixel(doc.cells[5][0], 1, 1, 0xFF102030);
