@@ -8,6 +8,7 @@
 #include "app/dialogue.h"
 #include "app/panel_titles.h"
 #include "app/playback.h"
+#include "app/step_times.h"
 #include "app/project_files.h"
 #include "app/tool_keys.h"
 #include "editor/canvas.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr char kCtrlS = 19, kCtrlO = 15;
+constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlY = 25;
 
 Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
 // Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
@@ -151,13 +152,16 @@ void wrapFrame(Document& d) {
 void projectKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key.empty()) return;
+  const StepTimer timer = startStep(s.logTimes);
   if (key[0] == kCtrlS) {
     if (saveCurrentProject(s)) {
       markSaved(s);
       showNotice(s, "saved saves/" + s.projectName + ".rsc");
+      logStep(timer, "save");
     }
   } else if (key[0] == kCtrlO) {
     if (reloadCurrentProject(s)) markSaved(s);
+    logStep(timer, "reload");
   }
 }
 
@@ -178,11 +182,31 @@ void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
 }
 
 void presentPanels(RotopixState& s) {
+  const StepTimer timer = startStep(s.logTimes && !s.firstPictureShown);
   lockScreen();
   // The full pass is the reference the incremental screen is checked against.
   if (s.fullPasses) clearScreen();
   drawPanels(s.panels);
   unlockScreen();
+  logStep(timer, "first-picture");
+  s.firstPictureShown = true;
+}
+
+// Times the canvas step (strokes, undo, redo) when it moved the history.
+void editCanvasTimed(RotopixState& s) {
+  const int32_t before = s.document.historyPosition;
+  const bool redoKey = canvasKey(s) == std::string(1, kCtrlY);
+  const StepTimer timer = startStep(s.logTimes);
+  editCanvas(s.document, s.input, s.overlay);
+  logStep(timer, historyStepName(before, s.document.historyPosition, redoKey));
+}
+
+// The tools panel's buttons insert frames and add layers, each a snapshot.
+void toolsPanelTimed(RotopixState& s) {
+  const int32_t before = s.document.historyPosition;
+  const StepTimer timer = startStep(s.logTimes);
+  toolsPanel(s);
+  logStep(timer, historyStepName(before, s.document.historyPosition, false));
 }
 
 bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.middleHeld; }
@@ -243,6 +267,8 @@ bool runPass(RotopixState& s) {
     s.skeleton.viewBackgroundKey.clear();
   }
   const int32_t historyBefore = s.document.historyPosition;
+  const int32_t frameBefore = s.document.currentFrame;
+  const StepTimer passTimer = startStep(s.logTimes);
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
   followReference(s);
@@ -251,13 +277,13 @@ bool runPass(RotopixState& s) {
   layerKeys(s);
   clampPosition(s.document);
   holdCanvasWhilePlaying(s);
-  editCanvas(s.document, s.input, s.overlay);
+  editCanvasTimed(s);
   routePanelInput(s.panels, s.input);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
-  toolsPanel(s);
+  toolsPanelTimed(s);
   applyToolKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
   canvasViewKeys(s);
@@ -267,6 +293,9 @@ bool runPass(RotopixState& s) {
   updatePanelTitles(s);
   settleRedrawnPanels(s);
   presentPanels(s);
+  // What moving to another frame costs, drawing it included.
+  if (s.document.currentFrame != frameBefore && s.document.historyPosition == historyBefore)
+    logStep(passTimer, "frame-step");
   passWaits(s.passLog);
   waitForNextPass(s);
   passEnds(s.passLog);
