@@ -192,6 +192,10 @@ bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wr
 }
 
 bool SaveTransaction::stage(int folder, const std::string& name, const void* bytes, size_t size) {
+  return stageWritten(folder, name, [&](const ByteSink& sink) { return size == 0 || sink(bytes, size); });
+}
+
+bool SaveTransaction::stageWritten(int folder, const std::string& name, const ByteWriter& write) {
   if (folder < 0 || size_t(folder) >= folders_.size()) return fail("no folder for " + name);
   if (!plainEntryName(name)) return fail("\"" + name + "\" cannot be a file name");
   const FileLayer::Handle where = folders_[size_t(folder)].handle.get();
@@ -210,7 +214,8 @@ bool SaveTransaction::stage(int folder, const std::string& name, const void* byt
       return fail(pathOf(folder, name) + " cannot be written (the name may be too long, or the folder read-only)",
                   error);
     }
-    return finishStaging(std::move(entry), file, size == 0 || files_.writeFile(file, bytes, size));
+    const bool wrote = write([&](const void* bytes, size_t size) { return size == 0 || files_.writeFile(file, bytes, size); });
+    return finishStaging(std::move(entry), file, wrote);
   }
   return fail(pathOf(folder, name) + " cannot be written: no free temporary name");
 }

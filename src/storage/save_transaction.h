@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/byte_sink.h"
 #include "storage/file_layer.h"
 
 // How far a save goes to survive a power cut. A user's save flushes every file before the
@@ -34,6 +35,10 @@ class SaveTransaction {
   // The next content of `name` in folder, written now under a temporary name. Safe to call
   // from several threads at once.
   bool stage(int folder, const std::string& name, const void* bytes, size_t size);
+  // The same, for a content `write` makes piece by piece straight into the temporary file, so
+  // it is never whole in memory. When write fails (or a piece cannot be written) nothing of it
+  // stays and the save fails.
+  bool stageWritten(int folder, const std::string& name, const ByteWriter& write);
   // The same content as the file `fromName` in `fromFolder`, by a second name for it
   // (within a run's own snapshots, never for a user's project).
   bool stageLink(int folder, const std::string& name, int fromFolder, const std::string& fromName);
