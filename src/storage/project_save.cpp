@@ -46,13 +46,45 @@ bool stampMatches(const std::string& path, const FileStamp& stamp) {
   return readFileStamp(path, now) && now == stamp;
 }
 
+// Whether the files of a snapshot's holders are still the ones this run wrote there. Such a
+// file is only ever replaced, never written into, so its identity in one read of its folder
+// tells, instead of a status query per cell; elsewhere (no identities) each file is stamped.
+class SnapshotHolderCheck {
+ public:
+  bool stillThere(const std::string& path, const FileStamp& stamp) {
+    if (stamp.fileId == 0) return stampMatches(path, stamp);
+    std::string folder, file;
+    splitPath(path, folder, file);
+    auto listed = folders_.find(folder);
+    if (listed == folders_.end()) {
+      Listing listing;
+      listing.read = readFolderFileIds(folder, listing.ids);
+      listed = folders_.emplace(folder, std::move(listing)).first;
+    }
+    if (!listed->second.read) return stampMatches(path, stamp);
+    const auto found = listed->second.ids.find(file);
+    return found != listed->second.ids.end() && found->second == stamp.fileId;
+  }
+
+ private:
+  struct Listing {
+    bool read = false;
+    std::unordered_map<std::string, uint64_t> ids;
+  };
+  std::unordered_map<std::string, Listing> folders_;
+};
+
 // A valid file that holds `revision`: one in `dir` first (it may be linked), else any other.
-const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir) {
+// A snapshot's own folder is checked by `check`; a user's files (which other programs may
+// write into) are stamped one by one.
+const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir,
+                               SnapshotHolderCheck* check) {
   const auto found = cache.holders.find(revision);
   if (found == cache.holders.end()) return nullptr;
   const RevisionHolder* other = nullptr;
   for (const RevisionHolder& holder : found->second) {
-    if (!stampMatches(holder.path, holder.stamp)) continue;
+    const bool ours = check && holder.dir == dir;
+    if (!(ours ? check->stillThere(holder.path, holder.stamp) : stampMatches(holder.path, holder.stamp))) continue;
     if (holder.dir == dir) return &holder;
     if (!other) other = &holder;
   }
@@ -85,9 +117,15 @@ struct CellOutcome {
 // document holds, the files that hold them. Files of revisions no cell holds are forgotten,
 // so the record stays the size of the document and its snapshots.
 void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<CellOutcome>& cells,
-                          const std::string& dir, const std::string& name) {
+                          const std::string& dir, const std::string& name, bool snapshot) {
   if (!cache) return;
-  auto& files = cache->projects[cacheProjectKey(dir, name)];
+  const std::string key = cacheProjectKey(dir, name);
+  if (snapshot) {
+    cache->snapshots.insert(key);
+  } else {
+    cache->snapshots.erase(key);
+  }
+  auto& files = cache->projects[key];
   files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
   for (const CellOutcome& c : cells) {
     if (c.damagedReplaced) cache->damaged.erase(c.path);
@@ -222,6 +260,13 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
   }
 
   CellFileCache* cache = document.cellFiles.get();
+  const std::string projectKey = cacheProjectKey(dir, name);
+  SnapshotHolderCheck snapshotCheck;
+  SnapshotHolderCheck* check = options.snapshot ? &snapshotCheck : nullptr;
+  // With no project file naming the folder (a snapshot's number is cleared before it is
+  // written again), links may go straight to the cells' names: nothing reads them until the
+  // project file comes, last.
+  const bool linkInPlace = options.snapshot && homeFolder && files.entryKind(homeFolder.get(), name + ".rsc") == EntryKind::None;
   std::vector<CellOutcome> cells;
   std::vector<SaveStep> scaledSteps;
   bool ok = true;
@@ -238,7 +283,7 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
       // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
       outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
       const uint64_t* damaged = nullptr;
-      if (cache) {
+      if (cache && !cache->damaged.empty()) {
         const auto found = cache->damaged.find(step.path);
         if (found != cache->damaged.end()) damaged = &found->second;
       }
@@ -248,19 +293,21 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
         continue;
       }
       const CellFile* known =
-          outcome.revision && !damaged ? knownCellFile(*cache, cacheProjectKey(dir, name), step.frame, step.layer) : nullptr;
-      if (known && known->revision == outcome.revision && stampMatches(step.path, known->stamp)) {
+          outcome.revision && !damaged ? knownCellFile(*cache, projectKey, step.frame, step.layer) : nullptr;
+      if (known && known->revision == outcome.revision &&
+          (check ? check->stillThere(step.path, known->stamp) : stampMatches(step.path, known->stamp))) {
         outcome.known = true;  // the file there already holds these pixels
         outcome.stamp = known->stamp;
         cells.push_back(outcome);
         continue;
       }
-      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir) : nullptr;
+      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir, check) : nullptr;
       bool staged = false;
       std::string fromFolder, fromFile;
       if (holder && options.snapshot && holder->dir == dir && folderWithin(holder->path, dir, fromFolder, fromFile)) {
         const int from = save.folder(fromFolder);
-        staged = from >= 0 && save.stageLink(project, file, from, fromFile);
+        staged = from >= 0 && ((linkInPlace && save.linkInPlace(project, file, from, fromFile)) ||
+                               save.stageLink(project, file, from, fromFile));
         if (staged) {
           outcome.known = true;  // one file under two names: same identity, size and time
           outcome.stamp = holder->stamp;
@@ -307,6 +354,6 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
     return false;
   }
-  rememberWrittenCells(cache, document, cells, dir, name);
+  rememberWrittenCells(cache, document, cells, dir, name, options.snapshot);
   return true;
 }

@@ -221,6 +221,18 @@ bool SaveTransaction::stageLink(int folder, const std::string& name, int fromFol
   return true;
 }
 
+bool SaveTransaction::linkInPlace(int folder, const std::string& name, int fromFolder, const std::string& fromName) {
+  if (folder < 0 || size_t(folder) >= folders_.size() || fromFolder < 0 || size_t(fromFolder) >= folders_.size())
+    return false;
+  if (!files_.linkFile(folders_[size_t(fromFolder)].handle.get(), fromName, folders_[size_t(folder)].handle.get(), name))
+    return false;  // the name is taken (or the link cannot be made): the caller stages instead
+  std::lock_guard<std::mutex> lock(mutex_);
+  Entry entry{folder, {}, name, {}, true};
+  entry.inPlace = true;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
 void SaveTransaction::keepReplaced(const std::string& keepName) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!entries_.empty() && plainEntryName(keepName)) entries_.back().keep = keepName;
@@ -237,7 +249,8 @@ bool SaveTransaction::flushFolders() {
 
 bool SaveTransaction::writeJournal() {
   std::vector<JournalEntry> list;
-  for (const Entry& e : entries_) list.push_back({folders_[size_t(e.folder)].relative, e.temporary, e.final, e.keep});
+  for (const Entry& e : entries_)
+    if (!e.inPlace) list.push_back({folders_[size_t(e.folder)].relative, e.temporary, e.final, e.keep});
   const std::string text = journalText(list);
   const int home = folder("");
   if (home < 0) return false;
@@ -270,6 +283,7 @@ bool SaveTransaction::commit() {
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
+    if (e.inPlace) continue;
     const FileLayer::Handle where = folders_[size_t(e.folder)].handle.get();
     if (putInPlace(files_, where, e.temporary, e.final, e.keep)) {
       // A rename onto another name of the same file does nothing and leaves the temporary name.
@@ -302,7 +316,8 @@ bool SaveTransaction::commit() {
 }
 
 void SaveTransaction::rollBack() {
-  for (const Entry& e : entries_) files_.removeFile(folders_[size_t(e.folder)].handle.get(), e.temporary);
+  for (const Entry& e : entries_)
+    files_.removeFile(folders_[size_t(e.folder)].handle.get(), e.inPlace ? e.final : e.temporary);
   entries_.clear();
 }
 
