@@ -1,6 +1,7 @@
 // The x6 export of 120 cells of 960 x 540 (on every core, as the exit save runs it) against
 // libpng at level 1 encoding the same 120 enlarged pictures on one thread. The file sizes are
 // set against libpng at level 6 on every tenth picture (level 6 is too slow to run on all).
+// One picture on one thread is set against libpng level 1 too, with its encode's scratch.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,13 +47,23 @@ void enlarge(const Image* cell, Image* big) {
     for (int x = 0; x < big->width; ++x) big->row(y)[x] = cell->row(y / kFactor)[x / kFactor];
 }
 
-// The encodes of the export on every core; the PNGs are kept in memory, as the reference keeps its.
+// The encodes of the export on every core; the PNGs are kept in memory, as the reference keeps its
+// (the real export streams them into the staged files instead).
 void exportScaled(benchmark::State& state) {
   const std::vector<const Image*> pictures(cells().images.begin(), cells().images.end());
   std::vector<size_t> sizes(pictures.size());
   for (auto _ : state) {
     const bool ok = encodeScaledPngs(
-        pictures, kFactor, [&](int i, const std::vector<unsigned char>& png) { return (sizes[size_t(i)] = png.size()) > 0; },
+        pictures, kFactor,
+        [&](int i, const ByteWriter& png) {
+          std::vector<unsigned char> bytes;
+          const bool written = png([&](const void* p, size_t size) {
+            bytes.insert(bytes.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + size);
+            return true;
+          });
+          sizes[size_t(i)] = bytes.size();
+          return written;
+        },
         {});
     if (!ok) state.SkipWithError("export failed");
   }
@@ -63,6 +74,25 @@ void exportScaled(benchmark::State& state) {
   }
   state.counters["bytes"] = bytes;
   state.counters["sampleBytes"] = sampleBytes;
+}
+
+// One picture on one thread, with the most scratch memory its encode held at once.
+void onePicture(benchmark::State& state) {
+  std::vector<unsigned char> bytes;
+  size_t peak = 0;
+  for (auto _ : state) {
+    bytes.clear();
+    const bool ok = writeScaledPng(
+        cells().images[0], kFactor,
+        [&](const void* p, size_t size) {
+          bytes.insert(bytes.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + size);
+          return true;
+        },
+        &peak);
+    if (!ok) state.SkipWithError("encode failed");
+  }
+  state.counters["bytes"] = double(bytes.size());
+  state.counters["peakScratch"] = double(peak);
 }
 
 void libpngOneThread(benchmark::State& state, int level, int step) {
@@ -83,6 +113,8 @@ void libpngOneThread(benchmark::State& state, int level, int step) {
 }
 
 BENCHMARK(exportScaled)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(onePicture)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(libpngOneThread, level1_one, 1, kCells)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(libpngOneThread, level1_all, 1, 1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(libpngOneThread, level6_sample, 6, kSizeSample)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -107,6 +139,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
   reporter.ratio("exportScaled/iterations:1/real_time", "libpngOneThread/level1_all/iterations:1/real_time", 0.2);
+  reporter.ratio("onePicture/repeats:3", "libpngOneThread/level1_one/repeats:3", 0);
+  std::printf("most scratch memory held by one picture's encode: %.0f bytes\n",
+              reporter.counters["onePicture/repeats:3.peakScratch"]);
   const double ours = reporter.counters["exportScaled/iterations:1/real_time.sampleBytes"];
   const double level6 = reporter.counters["libpngOneThread/level6_sample/iterations:1/real_time.bytes"];
   if (level6 > 0) {

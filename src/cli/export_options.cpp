@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/argument_reader.h"
 #include "cli/number_arguments.h"
 #include "storage/project_paths.h"
 
@@ -47,18 +48,10 @@ bool parseRange(const std::string& text, ExportOptions& options) {
 }  // namespace
 
 bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& options, std::string& why) {
-  std::vector<std::string> places;
-  std::string format;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= words.size()) {
-        why = w + " needs a value";
-        return false;
-      }
-      out = words[++i];
-      return true;
-    };
+  ArgumentReader args(words);
+  std::string format, w;
+  while (args.nextOption(w)) {
+    auto value = [&](std::string& out) { return args.value(out, why); };
     std::string v;
     long n = 0;
     if (w == "--sheet") {
@@ -104,13 +97,12 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
         why = "--frames takes A-B, A- or A (frame numbers from 0, A not after B), not " + v;
         return false;
       }
-    } else if (w.size() > 1 && w[0] == '-') {
+    } else {
       why = "unknown option " + w;
       return false;
-    } else {
-      places.push_back(w);
     }
   }
+  const std::vector<std::string>& places = args.places();
   if (places.size() != 2) {
     why = "export takes a project file and an output (rotopix export PROJECT.rsc OUTPUT)";
     return false;

@@ -67,14 +67,18 @@ bool distinctColours(const std::vector<Image*>& frames, size_t limit, std::vecto
   return true;
 }
 
-void indexExactly(const std::vector<Image*>& frames, GifPalette& palette) {
-  std::unordered_map<uint32_t, uint8_t> index;
-  for (size_t i = 0; i < palette.colours.size(); ++i) index[palette.colours[i]] = uint8_t(i);
+// Gives every pixel its palette index: see-through pixels the transparent entry, opaque ones
+// what indexOf says for their colour, asked once per run of one colour (runs are common in
+// pixel art, and the lookup is the costly part). makeIndexOf gives each frame its own lookup,
+// so one may memoise without locks.
+template <typename MakeIndexOf>
+void indexFrames(const std::vector<Image*>& frames, GifPalette& palette, const MakeIndexOf& makeIndexOf) {
   forEachIndex(static_cast<int>(frames.size()), [&](int i) {
     const Image* f = frames[size_t(i)];
     std::vector<uint8_t>& out = palette.frames[size_t(i)];
     out.resize(size_t(f->width) * size_t(f->height));
-    uint32_t last = 0xFFFFFFFFu;
+    auto indexOf = makeIndexOf();
+    uint32_t last = 0xFFFFFFFFu;  // not a colour value: alpha is stripped below
     uint8_t lastIndex = 0;
     size_t k = 0;
     for (int y = 0; y < f->height; ++y) {
@@ -87,12 +91,18 @@ void indexExactly(const std::vector<Image*>& frames, GifPalette& palette) {
         const uint32_t c = row[x] & 0xFFFFFF;
         if (c != last) {
           last = c;
-          lastIndex = index.find(c)->second;
+          lastIndex = indexOf(c);
         }
         out[k] = lastIndex;
       }
     }
   });
+}
+
+void indexExactly(const std::vector<Image*>& frames, GifPalette& palette) {
+  std::unordered_map<uint32_t, uint8_t> index;
+  for (size_t i = 0; i < palette.colours.size(); ++i) index[palette.colours[i]] = uint8_t(i);
+  indexFrames(frames, palette, [&] { return [&](uint32_t c) { return index.find(c)->second; }; });
 }
 
 #ifdef ROTOPIX_HAVE_IMAGEQUANT
@@ -145,26 +155,13 @@ bool choosePalette(const std::vector<Image*>& frames, int entries, std::vector<u
 
 void indexNearest(const std::vector<Image*>& frames, GifPalette& palette) {
   const std::vector<uint32_t>& colours = palette.colours;
-  forEachIndex(static_cast<int>(frames.size()), [&](int i) {
-    const Image* f = frames[size_t(i)];
-    std::vector<uint8_t>& out = palette.frames[size_t(i)];
-    out.resize(size_t(f->width) * size_t(f->height));
-    std::unordered_map<uint32_t, uint8_t> memo;
-    size_t k = 0;
-    for (int y = 0; y < f->height; ++y) {
-      const uint32_t* row = f->row(y);
-      for (int x = 0; x < f->width; ++x, ++k) {
-        if (!opaque(row[x])) {
-          out[k] = uint8_t(palette.transparent);
-          continue;
-        }
-        const uint32_t c = row[x] & 0xFFFFFF;
-        auto it = memo.find(c);
-        if (it == memo.end())
-          it = memo.emplace(c, uint8_t(nearest(colours, channel(c, 16), channel(c, 8), channel(c, 0)))).first;
-        out[k] = it->second;
-      }
-    }
+  indexFrames(frames, palette, [&] {
+    return [&colours, memo = std::unordered_map<uint32_t, uint8_t>{}](uint32_t c) mutable {
+      auto it = memo.find(c);
+      if (it == memo.end())
+        it = memo.emplace(c, uint8_t(nearest(colours, channel(c, 16), channel(c, 8), channel(c, 0)))).first;
+      return it->second;
+    };
   });
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/argument_reader.h"
 #include "cli/gif_decode.h"
 #include "cli/number_arguments.h"
 #include "document/document.h"
@@ -198,27 +199,26 @@ std::string patternPath(const std::string& pattern, int number) {
 }
 
 bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& options, std::string& why) {
-  std::vector<std::string> places;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
+  ArgumentReader args(words);
+  std::string w;
+  while (args.nextOption(w)) {
     if (w == "--force") {
       options.force = true;
     } else if (w == "--grid") {
       long gw = 0, gh = 0;
-      if (i + 1 >= words.size() || !parseSize(words[i + 1], kMaxImageSide, gw, gh)) {
+      const std::string* v = args.value();
+      if (!v || !parseSize(*v, kMaxImageSide, gw, gh)) {
         why = "--grid takes the cell size as WxH (for example 32x32)";
         return false;
       }
-      ++i;
       options.gridWidth = int(gw);
       options.gridHeight = int(gh);
-    } else if (w.size() > 1 && w[0] == '-') {
+    } else {
       why = "unknown option " + w;
       return false;
-    } else {
-      places.push_back(w);
     }
   }
+  const std::vector<std::string>& places = args.places();
   if (places.size() != 2) {
     why = "import takes an input and a project name (rotopix import INPUT NAME)";
     return false;

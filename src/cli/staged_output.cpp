@@ -1,52 +1,26 @@
 #include "cli/staged_output.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "storage/atomic_file.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
-
-// Creates path exclusively (never following a link left there) and writes it whole.
-// Messages name `shown`, the file the user asked for, not the temporary one.
-bool writeNewFile(const std::string& path, const std::string& shown, const void* data, size_t size, std::string& why) {
-#ifdef _WIN32
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (fd >= 0 && !file) ::close(fd);
-#endif
-  if (!file) {
-    why = "cannot write " + shown + ": " + reason(errno);
-    return false;
-  }
-  bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-  int error = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    why = "cannot write " + shown + ": " + reason(error ? error : EIO);
-    removeFileQuietly(path);
-  }
-  return ok;
+// The folder as the file layer opens it: absolute, with "." and ".." resolved the way the
+// system resolves them, as the user's path may hold both (and links to folders the user chose).
+std::string openableFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
+  if (error) return folder.string();
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  return (error ? absolute : resolved).string();
 }
 
 }  // namespace
+
+StagedOutput::StagedOutput() : transaction_(systemFileLayer(), "", Durability::Flushed) {}
 
 bool StagedOutput::prepareFolder(const std::string& folder, std::string& why) {
   if (folder.empty()) return true;
@@ -72,13 +46,24 @@ bool StagedOutput::prepareFolder(const std::string& folder, std::string& why) {
 
 bool StagedOutput::stage(const std::string& path, const void* data, size_t size, std::string& why) {
   const fs::path target(path);
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".part");
-  const std::string temporary = (target.parent_path() / hidden).string();
-  removeFileQuietly(temporary);  // left by an export that was killed; never one of the user's files
-  if (!writeNewFile(temporary, path, data, size, why)) return false;
-  files_.push_back({temporary, path});
+  const std::string name = target.filename().string();
+  const std::string folderPath = openableFolder(target.parent_path());
+  const int folder = transaction_.folder(folderPath);
+  if (folder < 0) {
+    why = "cannot write " + path + ": its folder cannot be opened";
+    return false;
+  }
+  {
+    // Left by an export that was killed before it could rename them; never one of the user's files.
+    FolderHandle handle = openFolderPath(systemFileLayer(), folderPath, false);
+    if (handle) sweepTemporaries(systemFileLayer(), handle.get(), [&](const std::string& of) { return of == name; });
+  }
+  if (!transaction_.stage(folder, name, data, size)) {
+    const int error = transaction_.failureError();
+    why = "cannot write " + path + ": " + (error ? std::strerror(error) : "the file could not be written");
+    return false;
+  }
+  files_.push_back({path, folderPath + "/" + name});
   return true;
 }
 
@@ -91,12 +76,21 @@ bool StagedOutput::commit(std::string& why) {
       return false;
     }
   }
-  for (File& f : files_) {
-    if (!replaceFile(f.temporary, f.path)) {
-      why = "cannot write " + f.path + ": the finished file could not be put in place";
-      return false;
+  if (!transaction_.commit()) {
+    why = "cannot write " + (files_.empty() ? std::string("the export") : files_.front().path) + ": " +
+          transaction_.failure();
+    for (const File& f : files_) {
+      if (transaction_.failure().rfind(f.named + " ", 0) == 0) {
+        why = "cannot write " + f.path + ": the finished file could not be put in place";
+        break;
+      }
     }
-    f.temporary.clear();
+    return false;
+  }
+  // A folder this export made lasts only once its parent's list of names is on disk too.
+  for (const std::string& made : madeFolders_) {
+    FolderHandle parent = openFolderPath(systemFileLayer(), openableFolder(fs::path(made).parent_path()), false);
+    if (parent) systemFileLayer().flushFolder(parent.get());
   }
   committed_ = true;
   files_.clear();
@@ -106,8 +100,7 @@ bool StagedOutput::commit(std::string& why) {
 
 void StagedOutput::rollBack() {
   if (committed_) return;
-  for (const File& f : files_)
-    if (!f.temporary.empty()) removeFileQuietly(f.temporary);
+  transaction_.rollBack();
   files_.clear();
   // Only folders this export made, and only while empty: nothing of the user's goes.
   for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) {

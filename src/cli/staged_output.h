@@ -2,13 +2,17 @@
 #include <string>
 #include <vector>
 
-// The files of one export: each is written whole under a temporary name beside its final
-// place, and only when all of them are written are they renamed into place. A failure, or
-// a StagedOutput dropped without commit, removes what it wrote (and any folder it made),
-// so an interrupted export never leaves a half-written file under a final name.
+#include "storage/save_transaction.h"
+
+// The files of one export, written through a save transaction: each is staged whole and
+// flushed under a fresh temporary name beside its final place (created exclusively, never
+// through a link), and only when all of them are written are they renamed into place, a link
+// at a final name replaced rather than written through. A failure, or a StagedOutput dropped
+// without commit, removes what it wrote (and any folder it made), so an interrupted export,
+// even by a power cut, never leaves a half-written file under a final name.
 class StagedOutput {
  public:
-  StagedOutput() = default;
+  StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
   ~StagedOutput() { rollBack(); }
@@ -24,8 +28,10 @@ class StagedOutput {
 
  private:
   struct File {
-    std::string temporary, path;
+    std::string path;   // as the user gave it, for messages
+    std::string named;  // as the transaction names it
   };
+  SaveTransaction transaction_;
   std::vector<File> files_;
   std::vector<std::string> madeFolders_;  // parents first
   bool committed_ = false;

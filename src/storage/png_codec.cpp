@@ -10,15 +10,13 @@
 #include "storage/file_layer.h"
 #include "storage/picture_guard.h"
 
+#include <zlib.h>
+
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
 #include <libdeflate.h>
 
 // Chosen by bench/png_encode_bench.cpp: the fastest level, still well below the bytes of stb's own deflate.
 constexpr int kPngDeflateLevel = 1;
-// The enlarged copies are five parts in six zero rows, which every level compresses at the same
-// speed; the level that decides the rest is chosen by bench/png_encode_bench.cpp as well.
-constexpr int kScaledDeflateLevel = 2;
-
 // stb_image_write's own deflate is slow and loose; libdeflate gives smaller files faster.
 static unsigned char* compressWithLibdeflate(unsigned char* data, int size, int* outSize, int /*quality*/) {
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngDeflateLevel);
@@ -162,48 +160,17 @@ bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlp
   return ok;
 }
 
-bool zlibCompress(const unsigned char* data, size_t size, std::vector<unsigned char>& out) {
-  out.clear();
-#ifdef ROTOPIX_HAVE_LIBDEFLATE
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kScaledDeflateLevel);
-  if (!compressor) return false;
-  bool ok = true;
-  try {
-    out.resize(libdeflate_zlib_compress_bound(compressor, size));
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  const size_t written = ok ? libdeflate_zlib_compress(compressor, data, size, out.data(), out.size()) : 0;
-  libdeflate_free_compressor(compressor);
-  out.resize(written);
-  out.shrink_to_fit();
-  return written != 0;
-#else
-  if (size > size_t(INT32_MAX)) return false;
-  int length = 0;
-  unsigned char* zlib = stbi_zlib_compress(const_cast<unsigned char*>(data), int(size), &length, 8);
-  if (!zlib) return false;
-  bool ok = true;
-  try {
-    out.assign(zlib, zlib + length);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  STBIW_FREE(zlib);
-  return ok;
-#endif
-}
-
 uint32_t pngCrc32(const unsigned char* data, size_t size) {
 #ifdef ROTOPIX_HAVE_LIBDEFLATE
   return libdeflate_crc32(0, data, size);
 #else
-  uint32_t crc = ~0u;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  uLong crc = crc32(0, nullptr, 0);
+  for (size_t done = 0; done < size;) {
+    const uInt n = uInt(std::min<size_t>(size - done, size_t(1) << 30));
+    crc = crc32(crc, data + done, n);
+    done += n;
   }
-  return ~crc;
+  return uint32_t(crc);
 #endif
 }
 

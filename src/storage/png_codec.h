@@ -28,8 +28,6 @@ Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* i
 
 // Encodes an Image as an 8-bit PNG: R, G, B, A (alpha kept) or R, G, B. False when memory is short.
 bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlpha = true);
-// A zlib stream of data (for PNG IDAT chunks); false when memory is short.
-bool zlibCompress(const unsigned char* data, size_t size, std::vector<unsigned char>& out);
 // The CRC of a PNG chunk's type and data.
 uint32_t pngCrc32(const unsigned char* data, size_t size);
 // encodePng written to path through a temporary file renamed over it.

@@ -338,9 +338,9 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     for (const SaveStep& step : scaledSteps) pictures.push_back(document.cells[step.frame][step.layer]);
     ok = encodeScaledPngs(
         pictures, kScaledFactor,
-        [&](int i, const std::vector<unsigned char>& png) {
+        [&](int i, const ByteWriter& png) {
           const SaveStep& step = scaledSteps[size_t(i)];
-          return save.stage(scaled, cellPngName(name, step.frame, step.layer), png.data(), png.size());
+          return save.stageWritten(scaled, cellPngName(name, step.frame, step.layer), png);
         },
         options.progress);
   }

@@ -1,5 +1,6 @@
 #include "storage/save_transaction.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -106,8 +107,11 @@ SaveTransaction::~SaveTransaction() {
   if (!committed_ && !unfinished_) rollBack();
 }
 
-bool SaveTransaction::fail(const std::string& what) {
-  if (failure_.empty()) failure_ = what;
+bool SaveTransaction::fail(const std::string& what, int error) {
+  if (failure_.empty()) {
+    failure_ = what;
+    failureError_ = error;
+  }
   return false;
 }
 
@@ -167,13 +171,20 @@ FolderHandle SaveTransaction::makeFolderPath(const std::string& path) {
 
 bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wrote) {
   bool ok = wrote;
-  if (ok && durability_ == Durability::Flushed) ok = files_.flushFile(file);
+  int error = ok ? 0 : errno;  // read at once: the calls below may change it
+  if (ok && durability_ == Durability::Flushed && !files_.flushFile(file)) {
+    ok = false;
+    error = errno;
+  }
   // Closing can report a write that failed late (a full disk on a network share).
-  if (!files_.closeFile(file)) ok = false;
+  if (!files_.closeFile(file) && ok) {
+    ok = false;
+    error = errno;
+  }
   const FileLayer::Handle where = folders_[size_t(entry.folder)].handle.get();
   if (!ok) {
     files_.removeFile(where, entry.temporary);
-    return fail(pathOf(entry.folder, entry.final) + " cannot be written");
+    return fail(pathOf(entry.folder, entry.final) + " cannot be written", error);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   entries_.push_back(std::move(entry));
@@ -181,6 +192,10 @@ bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wr
 }
 
 bool SaveTransaction::stage(int folder, const std::string& name, const void* bytes, size_t size) {
+  return stageWritten(folder, name, [&](const ByteSink& sink) { return size == 0 || sink(bytes, size); });
+}
+
+bool SaveTransaction::stageWritten(int folder, const std::string& name, const ByteWriter& write) {
   if (folder < 0 || size_t(folder) >= folders_.size()) return fail("no folder for " + name);
   if (!plainEntryName(name)) return fail("\"" + name + "\" cannot be a file name");
   const FileLayer::Handle where = folders_[size_t(folder)].handle.get();
@@ -193,11 +208,14 @@ bool SaveTransaction::stage(int folder, const std::string& name, const void* byt
     Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}, false};
     const FileLayer::Handle file = files_.createFile(where, entry.temporary);
     if (file == FileLayer::kNoHandle) {
+      const int error = errno;
       // Something already has that name (perhaps placed there to catch our write): another name.
       if (files_.entryKind(where, entry.temporary) != EntryKind::None) continue;
-      return fail(pathOf(folder, name) + " cannot be written (the name may be too long, or the folder read-only)");
+      return fail(pathOf(folder, name) + " cannot be written (the name may be too long, or the folder read-only)",
+                  error);
     }
-    return finishStaging(std::move(entry), file, size == 0 || files_.writeFile(file, bytes, size));
+    const bool wrote = write([&](const void* bytes, size_t size) { return size == 0 || files_.writeFile(file, bytes, size); });
+    return finishStaging(std::move(entry), file, wrote);
   }
   return fail(pathOf(folder, name) + " cannot be written: no free temporary name");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/byte_sink.h"
 #include "storage/file_layer.h"
 
 // How far a save goes to survive a power cut. A user's save flushes every file before the
@@ -34,6 +35,10 @@ class SaveTransaction {
   // The next content of `name` in folder, written now under a temporary name. Safe to call
   // from several threads at once.
   bool stage(int folder, const std::string& name, const void* bytes, size_t size);
+  // The same, for a content `write` makes piece by piece straight into the temporary file, so
+  // it is never whole in memory. When write fails (or a piece cannot be written) nothing of it
+  // stays and the save fails.
+  bool stageWritten(int folder, const std::string& name, const ByteWriter& write);
   // The same content as the file `fromName` in `fromFolder`, by a second name for it
   // (within a run's own snapshots, never for a user's project).
   bool stageLink(int folder, const std::string& name, int fromFolder, const std::string& fromName);
@@ -51,6 +56,8 @@ class SaveTransaction {
   // Whether a failed commit left an unfinished set (with its journal) to be finished later.
   bool leftUnfinished() const { return unfinished_; }
   const std::string& failure() const { return failure_; }
+  // The system's error number for the call that failed while staging, 0 when none was told.
+  int failureError() const { return failureError_; }
   size_t stagedCount() const { return entries_.size(); }
 
  private:
@@ -64,7 +71,7 @@ class SaveTransaction {
     bool linked = false;
     bool inPlace = false;  // already under its final name
   };
-  bool fail(const std::string& what);
+  bool fail(const std::string& what, int error = 0);
   FolderHandle makeFolderPath(const std::string& path);
   std::string pathOf(int folder, const std::string& name) const;
   bool finishStaging(Entry entry, FileLayer::Handle file, bool wrote);
@@ -81,6 +88,7 @@ class SaveTransaction {
   uint64_t seed_ = 0, counter_ = 0;
   bool journalWritten_ = false, committed_ = false, unfinished_ = false;
   std::string failure_;
+  int failureError_ = 0;
 };
 
 // Which files a journal may name: a folder relative to the journal's folder, and a name in it.

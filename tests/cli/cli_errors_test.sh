@@ -40,6 +40,8 @@ cases=(
   "2|unknown option --colour|export saves/walk.rsc out.gif --colour red"
   "2|cannot use the name ../up|import sheet.png ../up"
   "2|--grid takes the cell size|import sheet.png x --grid 5"
+  "2|--fps needs a value|export saves/walk.rsc out.gif --fps"
+  "2|--grid takes the cell size|import sheet.png x --grid"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r want message command <<<"$entry"

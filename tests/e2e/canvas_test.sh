@@ -18,26 +18,19 @@ require_tools Xvfb xdotool convert
 screen_x() { echo $(($1 + 1032)); }
 screen_y() { echo $(($1 + 346)); }
 
-# The pixels of a saved cell that are not fully transparent, as "x,y #RRGGBBAA" lines.
-painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
-
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+make_workspace
 mkdir -p "$ws/saves/anim"
 printf '480,270,0,0\r\n0,0,1\r\n0,0\r\n' >"$ws/saves/anim.rsc"
 convert -size 480x270 'xc:rgba(255,255,255,0)' -fill 'rgba(255,0,0,1)' -draw 'point 5,5' \
   "PNG32:$ws/saves/anim/anim0_0.png" || { echo "FAIL: cannot make the project's cell"; exit 1; }
-(cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
-app=$!
-pids+=($app)
+start_rotopix
 
-# Display chooser (after its one-second pause), "Load file: Y/N" and the name, then the
-# missing video and the setup screen, already framed to twice the document.
-sleep 2.5
-xdotool mousemove 960 540 key Return
-sleep 0.8
+# Display chooser, "Load file: Y/N" and the name, then the missing video and the setup
+# screen, already framed to twice the document.
+choose_display || stop_test "the display chooser did not show, or did not go"
+await_prompt || stop_test "no load question"
 xdotool key y
 sleep 0.5
 xdotool type --delay 40 anim
@@ -46,7 +39,7 @@ sleep 1
 xdotool key space
 sleep 0.8
 xdotool key Return
-sleep 1.5
+await_panels
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
 
 # The picker takes the red of (5, 5); then a pencil stroke from (100, 100) to (150, 100)
@@ -85,10 +78,4 @@ wait_for 10 sh -c "[ \"\$(stat -c %Y.%s '$cell')\" != '$before' ]" || fail "the 
 [ "$(painted "$cell")" = "5,5 #FF0000FF" ] || fail "after Ctrl+Z the saved cell holds $(painted "$cell" | wc -l) painted pixels, not only (5, 5)"
 
 kill -0 $app 2>/dev/null || fail "rotopix ended before Escape"
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

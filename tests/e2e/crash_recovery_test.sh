@@ -15,33 +15,28 @@ require_tools Xvfb xdotool convert
 # (x + 1032, y + 346).
 screen_x() { echo $(($1 + 1032)); }
 screen_y() { echo $(($1 + 346)); }
-painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
 
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+make_workspace
 mkdir -p "$ws/saves/anim"
 printf '480,270,0,0\r\n0,0,1\r\n0,0\r\n' >"$ws/saves/anim.rsc"
 convert -size 480x270 'xc:rgba(255,255,255,0)' "PNG32:$ws/saves/anim/anim0_0.png" ||
   { echo "FAIL: cannot make the project's cell"; exit 1; }
 
-start_rotopix() {
-  (cd "$ws" && exec "$rotopix" "$@") >>"$work/rotopix.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  sleep 2.5
-  xdotool mousemove 960 540 key Return  # the display chooser
-  sleep 0.8
+start_and_choose_display() {
+  start_rotopix "$@"
+  choose_display || stop_test "the display chooser did not show, or did not go"
+  await_prompt || stop_test "no first question after the display chooser"
 }
 
 # First run: the project from the command line, the missing video's message, the setup
 # screen, then a stroke from (100, 100) to (140, 100).
-start_rotopix saves/anim.rsc
+start_and_choose_display saves/anim.rsc
 xdotool key space
 sleep 0.8
 xdotool key Return
-sleep 1.5
+await_panels
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
 xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
 for x in 110 125 140; do xdotool mousemove "$(screen_x $x)" "$(screen_y 100)" sleep 0.05; done
@@ -52,13 +47,13 @@ kill -KILL $app
 wait $app 2>/dev/null
 
 # Second run: no argument. The recovery question comes before "Load file: Y/N".
-start_rotopix
+start_and_choose_display
 xdotool key y
 sleep 1
 xdotool key space  # the missing video
 sleep 0.8
 xdotool key Return  # the setup screen
-sleep 1.5
+await_panels
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended after the recovery question"; cat "$work/rotopix.log"; exit 1; }
 # Escape, held as a user holds it, cancels the name question; it must not end the run.
 xdotool key ctrl+s
@@ -81,10 +76,4 @@ if [ -s "$cell" ]; then
 fi
 [ ! -e "$ws/temp/history2.rsc" ] || fail "the killed run's snapshots are still in temp/"
 
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

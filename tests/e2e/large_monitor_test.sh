@@ -17,20 +17,15 @@ require_tools Xvfb xdotool convert import
 # and under the monitor's pixel twice that.
 screen_x() { echo $((2 * ($1 + 792))); }
 screen_y() { echo $((2 * ($1 + 211))); }
-painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
 
 start_xvfb 3840x2160 || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
-(cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
-app=$!
-pids+=($app)
+make_workspace
+start_rotopix
 
 # Display chooser, "Load file: Y/N" and a new name, the missing video, the setup screen.
-sleep 2.5
-xdotool mousemove 1920 1080 key Return
-sleep 0.8
+choose_display || stop_test "the display chooser did not show, or did not go"
+await_prompt || stop_test "no load question"
 xdotool key y
 sleep 0.4
 xdotool type --delay 40 big
@@ -73,10 +68,4 @@ if [ -n "${ROTOPIX_SCREENSHOT:-}" ]; then
 fi
 
 kill -0 $app 2>/dev/null || fail "rotopix ended before the end of the test"
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

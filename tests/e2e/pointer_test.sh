@@ -13,28 +13,22 @@ root=$(realpath "$2")
 source "$root/scripts/e2e/e2e_common.sh"
 require_tools Xvfb xdotool convert import
 
-# The pixels of a saved cell that are not fully transparent, as "x,y #RRGGBBAA" lines.
-painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
 # Clicks quicker than a pass: the button goes up straight after it went down, or 20 ms later.
 tap() { xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 mouseup 1 sleep 0.3; }
 quick_click() { xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.02 mouseup 1 sleep 0.3; }
 
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
+make_workspace
 rm -rf "$ws/zelvane"  # without the default skin the new document stays the frame animation
-(cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
-app=$!
-pids+=($app)
+start_rotopix
 
-# Display chooser (after its one-second pause), "Load file: Y/N", no video window.
-sleep 2.5
-xdotool mousemove 960 540 key Return
-sleep 0.8
+# Display chooser, "Load file: Y/N", no video window.
+choose_display || stop_test "the display chooser did not show, or did not go"
+await_prompt || stop_test "no load question"
 xdotool key n
 sleep 0.8
 xdotool key space
-sleep 1
+await_setup_screen
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
 
 # Setup screen, the rectangle as large as the screen: its corner dragged to 1280 x 720 with
@@ -46,7 +40,7 @@ xdotool mousemove 1286 726 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1100 650 sl
   mousemove 1000 600 sleep 0.3 mouseup 1 sleep 0.3
 shows 999 300 FF0000 || fail "a press beside the corner did not resize the rectangle to 1000 wide"
 xdotool key Return
-sleep 1.5
+await_panels
 
 # A 500 x 300 document on the 900 x 920 canvas panel at (820, 20): document pixel (x, y)
 # lies under screen pixel (x + 1022, y + 331). The pencil first.
@@ -64,21 +58,14 @@ xdotool mousemove 1002 311 mousedown 1 sleep 0.15 mouseup 1 sleep 0.3
 # "Add layer" on the tools panel (button 13, at (6, 144) of the panel at (1720, 320)), tapped.
 tap 1820 475
 
-xdotool keydown Escape sleep 0.3 keyup Escape
-sleep 0.8
+hold_escape
 xdotool key y
 sleep 0.5
 xdotool type --delay 60 pt
 xdotool key Return
 sleep 0.5
 xdotool key n
-if wait_for 10 sh -c "! kill -0 $app"; then
-  wait "$app"
-  status=$?
-  [ $status = 0 ] || fail "rotopix ended with status $status"
-else
-  fail "rotopix did not end after the exit questions"
-fi
+expect_end "after the exit questions"
 
 first=$(head -n1 "$ws/saves/pt.rsc" 2>/dev/null | tr -d '\r')
 [ "$first" = "500,300,0,1" ] || fail "the saved project starts '$first', not 500,300,0,1 (a 500 x 300 frame, two layers)"
@@ -91,10 +78,4 @@ else
   fail "no saved cell $cell"
 fi
 
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

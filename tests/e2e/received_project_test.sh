@@ -16,13 +16,11 @@ require_tools Xvfb xdotool convert
 # 480 x 270 cells, zoom 1, no pan: document pixel (x, y) lies under screen pixel (x + 1032, y + 346).
 screen_x() { echo $(($1 + 1032)); }
 screen_y() { echo $(($1 + 346)); }
-painted() { convert "$1" txt:- | awk 'NR > 1 { split($1, p, /[,:]/); if ($3 !~ /00$/) print p[1] "," p[2], $3 }'; }
 
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
-ws=$work/ws
+make_workspace
 out=$work/outside
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
 mkdir -p "$ws/saves/recv" "$out"
 echo precious >"$out/victim"
 convert -size 480x270 'xc:rgba(255,0,0,255)' "PNG32:$out/secret.png" || { echo "FAIL: cannot make pictures"; exit 1; }
@@ -35,18 +33,15 @@ ln -s "$out/victim" "$ws/saves/recv/recv0_0.png.tmp"
 cut_bytes=$(md5sum <"$ws/saves/recv/recv0_2.png")
 secret_bytes=$(md5sum <"$out/secret.png")
 
-(cd "$ws" && exec "$rotopix" saves/recv.rsc) >"$work/rotopix.log" 2>&1 &
-app=$!
-pids+=($app)
-sleep 2.5
-xdotool mousemove 960 540 key Return  # the display chooser
-sleep 0.8
+start_rotopix saves/recv.rsc
+choose_display || stop_test "the display chooser did not show, or did not go"
+await_prompt || stop_test "no message on the cells not read whole"
 xdotool key space  # the cells not read whole
 sleep 0.8
 xdotool key space  # the missing video
 sleep 0.8
 xdotool key Return  # the setup screen
-sleep 1.5
+await_panels
 kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$work/rotopix.log"; exit 1; }
 
 xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
@@ -61,8 +56,7 @@ wait_for 10 test "$ws/saves/recv.rsc" -nt "$work/before-save" || fail "Ctrl+S wr
 [ "$(painted "$cell" | sort)" = "$expected" ] || fail "the saved cell does not hold exactly the stroke"
 
 # At exit: a 300-byte name, refused with a message, then a name that saves.
-xdotool key Escape
-sleep 0.8
+hold_escape || fail "no exit question"
 xdotool key y  # Save file
 sleep 0.5
 xdotool type --delay 5 "$(printf 'n%.0s' $(seq 300))"
@@ -75,13 +69,7 @@ xdotool key space  # the refusal
 sleep 0.5
 xdotool type --delay 40 copy
 xdotool key Return
-if wait_for 10 sh -c "! kill -0 $app 2>/dev/null"; then
-  wait $app
-  status=$?
-  [ $status -eq 0 ] || fail "rotopix ended with status $status"
-else
-  fail "rotopix did not end after the exit save"
-fi
+expect_end "after the exit save"
 copy=$ws/saves/copy/copy0_0.png
 if [ -s "$copy" ]; then
   [ "$(painted "$copy" | sort)" = "$expected" ] || fail "the exit save under the second name lost the stroke"
@@ -99,10 +87,4 @@ ls "$ws/saves" | grep -q '^nnnn' && fail "something was written under the refuse
 [ "$(md5sum <"$ws/saves/recv/recv0_2.png")" = "$cut_bytes" ] || fail "the cut-short cell was overwritten"
 [ -e "$ws/saves/recv/recv0_2.png.damaged" ] && fail "an unedited cell was set aside"
 
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

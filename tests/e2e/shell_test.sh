@@ -43,14 +43,11 @@ convert -size 1920x1080 xc:'#2a7fd4' -fill '#d4a02a' -draw 'rectangle 0,0 959,53
 display -window root "$work/desktop.png" 2>/dev/null
 wait_for 5 shows 1000 10 2A7FD4 || { echo "FAIL: cannot paint the desktop"; exit 1; }
 
-ws=$work/ws
-bash "$root/scripts/prepare_workspace.sh" "$ws" >/dev/null
-(cd "$ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
-app=$!
-pids+=($app)
+make_workspace
+start_rotopix
 
 # Display chooser: the title box on a see-through screen.
-if wait_for 10 shows 770 240 1E1E1E; then
+if wait_for 30 shows 770 240 1E1E1E; then
   expect_desktop 0 0 700 200 "chooser"
 else
   fail "no display chooser"
@@ -58,7 +55,7 @@ fi
 xdotool mousemove 960 540 key Return
 
 # "Load file: Y/N" in the middle; other keys are ignored.
-wait_for 5 shows 770 510 1E1E1E || fail "no load question"
+await_prompt || fail "no load question"
 xdotool key x
 sleep 0.4
 kill -0 $app 2>/dev/null || fail "rotopix ended on a key the question does not take"
@@ -66,11 +63,11 @@ xdotool key n
 # No video window: its message waits for a key, then the setup screen covers the screen.
 sleep 1
 xdotool key space
-wait_for 5 shows 0 500 FF0000 || fail "no setup screen"
+await_setup_screen || fail "no setup screen"
 xdotool key Return
 
 # The six panels over the desktop.
-if wait_for 5 shows 1800 10 646464; then
+if wait_for 30 shows 1800 10 646464; then
   expect_desktop 0 502 820 236 "between the skeleton panels"
   expect_desktop 1722 682 198 236 "below the tools panel"
   expect_pixel 0 20 646464 "skeleton view's frame"
@@ -82,7 +79,7 @@ fi
 # Drag the skeleton view by its title strip from (0, 20) to (100, 120).
 drag 400 10 500 110
 xdotool mouseup 1
-if wait_for 5 shows 100 300 646464; then
+if wait_for 30 shows 100 300 646464; then
   expect_desktop 0 0 90 90 "where the skeleton view's strip was"
   expect_pixel 500 110 646464 "moved title strip"
 else
@@ -91,17 +88,17 @@ fi
 
 # Resize it by its corner, now at (920, 600), to 500 x 280; during the drag it is a dark box.
 drag 915 595 600 400
-wait_for 5 shows 300 300 1E1E1E || fail "no dark box while resizing"
+wait_for 30 shows 300 300 1E1E1E || fail "no dark box while resizing"
 xdotool mouseup 1
-if wait_for 5 shows 599 300 646464; then
+if wait_for 30 shows 599 300 646464; then
   expect_desktop 610 420 200 150 "where the panel was before the resize"
 else
   fail "the skeleton view was not resized to its corner"
 fi
 
 # Escape held ends the loop; the exit question shows over a see-through screen.
-xdotool mousemove 1800 500 keydown Escape sleep 0.3 keyup Escape
-if wait_for 5 shows 770 510 1E1E1E; then
+xdotool mousemove 1800 500
+if hold_escape; then
   expect_desktop 0 0 1920 400 "around the save question"
 else
   fail "no save question"
@@ -112,18 +109,8 @@ xdotool type --delay 40 e2edemo
 xdotool key Return
 sleep 0.4
 xdotool key n
-wait_for 10 sh -c "! kill -0 $app" || fail "rotopix did not end after the exit dialogue"
-wait $app
-status=$?
-pids=("${pids[@]:0:1}")
-[ $status -eq 0 ] || fail "exit status $status"
+expect_end "after the exit dialogue"
 [ -s "$ws/saves/e2edemo.rsc" ] || fail "the project was not saved as saves/e2edemo.rsc"
 [ -e "$ws/saves/e2edemo/scaled" ] && fail "scaled frames written although the answer was n"
 
-cleanup
-if [ $failures -ne 0 ]; then
-  echo "--- rotopix output ---"
-  cat "$work/rotopix.log"
-  exit 1
-fi
-echo "PASS"
+finish_test

@@ -22,54 +22,26 @@ tools_x=1720 tools_y=320
 insert_before="$((tools_x + 100)) $((tools_y + 103))"
 away_on_canvas="1600 900"
 
-frame_in() {
-  shot
-  bash "$helpers/video_read_frame.sh" "$work/shot.png" "$1"
-}
-# The clip frame shown in the area, once it is the expected one (the decoder runs beside the
-# window, so a frame may show a moment after the key).
-expect_frame() {  # area expected what
-  local seen i
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    seen=$(frame_in "$1")
-    [ "$seen" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fail "$3: the picture shows clip frame '$seen', not $2"
-}
 key() { xdotool key "$1"; sleep 0.3; }
 click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 sleep 0.3; }
 
-start_rotopix() {  # arguments for rotopix, run in the workspace
-  (cd "$work/ws" && exec "$rotopix" "$@") >>"$work/rotopix.log" 2>&1 &
-  app=$!
-  pids+=($app)
-  wait_for 20 xdotool search --pid "$app" || fail "rotopix opened no window"
-  sleep 2  # the display chooser's pause
-  xdotool mousemove 640 360 key Return
-  sleep 0.8
-}
-expect_end() {
-  if wait_for 10 sh -c "! kill -0 $app"; then
-    wait "$app"
-    local status=$?
-    [ $status = 0 ] || fail "rotopix ended with status $status"
-  else
-    fail "rotopix did not end after the exit questions"
-  fi
+start_and_choose_display() {  # arguments for rotopix
+  start_rotopix "$@"
+  choose_display 640 360 || stop_test "the display chooser did not show, or did not go"
 }
 leave_without_saving() {
-  xdotool mousemove $away_on_canvas keydown Escape sleep 0.3 keyup Escape
-  sleep 0.8
+  xdotool mousemove $away_on_canvas
+  hold_escape || fail "no exit question"
   xdotool key n
-  expect_end
+  expect_end "after the exit questions"
 }
 
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
+make_workspace
 
 # A new animation named at start-up, its reference the clip beside the workspace.
-start_rotopix --video ../clip.mp4
+start_and_choose_display --video ../clip.mp4
+await_prompt || stop_test "no load question"
 xdotool key y
 sleep 0.5
 xdotool type --delay 60 clipdemo
@@ -100,17 +72,17 @@ key comma
 expect_frame $canvas_area 7 "after '.' '.' ','"
 
 xdotool key ctrl+s
-sleep 0.8
+wait_for 30 test -s "$work/ws/saves/clipdemo.video"
 reference=$(tr -d '\r' <"$work/ws/saves/clipdemo.video" 2>/dev/null)
 [ "$reference" = "\"$(realpath "$work")/clip.mp4\",4,3" ] || fail "saves/clipdemo.video holds '$reference'"
 leave_without_saving
 
 # Reopened without --video: the project's own reference, at the same frames. The project
 # opens on the frame it was saved on, animation frame 1.
-start_rotopix saves/clipdemo.rsc
+start_and_choose_display saves/clipdemo.rsc
 expect_frame $setup_area 4 "setup screen of the reopened project"
 xdotool key Return
-sleep 1
+await_panels
 click $away_on_canvas
 expect_frame $canvas_area 7 "reopened, animation frame 1"
 key period

@@ -27,10 +27,7 @@ insert_before="$((tools_x + 100)) $((tools_y + 103))"
 away_on_canvas="1600 900"        # inside the canvas panel, outside the document
 
 mpv_frame() { cat "$work/frame.txt" 2>/dev/null || echo none; }
-canvas_frame() {
-  shot
-  bash "$helpers/video_read_frame.sh" "$work/shot.png" "$canvas_area"
-}
+canvas_frame() { frame_in "$canvas_area"; }
 # Press and release in different passes, as a hand does (a widget arms on the press).
 click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 sleep 0.3; }
 # A key typed into rotopix, then the wait until the player shows the frame expected (a
@@ -78,21 +75,22 @@ run_case() {
   sleep 0.5
 
   rm -rf "$work/ws"
-  bash "$root/scripts/prepare_workspace.sh" "$work/ws" >/dev/null
+  make_workspace
   # Without the default skin the skeleton editor leaves the new Document alone (it would
   # hand it the skin's parts to paint), so what is saved is the animation made from the rectangle.
   rm -rf "$work/ws/zelvane"
-  (cd "$work/ws" && exec "$rotopix") >"$work/rotopix.log" 2>&1 &
-  local app=$!
-  pids+=($app)
+  : >"$work/rotopix.log"
+  local app
+  start_rotopix
 
-  # Display chooser (after its one-second pause), then "Load file: Y/N".
-  wait_for 20 xdotool search --pid "$app" || fail "rotopix opened no window"
-  sleep 2
-  xdotool mousemove 960 540 key Return
-  sleep 0.8
+  # Display chooser, then "Load file: Y/N"; the player is looked for before the setup screen.
+  if ! choose_display || ! await_prompt; then
+    fail "the display chooser or the load question did not show"
+    cleanup
+    return
+  fi
   xdotool key n
-  sleep 1
+  await_setup_screen
 
   grep -q "Test Clip - YouTube" "$work/rotopix.log" || fail "the title walk did not print the player's title"
   grep -q "capture: composite" "$work/rotopix.log" || fail "the capture is not through Composite: $(grep capture: "$work/rotopix.log")"
@@ -101,7 +99,7 @@ run_case() {
   xdotool mousemove 1915 1075 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1600 900 sleep 0.2 \
     mousemove 1280 720 sleep 0.3 mouseup 1 sleep 0.3
   xdotool key Return
-  sleep 1.5
+  await_panels
 
   # The canvas shows the video (paused on its start frame).
   local seen
@@ -139,21 +137,14 @@ run_case() {
   [ "$seen" = $((start + 6)) ] || fail "after two ',' the canvas shows frame '$seen', not $((start + 6))"
 
   # Leave and save: the project is half the chosen rectangle, with the five frames.
-  xdotool keydown Escape sleep 0.3 keyup Escape
-  sleep 0.8
+  hold_escape || fail "no exit question"
   xdotool key y
   sleep 0.5
   xdotool type --delay 60 e2e
   xdotool key Return
   sleep 0.5
   xdotool key n
-  if wait_for 10 sh -c "! kill -0 $app"; then
-    wait "$app"
-    local status=$?
-    [ $status = 0 ] || fail "rotopix ended with status $status"
-  else
-    fail "rotopix did not end after the exit questions"
-  fi
+  expect_end "after the exit questions"
   local first
   first=$(head -n1 "$work/ws/saves/e2e.rsc" 2>/dev/null | tr -d '\r')
   [ "$first" = "640,360,4,0" ] || fail "the saved project starts '$first', not 640,360,4,0"

@@ -164,4 +164,34 @@ TEST_F(SaveTransactionTest, JournalNamingFilesOutsideTheProjectIsIgnored) {
   }
 }
 
+// A file written piece by piece (the enlarged export) lands whole, or not at all when the
+// writer gives up or the disk fails part-way; the file it was to replace stays as it was.
+TEST(StagedWriting, LandsWholeOrLeavesNothing) {
+  const std::string pieces[] = {"first ", "second ", "third"};
+  enum Ending { Whole, WriterGivesUp, DiskFails };
+  for (const Ending ending : {Whole, WriterGivesUp, DiskFails}) {
+    SCOPED_TRACE(ending);
+    MemoryFileLayer files;
+    files.put("out/a.png", "old");
+    SaveTransaction save(files, "out", Durability::Flushed);
+    const int home = save.folder("");
+    files.reset();
+    // Change 1 creates the temporary file, 2 and on write its pieces.
+    if (ending == DiskFails) files.failChange(3);
+    int written = 0;
+    const bool staged = save.stageWritten(home, "a.png", [&](const ByteSink& sink) {
+      for (const std::string& piece : pieces) {
+        if (ending == WriterGivesUp && written == 2) return false;
+        if (!sink(piece.data(), piece.size())) return false;
+        ++written;
+      }
+      return true;
+    });
+    EXPECT_EQ(staged, ending == Whole);
+    EXPECT_EQ(save.commit(), ending == Whole);
+    EXPECT_EQ(files.bytesOf("out/a.png"), ending == Whole ? "first second third" : "old");
+    EXPECT_EQ(files.allFiles(), std::vector<std::string>{"out/a.png"});
+  }
+}
+
 }  // namespace
