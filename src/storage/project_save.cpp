@@ -1,6 +1,10 @@
 #include "storage/project_save.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "document/cell_file_cache.h"
@@ -101,6 +105,76 @@ bool stagePng(SaveTransaction& save, int folder, const std::string& file, const 
 void setWhy(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
   if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
+
+// The cells of a snapshot that no file holds yet (edited or new since the last one): they are
+// certainly encoded, so that is started first, beside the links of the others.
+std::vector<char> cellsNoFileHolds(const Document& document, const CellFileCache* cache, const std::string& projectKey,
+                                   const std::vector<SaveStep>& plan) {
+  std::vector<char> aside(plan.size(), 0);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const SaveStep& step = plan[i];
+    if (step.kind != SaveKind::Cell) continue;
+    const uint64_t revision =
+        cache && !document.externalCells ? cellRevision(document.changes, document.cells[step.frame][step.layer]) : 0;
+    if (cache && cache->damaged.count(step.path)) continue;  // kept beside when replaced: done in order
+    if (revision && cache->holders.count(revision)) continue;
+    const CellFile* known = revision ? knownCellFile(*cache, projectKey, step.frame, step.layer) : nullptr;
+    if (known && known->revision == revision) continue;
+    aside[i] = 1;
+  }
+  return aside;
+}
+
+// Encodes and stages the marked cells on helper threads while the caller links or keeps the
+// others, so that a snapshot after a small change costs about one encode instead of one encode
+// plus a link for every other cell. The order of the renames among cells does not matter:
+// the project file, staged after finish(), still comes last.
+class AsideEncodes {
+ public:
+  AsideEncodes(SaveTransaction& save, int folder, const Document& document, const std::string& name,
+               const std::vector<SaveStep>& plan, const std::vector<char>& marked)
+      : save_(save), folder_(folder), document_(document), name_(name), plan_(plan) {
+    for (size_t i = 0; i < marked.size(); ++i)
+      if (marked[i]) steps_.push_back(i);
+    if (steps_.empty()) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency() / 2);
+    const size_t helpers = std::min<size_t>({steps_.size(), cores, 4});
+    try {
+      for (size_t t = 0; t < helpers; ++t) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: whatever is left is done by finish() on this one.
+    }
+  }
+  ~AsideEncodes() { finish(); }
+  AsideEncodes(const AsideEncodes&) = delete;
+  AsideEncodes& operator=(const AsideEncodes&) = delete;
+  // Waits for the helpers (or does the work itself); false when a cell could not be staged.
+  bool finish() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    work();
+    return !failed_;
+  }
+
+ private:
+  void work() {
+    for (size_t k; (k = next_++) < steps_.size();) {
+      const SaveStep& step = plan_[steps_[k]];
+      if (failed_) return;
+      if (!stagePng(save_, folder_, cellPngName(name_, step.frame, step.layer), document_.cells[step.frame][step.layer]))
+        failed_ = true;
+    }
+  }
+  SaveTransaction& save_;
+  int folder_;
+  const Document& document_;
+  const std::string& name_;
+  const std::vector<SaveStep>& plan_;
+  std::vector<size_t> steps_;
+  std::vector<std::thread> threads_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> failed_{false};
+};
 
 // The cells of this save and what became of each.
 struct CellOutcome {
@@ -269,10 +343,22 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
   const bool linkInPlace = options.snapshot && homeFolder && files.entryKind(homeFolder.get(), name + ".rsc") == EntryKind::None;
   std::vector<CellOutcome> cells;
   std::vector<SaveStep> scaledSteps;
+  const std::vector<SaveStep> plan = planSave(document, dir, name, options.exportScaled);
+  const std::vector<char> encodeAside =
+      options.snapshot && !options.files ? cellsNoFileHolds(document, cache, projectKey, plan) : std::vector<char>();
+  AsideEncodes aside(save, project, document, name, plan, encodeAside);
   bool ok = true;
-  for (const SaveStep& step : planSave(document, dir, name, options.exportScaled)) {
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const SaveStep& step = plan[i];
     if (step.kind == SaveKind::ProjectFile) {
       continue;  // staged after the x6 copies, so it is renamed into place last
+    } else if (step.kind == SaveKind::Cell && !encodeAside.empty() && encodeAside[i]) {
+      CellOutcome outcome;  // being encoded and staged on another thread
+      outcome.frame = step.frame;
+      outcome.layer = step.layer;
+      outcome.path = step.path;
+      outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, document.cells[step.frame][step.layer]) : 0;
+      cells.push_back(outcome);
     } else if (step.kind == SaveKind::Cell) {
       const Image* cell = document.cells[step.frame][step.layer];
       const std::string file = cellPngName(name, step.frame, step.layer);
@@ -333,6 +419,7 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     }
     if (!ok) break;
   }
+  if (!aside.finish()) ok = false;
   if (ok && !scaledSteps.empty()) {
     std::vector<const Image*> pictures;
     for (const SaveStep& step : scaledSteps) pictures.push_back(document.cells[step.frame][step.layer]);

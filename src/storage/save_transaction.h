@@ -84,7 +84,10 @@ class SaveTransaction {
   std::string journalName_;
   std::vector<Folder> folders_;
   std::vector<Entry> entries_;
-  std::mutex mutex_;
+  // Folder handle of an index, read under the lock: folder() may grow the list meanwhile.
+  FileLayer::Handle handleOf(int folder) const;
+  mutable std::mutex mutex_;
+  std::mutex failureMutex_;
   uint64_t seed_ = 0, counter_ = 0;
   bool journalWritten_ = false, committed_ = false, unfinished_ = false;
   std::string failure_;
