@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "app/pass_log.h"
 #include "app/playback.h"
 #include "app/saved_content.h"
 #include "document/document.h"
@@ -38,6 +39,7 @@ struct RotopixState {
   CaptureSchedule captureSchedule;
   bool captureThisPass = false;
   bool logCaptures = false;  // one line on standard error per capture
+  PassLog passLog;
   // Passes run in full since the last input: once the state has settled, passes with
   // nothing new are skipped (the screen would come out the same).
   int32_t settledPasses = 0;

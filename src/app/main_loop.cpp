@@ -203,6 +203,10 @@ constexpr int kLongestIdleWaitMs = 250;
 // Until the next input, change report or deadline: a held-back present, a timed capture,
 // or, while the state has not settled, the next pass at the display's pace.
 void waitForNextPass(RotopixState& s) {
+  // A pass cannot be shown before the next refresh, so the input that comes sooner waits for
+  // it: a fast pointer costs one pass per refresh instead of one per move. Input that came
+  // meanwhile is taken at once and shown together with whatever waits to be shown.
+  if (waitForPresentSlot() && inputWaiting()) return;
   const int64_t now = monotonicMs();
   int64_t wait = kLongestIdleWaitMs;
   if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
@@ -225,6 +229,7 @@ bool runPass(RotopixState& s) {
     waitForNextPass(s);
     return !keyHeld(kScanEscape);
   }
+  passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
   if (s.fullPasses)
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
@@ -253,7 +258,9 @@ bool runPass(RotopixState& s) {
   updatePanelTitles(s);
   settleRedrawnPanels(s);
   presentPanels(s);
+  passWaits(s.passLog);
   waitForNextPass(s);
+  passEnds(s.passLog);
   return !keyHeld(kScanEscape);
 }
 

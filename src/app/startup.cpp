@@ -138,5 +138,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
   // For measuring how often the reference is copied (bench/idle_cpu.sh).
   s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
+  // For measuring passes and presents while drawing (bench/stroke_presents.sh).
+  s.passLog.on = std::getenv("ROTOPIX_LOG_PASSES") != nullptr;
   return true;
 }

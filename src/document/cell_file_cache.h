@@ -9,7 +9,7 @@
 struct FileStamp {
   uint64_t size = 0;
   int64_t modifiedNs = 0;
-  uint64_t fileId = 0;  // the inode where the system has one, else 0
+  uint64_t fileId = 0;  // the inode, or the file index on Windows
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -162,6 +162,22 @@ void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
                          alpha);
 }
 
+// The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
+// its scaled size) and the spans run between them; a little more each side is only a cost.
+DamageRect panelPartOfReference(const Document& d, const Panel& panel, const OverlayWindow& overlay) {
+  if (!overlay.displayImage || !usableZoom(d)) return {};
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const double scale = std::max(double(static_cast<float>(double(d.zoom) / 2.0)), 0.001);
+  const double halfW = overlay.displayImage->width / 2.0 * scale, halfH = overlay.displayImage->height / 2.0 * scale;
+  auto at = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+  return {at(std::floor(centre.x - halfW) - 3), at(std::floor(centre.y - halfH) - 3),
+          at(std::floor(centre.x + halfW) + 4), at(std::floor(centre.y + halfH) + 4)};
+}
+
+// Where the canvas's inputs keep the picture version; only it differs when the player
+// showed a new picture.
+constexpr size_t kPictureVersionInput = 9;
+
 std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const OverlayWindow& overlay, bool viewShown) {
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   uint32_t zoomBits = 0;
@@ -179,15 +195,25 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
   std::vector<int64_t> inputs = canvasInputs(d, panel, overlay, viewShown);
   const bool keptView = panel.drawnFrom && d.viewImage && panel.drawnFrom->width == d.viewImage->width &&
                         panel.drawnFrom->height == d.viewImage->height;
-  if (inputs == panel.drawnKey && (!viewUsable || keptView)) {
-    if (!viewUsable) return;
-    const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
-    if (changed.empty()) return;
-    const DamageRect part = intersect(panelPartOfView(d, panel, changed), whole);
+  // A new reference picture with everything else as it was: only the part under it.
+  bool newPicture = inputs.size() == panel.drawnKey.size() &&
+                    inputs[kPictureVersionInput] != panel.drawnKey[kPictureVersionInput];
+  if (newPicture) {
+    std::vector<int64_t> rest = inputs;
+    rest[kPictureVersionInput] = panel.drawnKey[kPictureVersionInput];
+    newPicture = rest == panel.drawnKey;
+  }
+  if ((inputs == panel.drawnKey || newPicture) && (!viewUsable || keptView)) {
+    DamageRect part = newPicture ? intersect(panelPartOfReference(d, panel, overlay), whole) : DamageRect{};
+    if (viewUsable) {
+      const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
+      if (!changed.empty()) part = unite(part, intersect(panelPartOfView(d, panel, changed), whole));
+    }
+    panel.drawnKey = std::move(inputs);
     if (part.empty()) return;
     fillBox(panel.image, part.x0, part.y0, part.x1 - 1, part.y1 - 1, kPanelClearColour);
     drawReferenceIn(d, panel, overlay, part);
-    drawViewIn(d, panel, part);
+    if (viewShown) drawViewIn(d, panel, part);
     markPanelDirty(panel, part);
     return;
   }

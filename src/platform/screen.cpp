@@ -36,6 +36,10 @@ void presentNow() {
   if (s.damage.empty()) s.damage.add(wholeScreen());  // marked dirty by hand
   s.damage.clipTo(s.image ? s.image->width : 0, s.image ? s.image->height : 0);
   if (s.backend && s.image && !s.damage.empty()) {
+    ++s.presents;
+    s.lastPresentMicros = nowMicros();
+    s.presentedRects += int64_t(s.damage.rects.size());
+    for (const DamageRect& r : s.damage.rects) s.presentedPixels += r.area();
     if (s.shown) {
       // Only the damaged rectangles are enlarged and presented.
       Damage enlarged;
@@ -273,6 +277,15 @@ int presentDueInMs() {
   if (!gScreen.dirty) return -1;
   const int64_t left = gScreen.nextPresentMicros - nowMicros();
   return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+bool waitForPresentSlot() {
+  Screen& s = gScreen;
+  if (!s.backend || !s.image || s.backend->presentIntervalMicros() <= 0) return false;
+  const int64_t left = s.nextPresentMicros - nowMicros();
+  if (left <= 0) return false;
+  s.backend->sleep(int((left + 999) / 1000));
+  return true;
 }
 
 void sleepOrKey(int milliseconds) {

@@ -16,6 +16,9 @@ struct Screen {
   Damage damage;         // to be presented
   Damage drawnOutside;   // drawn by others than the panel compositor since it last ran
   int64_t nextPresentMicros = 0;  // steady clock; presents before it are held back
+  // What has been handed to the back-end so far, for measuring the loop from outside.
+  int64_t presents = 0, presentedRects = 0, presentedPixels = 0;
+  int64_t lastPresentMicros = 0;  // steady clock
   uint32_t foreground = 0xFFFFFFFF;
   uint32_t background = 0xFF000000;
   int textX = 0, textY = 0;  // text cursor for printLine and readLine
@@ -82,5 +85,9 @@ bool anyKeyHeld();
 // last is held back until then (flushScreen and unlockScreen keep it pending).
 // Milliseconds until the held-back present is due; -1 when none is pending.
 int presentDueInMs();
+// Sleeps, handling window messages but not woken by input, until a present may go: what is
+// drawn sooner could not be shown before then anyway. Nothing held back is presented. True
+// when it slept (presents paced and the last one less than a refresh ago).
+bool waitForPresentSlot();
 void sleepOrKey(int milliseconds);      // ended early by a key press
 [[noreturn]] void terminateProgram(int status);

@@ -127,6 +127,39 @@ TEST(X11Capture, GoneOrUnmappedWindowFailsAndLeavesThePictureAlone) {
   destroyImage(into);
 }
 
+// Straight into the shown picture: the player's magenta kept off, what lies outside the
+// window black, and a change told only when a pixel differs.
+TEST(X11Capture, PictureCopyKeepsOffTheKeyColourAndTellsChanges) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  X11Desktop desktop;
+  CoveredVideo scene(server, desktop);
+  Image* picture = createImage(64, 48, kKeyColour);
+  Image* scratch = createImage(64, 48, kKeyColour);
+  PictureCopy copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.copied);
+  EXPECT_TRUE(copy.changed);
+  expectCoordinates(*picture, 260, 170, 64, 48, 300, 200);
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.copied);
+  EXPECT_FALSE(copy.changed) << "the same pixels again";
+
+  paintSolid(scene.d, scene.video, 300, 200, 0xFF00FF);
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.changed);
+  EXPECT_EQ(picture->row(0)[0], 0xFFFE00FFu);
+  EXPECT_EQ(picture->row(47)[63], 0xFF000000u) << "outside the window";
+
+  XUnmapWindow(scene.d, scene.video);
+  waitFor(scene.d, [&] { return !viewable(scene.d, scene.video); });
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_FALSE(copy.copied);
+  EXPECT_FALSE(copy.changed);
+  EXPECT_EQ(picture->row(0)[0], 0xFFFE00FFu) << "a failed copy leaves the picture as it was";
+  destroyImage(picture);
+  destroyImage(scratch);
+}
+
 // Change reports: the covered player's own drawing counts, once per change; drawing over it
 // (our window) does not.
 TEST(X11Capture, DamageReportsEachChangeOfACoveredWindowOnce) {
