@@ -16,9 +16,11 @@
 #include "editor/history.h"
 #include "editor/selection.h"
 #include "editor/timeline.h"
+#include "editor/view_part.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
 #include "storage/project_paths.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 
@@ -111,25 +113,29 @@ void clampPosition(Document& d) {
 }
 
 void skeletonPanels(RotopixState& s) {
-  // Hidden in a frame-animation run: nothing to clear that anyone sees.
+  // Hidden in a frame-animation run: nothing to draw that anyone sees.
   if (!s.skeletonEnabled) return;
-  clearPanelImage(panel(s, kSkeletonViewPanel));
-  clearPanelImage(panel(s, kSkeletonTimelinePanel));
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
-// The small panels are drawn whole every pass; the screen is given only what differs.
+// The skeleton view is drawn whole every pass; the screen is given only what differs.
 void settleRedrawnPanels(RotopixState& s) {
-  for (int index : {kColourPanel, kToolsPanel, kTimelinePanel}) settlePanelDamage(panel(s, index));
   if (s.skeletonEnabled)
-    for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
+    settlePanelDamage(panel(s, kSkeletonViewPanel));
 }
 
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
-  clearPanelImage(tools);
   showCurrentToolButton(s.toolsSet, s.document.tool);
-  const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
+  const int32_t clicked = updateGui(s.toolsSet, tools.input);
+  PanelInputKey key;
+  addPanelImage(key, tools);
+  addGuiState(key, s.toolsSet);
+  if (panelInputsChanged(tools, std::move(key))) {
+    clearPanelImage(tools);
+    drawGui(s.toolsSet, tools.image);
+    settlePanelDamage(tools);
+  }
   applyToolsButton(s.document, clicked + 1);
 }
 
@@ -255,8 +261,11 @@ bool runPass(RotopixState& s) {
   }
   passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
-  if (s.fullPasses)
+  if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
+    forgetComposedView(s.document);
+    s.skeleton.viewBackgroundKey.clear();
+  }
   const int32_t historyBefore = s.document.historyPosition;
   const int32_t frameBefore = s.document.currentFrame;
   const StepTimer passTimer = startStep(s.logTimes);
