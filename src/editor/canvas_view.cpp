@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/canvas_mapping.h"
+#include "editor/view_part.h"
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 
@@ -234,6 +235,7 @@ void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay
 void composeViewByBlits(Document& d, bool onionSkin) {
   Image* view = d.viewImage;
   if (!view) return;
+  forgetComposedView(d);
   fillImage(view, kBlankPixel);
   blitTintedFrames(d, tintedFrames(d, onionSkin));
   for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
@@ -252,23 +254,27 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
     composeViewByBlits(d, onionSkin);
     return;
   }
+  // Only where the view can differ from its last composition.
+  const DamageRect part = viewPartToCompose(d, onionSkin, previewDrawn);
+  const int x0 = part.x0, w = part.x1 - part.x0;
+  if (part.empty()) return;
   // Row by row, every step on one row while it is in the cache, instead of a sweep over the
   // whole view per step. A preview that was only cleared this pass is blank, and blending
   // blank changes nothing.
-  std::vector<uint32_t> scratch(tinted.empty() ? 0 : size_t(d.width));
-  for (int y = 0; y < d.height; ++y) {
-    uint32_t* view = d.viewImage->row(y);
-    std::fill_n(view, d.width, kBlankPixel);
+  std::vector<uint32_t> scratch(tinted.empty() ? 0 : size_t(w));
+  for (int y = part.y0; y < part.y1; ++y) {
+    uint32_t* view = d.viewImage->row(y) + x0;
+    std::fill_n(view, w, kBlankPixel);
     for (const TintedFrame& t : tinted) {
       std::fill(scratch.begin(), scratch.end(), kBlankPixel);
-      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y), d.width);
-      tintRow(scratch.data(), d.width, t.tint);
-      blendRow(view, scratch.data(), d.width);
+      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y) + x0, w);
+      tintRow(scratch.data(), w, t.tint);
+      blendRow(view, scratch.data(), w);
     }
-    for (const Image* layer : layers) blendRow(view, layer->row(y), d.width);
-    keyedRow(view, d.strokeLayer->row(y), d.width);
-    blendRow(view, d.selectionOutline->row(y), d.width);
-    if (previewDrawn) blendRow(view, d.selectionPreview->row(y), d.width);
+    for (const Image* layer : layers) blendRow(view, layer->row(y) + x0, w);
+    keyedRow(view, d.strokeLayer->row(y) + x0, w);
+    blendRow(view, d.selectionOutline->row(y) + x0, w);
+    if (previewDrawn) blendRow(view, d.selectionPreview->row(y) + x0, w);
   }
 }
 
