@@ -6,7 +6,8 @@
 # Prints what each step cost (rotopix's own timings, ROTOPIX_LOG_TIMES) and the memory of
 # the process (VmRSS, and VmHWM reset before each step so it gives that step's peak), then
 # checks that the saved project loads back with exactly the pixels drawn.
-# Not part of CI: it needs about 3 x the pixels in memory, 2 GB of disk and a few minutes.
+# Not part of CI: it needs twice the pixels in memory (4 GB at the default size, the x6
+# export's scratch included), a few hundred MB of disk and several minutes.
 # Usage: bench/long_project.sh [path-to-rotopix] [FRAMESxLAYERS]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,7 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.0f MB", k / 1024 }'; }
 status_kb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null; }
 # The peak of the next step alone: the kernel starts VmHWM again from the current VmRSS.
 reset_peak() { echo 5 >"/proc/$app/clear_refs" 2>/dev/null; }
-# Lines "time STEP MS" that rotopix wrote, and the figures of one step.
+# Lines "time STEP WALL_MS PROCESSOR_MS" that rotopix wrote, and the figures of one step.
 timings() { grep -c "^time $1 " "$work/rotopix.log"; }
 wait_timing() {  # step, count to reach, seconds
   wait_for "$3" sh -c "[ \$(grep -c '^time $1 ' '$work/rotopix.log') -ge $2 ]"

@@ -432,6 +432,12 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   std::unordered_set<uint64_t> taken;
   const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
   if (mayKeep && cache->projects.count(key)) {
+    // A snapshot's files are only ever replaced, never written into: their identities, read
+    // in one pass over the folder, tell which are still this run's. Elsewhere (a user's
+    // project, or no identities) each file is stamped.
+    std::unordered_map<std::string, uint64_t> ids;
+    const bool listed =
+        cache->snapshots.count(key) && readFolderFileIds(projectFolderPath(dir, name), ids);
     std::unordered_map<uint64_t, Image*> current;
     for (const auto& frame : document.cells) {
       for (Image* cell : frame) {
@@ -444,8 +450,13 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
         if (!known) continue;
         const auto found = current.find(known->revision);
         if (found == current.end() || keptSet.count(found->second)) continue;
-        FileStamp stamp;
-        if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        if (listed && known->stamp.fileId != 0) {
+          const auto id = ids.find(cellPngName(name, f, l));
+          if (id == ids.end() || id->second != known->stamp.fileId) continue;
+        } else {
+          FileStamp stamp;
+          if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        }
         kept[f][l] = found->second;
         keptSet.insert(found->second);
         taken.insert(known->revision);
