@@ -1,7 +1,10 @@
 // One capture of a 1280 x 760 video window, covered by another window, through the path
-// rotopix uses, beside a bare XShmGetImage of the same window; and the program's main-loop
-// pass with its capture every tenth pass beside the same pass with no capture at all.
-// Runs on a private Xvfb; the main loop runs on the scripted window with the real desktop.
+// rotopix uses (the same picture again, and a new picture each time), beside a bare
+// XShmGetImage of the same window (goal: the capture at most 1.5 times that); and the
+// program's main-loop pass with its capture every tenth pass beside the same pass with no
+// capture at all. Runs on a private Xvfb; the main loop runs on the scripted window with the
+// real desktop. On a busy machine: --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true (the fastest repetition of each counts).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "platform/scripted/scripted_backend.h"
+#include "ratio_reporter.h"
 
 #include "overlay/overlay_window.h"
 #include "platform/screen.h"
@@ -68,6 +72,18 @@ void BM_BareXShmGetImage(benchmark::State& state) {
   }
 }
 
+// The same reference while the player plays: a new picture before each copy, as below.
+void BM_BareXShmGetImageNewPicture(benchmark::State& state) {
+  uint32_t seed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gBench.scene->repaint(gBench.video, kWidth, kHeight, ++seed);
+    state.ResumeTiming();
+    if (!gBench.scene->copyBare()) state.SkipWithError("XShmGetImage failed");
+    benchmark::DoNotOptimize(gBench.scene->firstBarePixel());
+  }
+}
+
 // The desktop's capture of the covered window, through the path in use.
 void BM_DesktopCaptureWindow(benchmark::State& state) {
   Image* into = createImage(rowWidth(kWidth), kHeight, 0);
@@ -92,6 +108,31 @@ void BM_OverlayCapture(benchmark::State& state) {
     benchmark::DoNotOptimize(overlay.displayImage->pixels[0]);
   }
   releaseOverlay(overlay);
+  // Letting go of the overlay lets go of the window's preparation too: the next bench needs it.
+  gBench.desktop->prepareCapture(gBench.video);
+}
+
+// The same while the player plays: a new picture before each copy (painted outside the timing).
+void BM_OverlayCaptureNewPicture(benchmark::State& state) {
+  OverlayWindow overlay;
+  initOverlay(overlay);
+  overlay.videoWindow = gBench.video;
+  overlay.width = kWidth;
+  overlay.height = kHeight;
+  rebuildOverlayImages(overlay);
+  uint32_t seed = 0;
+  const uint64_t before = overlay.pictureVersion;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gBench.scene->repaint(gBench.video, kWidth, kHeight, ++seed);
+    state.ResumeTiming();
+    capture(overlay);
+    benchmark::DoNotOptimize(overlay.displayImage->pixels[0]);
+  }
+  state.counters["newPictures"] = double(overlay.pictureVersion - before);
+  releaseOverlay(overlay);
+  // Letting go of the overlay lets go of the window's preparation too: the next bench needs it.
+  gBench.desktop->prepareCapture(gBench.video);
 }
 
 // Reference: the main-loop pass with the capture switched off.
@@ -112,9 +153,11 @@ void BM_MainLoopPassCaptureEveryPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BareXShmGetImageNewPicture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DesktopCaptureWindow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OverlayCapture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OverlayCaptureNewPicture)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_MainLoopPassWithoutCapture)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MainLoopPassCaptureEveryPass)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -167,7 +210,11 @@ int main(int argc, char** argv) {
         if (startProgram(backend, program, folder) && program.overlay.videoWindow == gBench.video) {
           gBench.program = &program;
           benchmark::Initialize(&argc, argv);
-          benchmark::RunSpecifiedBenchmarks();
+          RatioReporter reporter(28, 29);
+          benchmark::RunSpecifiedBenchmarks(&reporter);
+          std::printf("\n");
+          reporter.ratio("BM_OverlayCapture", "BM_BareXShmGetImage", 1.5);
+          reporter.ratio("BM_OverlayCaptureNewPicture", "BM_BareXShmGetImageNewPicture", 1.5);
           benchmark::Shutdown();
         } else {
           std::fprintf(stderr, "capture_bench: the program did not start on the bench's video window\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/picture_memory.h"
 #include "ratio_reporter.h"
 #include "storage/png_codec.h"
 #include "storage/project_load.h"
@@ -140,6 +141,7 @@ BENCHMARK(oneCellDecode)->STATS;
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepFreedPicturesForReuse();  // as rotopix itself does
   // A fresh directory of its own, removed afterwards.
   const auto dir =
       std::filesystem::temp_directory_path() / ("rotopix-snapshot-bench-" + std::to_string(std::random_device{}()));

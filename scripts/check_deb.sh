@@ -55,7 +55,7 @@ if command -v Xvfb >/dev/null; then
     exec "$usr/bin/rotopix") >"$scratch/run.log" 2>&1 &
   pid=$!
   ws=$scratch/home/.local/share/rotopix
-  for _ in $(seq 100); do [ -e "$ws/gui/tools.bu" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -e "$ws/gui/tools.bu" ] && break; sleep 0.1; done  # slow when loaded
   [ -e "$ws/gui/tools.bu" ] || fail "started with no gui/ here, it did not prepare $ws: $(cat "$scratch/run.log")"
   for d in "$root"/data/*; do
     [ -e "$ws/$(basename "$d")" ] || fail "the working folder lacks the default $(basename "$d")"

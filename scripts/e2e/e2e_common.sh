@@ -30,6 +30,8 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Waits about the seconds given, counted in tries a tenth of a second apart: a slow command
+# makes it wait longer. wait_until counts real seconds, for commands as slow as a screenshot.
 wait_for() {  # seconds, command...
   local limit=$(($1 * 10)) i
   shift
@@ -38,6 +40,15 @@ wait_for() {  # seconds, command...
     sleep 0.1
   done
   return 1
+}
+
+wait_until() {  # seconds, command...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
 }
 
 # An Xvfb of the test's own on a display number it picks itself (so never one in use), with
@@ -89,16 +100,32 @@ start_rotopix() {
 # The display chooser: once it is drawn, Return (the pointer at x, y: the middle unless
 # given) takes the monitor; returns once it has gone. False when it never shows or never goes.
 choose_display() {
-  wait_for 30 drawn_shows 770 240 1E1E1E || return 1
-  xdotool mousemove "${1:-$((screen_w / 2))}" "${2:-$((screen_h / 2))}" key Return
-  wait_for 30 not drawn_shows 770 240 1E1E1E
+  wait_until 60 drawn_shows 770 240 1E1E1E || return 1
+  xdotool mousemove "${1:-$((screen_w / 2))}" "${2:-$((screen_h / 2))}" sleep 0.2 key Return
+  wait_until 60 not drawn_shows 770 240 1E1E1E
+}
+# The same, for a start-up whose next screen is "Load file: Y/N", which ignores Return: Return
+# is pressed again while the chooser stays. Under wine a key that comes before the new window
+# has been made active is lost, and on a loaded machine that can be the first Return.
+choose_display_before_load_question() {
+  local next=0 end=$((SECONDS + 60))
+  wait_until 60 drawn_shows 770 240 1E1E1E || return 1
+  while [ $SECONDS -lt $end ]; do
+    drawn_shows 770 510 1E1E1E && return 0
+    if [ $SECONDS -ge $next ] && drawn_shows 770 240 1E1E1E; then
+      xdotool mousemove "$((screen_w / 2))" "$((screen_h / 2))" sleep 0.2 key Return
+      next=$((SECONDS + 3))
+    fi
+    sleep 0.2
+  done
+  return 1
 }
 # A question or message box in the middle of the screen.
-await_prompt() { wait_for 30 drawn_shows 770 510 1E1E1E; }
+await_prompt() { wait_until 60 drawn_shows 770 510 1E1E1E; }
 # The setup screen: its red outline around the rectangle.
-await_setup_screen() { wait_for 30 drawn_shows 0 500 FF0000; }
+await_setup_screen() { wait_until 60 drawn_shows 0 500 FF0000; }
 # The panels: the canvas panel's title strip.
-await_panels() { wait_for 30 drawn_shows 1000 10 646464; }
+await_panels() { wait_until 60 drawn_shows 1000 10 646464; }
 
 # Escape held until the exit question shows (the main loop ends when Escape is held at the
 # end of a pass, and a pass can be slow); false when the question never came.
@@ -122,6 +149,37 @@ expect_end() {  # what it should have ended after
   else
     fail "rotopix did not end $1"
   fi
+}
+
+# Waits (up to 30 s) until the screen has not changed for a second. rotopix takes one mouse
+# button change a pass while keys go straight to the front panel, so on a slow machine a key
+# typed after a few clicks can reach a panel before the clicks that should have moved the
+# front: clicks that change the screen are let settle before such a key.
+settle_screen() {
+  local last="" now end=$((SECONDS + 30))
+  while [ $SECONDS -lt $end ]; do
+    shot
+    now=$(md5sum <"$work/shot.png")
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 1
+  done
+  return 1
+}
+
+# Types a key that changes the screen and waits (up to 10 s) until it has: a pass takes one
+# key and drops the others typed meanwhile, so on a slow machine a quick second key is lost.
+key_seen() {
+  local before end=$((SECONDS + 10))
+  shot
+  before=$(md5sum <"$work/shot.png")
+  xdotool key "$1"
+  while [ $SECONDS -lt $end ]; do
+    shot
+    [ "$(md5sum <"$work/shot.png")" != "$before" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # The clip frame number shown in the area WxH+X+Y of a new screenshot (the boxes drawn by

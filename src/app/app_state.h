@@ -39,6 +39,8 @@ struct RotopixState {
   CaptureSchedule captureSchedule;
   bool captureThisPass = false;
   bool logCaptures = false;  // one line on standard error per capture
+  bool logTimes = false;     // one line on standard error per costly step (app/step_times.h)
+  bool firstPictureShown = false;
   PassLog passLog;
   // Passes run in full since the last input: once the state has settled, passes with
   // nothing new are skipped (the screen would come out the same).

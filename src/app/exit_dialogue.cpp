@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 #include "app/project_files.h"
 #include "app/saved_content.h"
+#include "app/step_times.h"
 #include "platform/screen.h"
 #include "storage/project_save.h"
 
@@ -19,7 +20,11 @@ void exportScaledFrames(RotopixState& s, const std::string& name) {
   SaveOptions options;
   options.exportScaled = true;
   options.progress = showProgress;
-  if (saveProject(s.document, "saves", name, options, &why)) return;
+  const StepTimer timer = startStep(s.logTimes);
+  if (saveProject(s.document, "saves", name, options, &why)) {
+    logStep(timer, "export");
+    return;
+  }
   const std::string prefix = "Could not save project saves/" + name + ": ";
   if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
   tellUser(s.input, "Project " + name + " saved; scaled frames not exported", why);
@@ -47,7 +52,9 @@ void exitDialogue(RotopixState& s) {
       s.projectNamed = true;
       std::string why = projectNameProblem(name);
       // The project is saved first and on its own: a failed export must not cost the drawing.
+      const StepTimer timer = startStep(s.logTimes);
       if (why.empty() && saveUserProject(s, name, &why)) {
+        logStep(timer, "exit-save");
         if (exportScaled) exportScaledFrames(s, name);
         return;
       }

@@ -7,6 +7,7 @@
 #include "app/video_options.h"
 #include "app/working_folder.h"
 #include "cli/cli_main.h"
+#include "platform/picture_memory.h"
 #include "platform/screen.h"
 #ifdef _WIN32
 #include "platform/win32/win32_backend.h"
@@ -27,6 +28,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 int main(int argc, char** argv) {
+  keepFreedPicturesForReuse();
   // export, import, --help and --version need no display: decided before the window system starts.
   if (isCommandLineRun(argc, argv)) return runCommandLine(argc, argv);
 

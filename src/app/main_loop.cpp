@@ -8,6 +8,7 @@
 #include "app/dialogue.h"
 #include "app/panel_titles.h"
 #include "app/playback.h"
+#include "app/step_times.h"
 #include "app/project_files.h"
 #include "app/tool_keys.h"
 #include "editor/canvas.h"
@@ -15,13 +16,15 @@
 #include "editor/history.h"
 #include "editor/selection.h"
 #include "editor/timeline.h"
+#include "editor/view_part.h"
 #include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
 #include "storage/project_paths.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 
-constexpr char kCtrlS = 19, kCtrlO = 15;
+constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlY = 25;
 
 Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
 // Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
@@ -110,25 +113,29 @@ void clampPosition(Document& d) {
 }
 
 void skeletonPanels(RotopixState& s) {
-  // Hidden in a frame-animation run: nothing to clear that anyone sees.
+  // Hidden in a frame-animation run: nothing to draw that anyone sees.
   if (!s.skeletonEnabled) return;
-  clearPanelImage(panel(s, kSkeletonViewPanel));
-  clearPanelImage(panel(s, kSkeletonTimelinePanel));
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
-// The small panels are drawn whole every pass; the screen is given only what differs.
+// The skeleton view is drawn whole every pass; the screen is given only what differs.
 void settleRedrawnPanels(RotopixState& s) {
-  for (int index : {kColourPanel, kToolsPanel, kTimelinePanel}) settlePanelDamage(panel(s, index));
   if (s.skeletonEnabled)
-    for (int index : {kSkeletonViewPanel, kSkeletonTimelinePanel}) settlePanelDamage(panel(s, index));
+    settlePanelDamage(panel(s, kSkeletonViewPanel));
 }
 
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
-  clearPanelImage(tools);
   showCurrentToolButton(s.toolsSet, s.document.tool);
-  const int32_t clicked = processGui(s.toolsSet, tools.input, tools.image);
+  const int32_t clicked = updateGui(s.toolsSet, tools.input);
+  PanelInputKey key;
+  addPanelImage(key, tools);
+  addGuiState(key, s.toolsSet);
+  if (panelInputsChanged(tools, std::move(key))) {
+    clearPanelImage(tools);
+    drawGui(s.toolsSet, tools.image);
+    settlePanelDamage(tools);
+  }
   applyToolsButton(s.document, clicked + 1);
 }
 
@@ -145,13 +152,16 @@ void wrapFrame(Document& d) {
 void projectKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key.empty()) return;
+  const StepTimer timer = startStep(s.logTimes);
   if (key[0] == kCtrlS) {
     if (saveCurrentProject(s)) {
       markSaved(s);
       showNotice(s, "saved saves/" + s.projectName + ".rsc");
+      logStep(timer, "save");
     }
   } else if (key[0] == kCtrlO) {
     if (reloadCurrentProject(s)) markSaved(s);
+    logStep(timer, "reload");
   }
 }
 
@@ -172,11 +182,31 @@ void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
 }
 
 void presentPanels(RotopixState& s) {
+  const StepTimer timer = startStep(s.logTimes && !s.firstPictureShown);
   lockScreen();
   // The full pass is the reference the incremental screen is checked against.
   if (s.fullPasses) clearScreen();
   drawPanels(s.panels);
   unlockScreen();
+  logStep(timer, "first-picture");
+  s.firstPictureShown = true;
+}
+
+// Times the canvas step (strokes, undo, redo) when it moved the history.
+void editCanvasTimed(RotopixState& s) {
+  const int32_t before = s.document.historyPosition;
+  const bool redoKey = canvasKey(s) == std::string(1, kCtrlY);
+  const StepTimer timer = startStep(s.logTimes);
+  editCanvas(s.document, s.input, s.overlay);
+  logStep(timer, historyStepName(before, s.document.historyPosition, redoKey));
+}
+
+// The tools panel's buttons insert frames and add layers, each a snapshot.
+void toolsPanelTimed(RotopixState& s) {
+  const int32_t before = s.document.historyPosition;
+  const StepTimer timer = startStep(s.logTimes);
+  toolsPanel(s);
+  logStep(timer, historyStepName(before, s.document.historyPosition, false));
 }
 
 bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.middleHeld; }
@@ -231,9 +261,14 @@ bool runPass(RotopixState& s) {
   }
   passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
-  if (s.fullPasses)
+  if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
+    forgetComposedView(s.document);
+    s.skeleton.viewBackgroundKey.clear();
+  }
   const int32_t historyBefore = s.document.historyPosition;
+  const int32_t frameBefore = s.document.currentFrame;
+  const StepTimer passTimer = startStep(s.logTimes);
   pollKeys(s.input);
   stepPlayback(s);  // first, so a clip reference shows the played frame in the same pass
   followReference(s);
@@ -242,13 +277,13 @@ bool runPass(RotopixState& s) {
   layerKeys(s);
   clampPosition(s.document);
   holdCanvasWhilePlaying(s);
-  editCanvas(s.document, s.input, s.overlay);
+  editCanvasTimed(s);
   routePanelInput(s.panels, s.input);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);
-  toolsPanel(s);
+  toolsPanelTimed(s);
   applyToolKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
   canvasViewKeys(s);
@@ -258,6 +293,9 @@ bool runPass(RotopixState& s) {
   updatePanelTitles(s);
   settleRedrawnPanels(s);
   presentPanels(s);
+  // What moving to another frame costs, drawing it included.
+  if (s.document.currentFrame != frameBefore && s.document.historyPosition == historyBefore)
+    logStep(passTimer, "frame-step");
   passWaits(s.passLog);
   waitForNextPass(s);
   passEnds(s.passLog);

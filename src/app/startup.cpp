@@ -10,6 +10,7 @@
 #include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/project_files.h"
+#include "app/step_times.h"
 #include "app/video_reference_files.h"
 #include "editor/document_edit.h"
 #include "editor/open_project.h"
@@ -17,6 +18,14 @@
 #include "skeleton/skeleton_module.h"
 
 namespace {
+
+// Loading every cell and writing the first snapshot: what a big project costs at start-up.
+bool openProjectTimed(RotopixState& s, const std::string& name, std::string* why, std::string* notice) {
+  const StepTimer timer = startStep(s.logTimes);
+  const bool opened = openProject(s.document, name, why, notice);
+  if (opened) logStep(timer, "open");
+  return opened;
+}
 
 void projectOpened(RotopixState& s, const std::string& name) {
   s.projectName = name;
@@ -54,7 +63,7 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
   if (!given.directory.empty()) std::filesystem::current_path(given.directory, ec);  // a failure is ignored
   if (offerRecovery(s, offeredIn)) return;
   std::string why, notice;
-  if (openProject(s.document, given.name, &why, &notice)) {
+  if (openProjectTimed(s, given.name, &why, &notice)) {
     projectOpened(s, given.name);
     if (!notice.empty()) tellUser(s.input, "Opened project " + given.name, notice);
     return;
@@ -76,7 +85,7 @@ void openTypedProject(RotopixState& s) {
   std::string why, notice;
   if (!isPlainProjectName(name)) {
     why = "A name may not hold / or \\ or be . or ..";
-  } else if (openProject(s.document, name, &why, &notice)) {
+  } else if (openProjectTimed(s, name, &why, &notice)) {
     projectOpened(s, name);
     if (!notice.empty()) tellUser(s.input, "Opened project " + name, notice);
     return;
@@ -96,6 +105,7 @@ void openTypedProject(RotopixState& s) {
 }  // namespace
 
 bool startUp(RotopixState& s, const std::string& argument, const RunArguments& video) {
+  s.logTimes = std::getenv("ROTOPIX_LOG_TIMES") != nullptr;  // for bench/long_project.sh
   initInputState(s.input);
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);

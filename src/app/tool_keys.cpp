@@ -7,7 +7,10 @@
 
 namespace {
 
-void outline(Document& d, bool tinted) { updateSelectionOutline(d.selectionMask, d.selectionOutline, tinted); }
+void outline(Document& d, bool tinted) {
+  updateSelectionOutline(d.selectionMask, d.selectionOutline, tinted);
+  ++d.outlineVersion;
+}
 
 void pickTool(Document& d, Tool tool, bool startsGesture) {
   d.tool = tool;

@@ -32,7 +32,11 @@ void release(std::vector<Image*>& frames) {
 }
 
 bool readPicture(const std::string& path, std::vector<Image*>& frames, std::string& why) {
-  Image* picture = loadPicture(path);
+  // The path is the user's own: one that climbs out of the working folder ("../frames") is
+  // read as given, though the file layer refuses ".." in the relative paths of projects.
+  std::error_code absoluteError;
+  const fs::path absolute = fs::absolute(path, absoluteError);
+  Image* picture = loadPicture(absoluteError ? path : absolute.lexically_normal().generic_string());
   if (!picture) {
     std::error_code error;
     why = fs::exists(path, error) ? path + ": not a readable PNG or BMP picture (or larger than a cell may be)"

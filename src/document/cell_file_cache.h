@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A file's identity, size and modification time: any change to the file changes one of them.
 struct FileStamp {
   uint64_t size = 0;
   int64_t modifiedNs = 0;
-  uint64_t fileId = 0;  // the inode where the system has one, else 0
+  uint64_t fileId = 0;  // the inode, or the file index on Windows
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -35,6 +36,8 @@ struct CellFileCache {
   // Cell files a load could not read whole, with the revision of the blank cell given instead:
   // such a file is not written over until that cell holds something else.
   std::unordered_map<std::string, uint64_t> damaged;
+  // Projects last written as undo snapshots: files this run put there and nothing else writes into.
+  std::unordered_set<std::string> snapshots;
 };
 
 std::string cacheProjectKey(const std::string& dir, const std::string& name);

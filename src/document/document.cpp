@@ -35,6 +35,7 @@ bool createWorkingImages(Document& document) {
     destroyImage(*slots[i]);
     *slots[i] = made[i];
   }
+  ++document.workingImagesVersion;
   return true;
 }
 
@@ -46,6 +47,8 @@ void swapWorkingImages(Document& a, Document& b) {
   std::swap(a.strokeLayer, b.strokeLayer);
   std::swap(a.clipboard, b.clipboard);
   std::swap(a.movePiece, b.movePiece);
+  ++a.workingImagesVersion;
+  ++b.workingImagesVersion;
 }
 
 void releaseCells(Document& document) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "document/cell_changes.h"
+#include "document/view_changes.h"
 #include "platform/image.h"
 
 struct Panel;
@@ -50,6 +51,11 @@ struct Document {
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
   // The revision of every cell's pixels: each edit marks the cells it touched.
   CellChanges changes;
+  // Bumped whenever the working Images are made or swapped, and whenever the selection
+  // outline is drawn again: what the view was composed from is then out of date.
+  uint64_t workingImagesVersion = 0;
+  uint64_t outlineVersion = 0;
+  ViewChanges viewChanges;
   // Which files hold which revisions (made by initDocument; saving works without it).
   std::shared_ptr<CellFileCache> cellFiles;
 };

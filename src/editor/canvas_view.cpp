@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/canvas_mapping.h"
+#include "editor/view_part.h"
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 
@@ -162,6 +163,22 @@ void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
                          alpha);
 }
 
+// The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
+// its scaled size) and the spans run between them; a little more each side is only a cost.
+DamageRect panelPartOfReference(const Document& d, const Panel& panel, const OverlayWindow& overlay) {
+  if (!overlay.displayImage || !usableZoom(d)) return {};
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const double scale = std::max(double(static_cast<float>(double(d.zoom) / 2.0)), 0.001);
+  const double halfW = overlay.displayImage->width / 2.0 * scale, halfH = overlay.displayImage->height / 2.0 * scale;
+  auto at = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+  return {at(std::floor(centre.x - halfW) - 3), at(std::floor(centre.y - halfH) - 3),
+          at(std::floor(centre.x + halfW) + 4), at(std::floor(centre.y + halfH) + 4)};
+}
+
+// Where the canvas's inputs keep the picture version; only it differs when the player
+// showed a new picture.
+constexpr size_t kPictureVersionInput = 9;
+
 std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const OverlayWindow& overlay, bool viewShown) {
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   uint32_t zoomBits = 0;
@@ -179,15 +196,25 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
   std::vector<int64_t> inputs = canvasInputs(d, panel, overlay, viewShown);
   const bool keptView = panel.drawnFrom && d.viewImage && panel.drawnFrom->width == d.viewImage->width &&
                         panel.drawnFrom->height == d.viewImage->height;
-  if (inputs == panel.drawnKey && (!viewUsable || keptView)) {
-    if (!viewUsable) return;
-    const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
-    if (changed.empty()) return;
-    const DamageRect part = intersect(panelPartOfView(d, panel, changed), whole);
+  // A new reference picture with everything else as it was: only the part under it.
+  bool newPicture = inputs.size() == panel.drawnKey.size() &&
+                    inputs[kPictureVersionInput] != panel.drawnKey[kPictureVersionInput];
+  if (newPicture) {
+    std::vector<int64_t> rest = inputs;
+    rest[kPictureVersionInput] = panel.drawnKey[kPictureVersionInput];
+    newPicture = rest == panel.drawnKey;
+  }
+  if ((inputs == panel.drawnKey || newPicture) && (!viewUsable || keptView)) {
+    DamageRect part = newPicture ? intersect(panelPartOfReference(d, panel, overlay), whole) : DamageRect{};
+    if (viewUsable) {
+      const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
+      if (!changed.empty()) part = unite(part, intersect(panelPartOfView(d, panel, changed), whole));
+    }
+    panel.drawnKey = std::move(inputs);
     if (part.empty()) return;
     fillBox(panel.image, part.x0, part.y0, part.x1 - 1, part.y1 - 1, kPanelClearColour);
     drawReferenceIn(d, panel, overlay, part);
-    drawViewIn(d, panel, part);
+    if (viewShown) drawViewIn(d, panel, part);
     markPanelDirty(panel, part);
     return;
   }
@@ -208,6 +235,7 @@ void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay
 void composeViewByBlits(Document& d, bool onionSkin) {
   Image* view = d.viewImage;
   if (!view) return;
+  forgetComposedView(d);
   fillImage(view, kBlankPixel);
   blitTintedFrames(d, tintedFrames(d, onionSkin));
   for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
@@ -226,23 +254,27 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
     composeViewByBlits(d, onionSkin);
     return;
   }
+  // Only where the view can differ from its last composition.
+  const DamageRect part = viewPartToCompose(d, onionSkin, previewDrawn);
+  const int x0 = part.x0, w = part.x1 - part.x0;
+  if (part.empty()) return;
   // Row by row, every step on one row while it is in the cache, instead of a sweep over the
   // whole view per step. A preview that was only cleared this pass is blank, and blending
   // blank changes nothing.
-  std::vector<uint32_t> scratch(tinted.empty() ? 0 : size_t(d.width));
-  for (int y = 0; y < d.height; ++y) {
-    uint32_t* view = d.viewImage->row(y);
-    std::fill_n(view, d.width, kBlankPixel);
+  std::vector<uint32_t> scratch(tinted.empty() ? 0 : size_t(w));
+  for (int y = part.y0; y < part.y1; ++y) {
+    uint32_t* view = d.viewImage->row(y) + x0;
+    std::fill_n(view, w, kBlankPixel);
     for (const TintedFrame& t : tinted) {
       std::fill(scratch.begin(), scratch.end(), kBlankPixel);
-      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y), d.width);
-      tintRow(scratch.data(), d.width, t.tint);
-      blendRow(view, scratch.data(), d.width);
+      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y) + x0, w);
+      tintRow(scratch.data(), w, t.tint);
+      blendRow(view, scratch.data(), w);
     }
-    for (const Image* layer : layers) blendRow(view, layer->row(y), d.width);
-    keyedRow(view, d.strokeLayer->row(y), d.width);
-    blendRow(view, d.selectionOutline->row(y), d.width);
-    if (previewDrawn) blendRow(view, d.selectionPreview->row(y), d.width);
+    for (const Image* layer : layers) blendRow(view, layer->row(y) + x0, w);
+    keyedRow(view, d.strokeLayer->row(y) + x0, w);
+    blendRow(view, d.selectionOutline->row(y) + x0, w);
+    if (previewDrawn) blendRow(view, d.selectionPreview->row(y) + x0, w);
   }
 }
 

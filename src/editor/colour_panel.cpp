@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/draw.h"
 #include "raster/colour.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 constexpr uint32_t kInk = 0xFF000000;
@@ -43,9 +45,17 @@ bool pixelUnderMouse(const Panel& panel, uint32_t& colour) {
 
 void colourPanelPass(Document& document, const InputState& input, Panel& panel, Gui& colourSet,
                      const std::string& keyText) {
-  clearPanelImage(panel);
-  processGui(colourSet, panel.input, panel.image);
-  if (panel.image) drawSwatchesAndLabels(panel.image, document);
+  updateGui(colourSet, panel.input);
+  PanelInputKey key;
+  addPanelImage(key, panel);
+  addGuiState(key, colourSet);
+  key.add(document.primaryColor).add(document.secondaryColor);
+  if (panelInputsChanged(panel, std::move(key))) {
+    clearPanelImage(panel);
+    drawGui(colourSet, panel.image);
+    if (panel.image) drawSwatchesAndLabels(panel.image, document);
+    settlePanelDamage(panel);
+  }
 
   // After the drawing, so every pixel drawn above can be picked; held buttons follow the pointer.
   uint32_t picked = 0;

@@ -106,7 +106,12 @@ bool attachImageList(Document& document, const std::vector<Image*>& images) {
   document.width = kSkinPartSide;
   document.height = kSkinPartSide;
   document.cells.clear();  // any earlier list is the caller's: dropped, never freed
-  for (Image* image : images) document.cells.push_back({image});
+  for (Image* image : images) {
+    document.cells.push_back({image});
+    // A picture seen for the first time gets a revision, so that what is drawn from it can
+    // tell when it changes.
+    if (cellRevision(document.changes, image) == 0) markCellChanged(document.changes, image);
+  }
   // The pictures get a history of their own that starts from them as they are, so the
   // first stroke on a part can be undone.
   document.historyPosition = 0;

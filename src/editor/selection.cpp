@@ -49,6 +49,7 @@ void selectPressAndRelease(CanvasPass& pass) {
     if (!keyHeld(kScanCtrl)) fillImage(d.selectionMask, kUnselected);
     addReleasedShape(pass);
     updateSelectionOutline(d.selectionMask, d.selectionOutline, true);
+    ++d.outlineVersion;
     d.anchorX = -1;
   } else if (m.leftHeld && d.anchorX == -1) {
     d.anchorX = pass.pixelX;
@@ -72,6 +73,7 @@ void selectAll(Document& d) {
   fillImage(d.selectionMask, kSelected);
   d.tool = Select;
   updateSelectionOutline(d.selectionMask, d.selectionOutline, true);
+  ++d.outlineVersion;
 }
 
 void dropSelection(Document& d) {
@@ -79,6 +81,7 @@ void dropSelection(Document& d) {
   fillImage(d.selectionMask, kSelected);
   // As a new document shows it: no border, tinted only while selecting.
   updateSelectionOutline(d.selectionMask, d.selectionOutline, d.tool == Select);
+  ++d.outlineVersion;
 }
 
 bool selectionHoldsNothing(const Image* mask) {

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 constexpr uint32_t kCurrentFrame = 0xFF8C8C8C;
@@ -18,35 +21,128 @@ constexpr float kThumbnailScale = 0.2f;
 
 // Nearest integer, halves to even (the default rounding mode).
 int64_t roundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+
+// One thumbnail as the strip draws it, in drawing order.
+struct Thumbnail {
+  int64_t x, y;
+  int frame, layer;
+  const Image* cell;
+};
+
+struct Strip {
+  int64_t cw, ch;
+  std::vector<Thumbnail> thumbnails;
+};
+
+Strip layOut(const Document& document, const Image& target) {
+  Strip strip;
+  strip.cw = roundHalfEven(document.width / 4.0);
+  strip.ch = roundHalfEven(document.height / 4.0);
+  for (int i = 0; i <= lastFrameIndex(document); ++i) {
+    // The frame before the current one is the leftmost column.
+    const int64_t x = strip.cw * i - strip.cw * (int64_t(document.currentFrame) - 1);
+    // Columns wholly outside the panel would be clipped away entirely (the frame
+    // number can be wider than a tiny cell, hence the margin).
+    if (x + std::max<int64_t>(strip.cw, 64) < 0 || x > target.width) continue;
+    for (int j = 0; j <= lastLayerIndex(document); ++j) {
+      const int64_t y = strip.ch * j + 10;
+      if (y > target.height) break;
+      const Image* cell = size_t(j) < document.cells[size_t(i)].size() ? document.cells[size_t(i)][size_t(j)] : nullptr;
+      strip.thumbnails.push_back({x, y, i, j, cell});
+    }
+  }
+  return strip;
+}
+
+int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
+
+// Every pixel drawing the thumbnail may touch: its box, its number and its picture.
+DamageRect thumbnailBounds(const Strip& strip, const Thumbnail& t) {
+  DamageRect r{clampToInt(t.x), clampToInt(t.y), clampToInt(t.x + strip.cw + 1), clampToInt(t.y + strip.ch + 1)};
+  r = unite(r, {clampToInt(t.x), clampToInt(t.y), clampToInt(t.x + 8 * int64_t(std::to_string(t.frame).size())),
+                clampToInt(t.y + 8)});
+  if (t.cell) {
+    const int64_t cx = roundHalfEven(double(t.x) + double(strip.cw) / 2);
+    const int64_t cy = roundHalfEven(double(t.y) + double(strip.ch) / 2);
+    const int64_t half = int64_t(std::ceil(std::max(t.cell->width, t.cell->height) * kThumbnailScale / 2)) + 3;
+    r = unite(r, {clampToInt(cx - half), clampToInt(cy - half), clampToInt(cx + half + 1), clampToInt(cy + half + 1)});
+  }
+  return r;
+}
+
+// The part of the image inside r, sharing its pixels: drawing there at coordinates moved by
+// (-r.x0, -r.y0) is drawing on the image clipped to r.
+Image imagePart(Image& image, const DamageRect& r) {
+  Image part;
+  part.width = r.x1 - r.x0;
+  part.height = r.y1 - r.y0;
+  part.pitch = image.pitch;
+  part.pixels = image.row(r.y0) + r.x0;
+  return part;
+}
+
+// The strip as a full drawing would leave it inside `clip` (within the image).
+void drawStrip(const Document& document, Image& target, const Strip& strip, const DamageRect& clip, int32_t ownReference) {
+  Image part = imagePart(target, clip);
+  const double dx = -clip.x0, dy = -clip.y0;
+  fillImage(&part, kPanelClearColour);
+  for (const Thumbnail& t : strip.thumbnails) {
+    if (intersect(thumbnailBounds(strip, t), clip).empty()) continue;
+    const double x = double(t.x) + dx, y = double(t.y) + dy, x2 = x + double(strip.cw), y2 = y + double(strip.ch);
+    const bool currentColumn = t.frame == document.currentFrame;
+    if (currentColumn) fillBox(&part, x, y, x2, y2, kCurrentFrame);
+    if (currentColumn && t.layer == document.currentLayer) fillBox(&part, x, y, x2, y2, kCurrentCell);
+    rotateScaleBlitClipped(&target, clip, int32_t(roundHalfEven(double(t.x) + double(strip.cw) / 2)),
+                           int32_t(roundHalfEven(double(t.y) + double(strip.ch) / 2)), t.cell, kThumbnailScale,
+                           kThumbnailScale, 0.0f, false, false, false, 255);
+    drawText(&part, x, y, std::to_string(t.frame), t.frame >= ownReference ? kPastReference : kInk);
+    drawBox(&part, x, y, x2, y2, kInk);
+  }
+}
+
+constexpr size_t kPerThumbnail = 4;
+
+// The strip's layout, then each thumbnail's picture by its cell and the cell's revision.
+PanelInputKey stripInputs(const Document& document, const Panel& timeline, const Strip& strip, int32_t ownReference) {
+  PanelInputKey key;
+  addPanelImage(key, timeline);
+  key.add(document.width).add(document.height).add(document.currentFrame).add(document.currentLayer);
+  key.add(lastFrameIndex(document)).add(lastLayerIndex(document)).add(ownReference);
+  key.add(int64_t(strip.thumbnails.size()));
+  for (const Thumbnail& t : strip.thumbnails) {
+    key.addPointer(t.cell).add(int64_t(cellRevision(document.changes, t.cell)));
+    key.add(t.cell ? t.cell->width : 0).add(t.cell ? t.cell->height : 0);
+  }
+  return key;
+}
 }  // namespace
 
 void drawTimeline(Document& document, Panel& timeline, int32_t ownReference) {
-  clearPanelImage(timeline);
   Image* target = timeline.image;
   if (!target) return;
-  const int lastFrame = lastFrameIndex(document);
-  const int lastLayer = lastLayerIndex(document);
-  const int64_t cw = roundHalfEven(document.width / 4.0);
-  const int64_t ch = roundHalfEven(document.height / 4.0);
-  for (int i = 0; i <= lastFrame; ++i) {
-    // The frame before the current one is the leftmost column.
-    const int64_t x = cw * i - cw * (int64_t(document.currentFrame) - 1);
-    // Columns wholly outside the panel would be clipped away entirely (the frame
-    // number can be wider than a tiny cell, hence the margin).
-    if (x + std::max<int64_t>(cw, 64) < 0 || x > target->width) continue;
-    for (int j = 0; j <= lastLayer; ++j) {
-      const int64_t y = ch * j + 10;
-      if (y > target->height) break;
-      const bool currentColumn = i == document.currentFrame;
-      if (currentColumn) fillBox(target, double(x), double(y), double(x + cw), double(y + ch), kCurrentFrame);
-      if (currentColumn && j == document.currentLayer)
-        fillBox(target, double(x), double(y), double(x + cw), double(y + ch), kCurrentCell);
-      const Image* cell = size_t(j) < document.cells[size_t(i)].size() ? document.cells[size_t(i)][size_t(j)] : nullptr;
-      rotateScaleBlit(target, int32_t(roundHalfEven(double(x) + double(cw) / 2)),
-                      int32_t(roundHalfEven(double(y) + double(ch) / 2)), cell, kThumbnailScale, kThumbnailScale, 0.0f,
-                      false, false, false, 255);
-      drawText(target, double(x), double(y), std::to_string(i), i >= ownReference ? kPastReference : kInk);
-      drawBox(target, double(x), double(y), double(x + cw), double(y + ch), kInk);
+  const Strip strip = layOut(document, *target);
+  PanelInputKey key = stripInputs(document, timeline, strip, ownReference);
+  const DamageRect whole{0, 0, target->width, target->height};
+  const std::vector<int64_t>& was = timeline.drawnKey;
+  const size_t layoutSize = key.values.size() - kPerThumbnail * strip.thumbnails.size();
+  if (was.size() == key.values.size() && std::equal(was.begin(), was.begin() + layoutSize, key.values.begin())) {
+    // The same layout: only the thumbnails whose cell changed are drawn again. A cell
+    // without a revision cannot tell, so it is drawn every time.
+    Damage changed;
+    for (size_t k = 0; k < strip.thumbnails.size(); ++k) {
+      const size_t at = layoutSize + kPerThumbnail * k;
+      const bool same = std::equal(was.begin() + at, was.begin() + at + kPerThumbnail, key.values.begin() + at);
+      if (!same || key.values[at + 1] == 0) changed.add(thumbnailBounds(strip, strip.thumbnails[k]));
     }
+    changed.clipTo(target->width, target->height);
+    for (const DamageRect& r : changed.rects) {
+      drawStrip(document, *target, strip, r, ownReference);
+      markPanelDirty(timeline, r);
+    }
+    timeline.drawnKey = std::move(key.values);
+    return;
   }
+  timeline.drawnKey = std::move(key.values);
+  drawStrip(document, *target, strip, whole, ownReference);
+  markPanelDirty(timeline);
 }

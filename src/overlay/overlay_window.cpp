@@ -1,7 +1,6 @@
 #include "overlay/overlay_window.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "overlay/reference_colours.h"
 #include "platform/draw.h"
@@ -26,7 +25,8 @@ void rebuildOverlayImages(OverlayWindow& overlay) {
   if (same) return;
   destroyImage(overlay.displayImage);
   destroyImage(overlay.captureImage);
-  overlay.displayImage = createImage(overlay.width, overlay.height);
+  // What a first copy that fails leaves shown: the key colour kept off, as any copy has it.
+  overlay.displayImage = createImage(overlay.width, overlay.height, 0xFF000000u | kKeyColourStandIn);
   overlay.captureImage = createImage(rowWidth(overlay.width), overlay.height);
   ++overlay.pictureVersion;
 }
@@ -77,25 +77,13 @@ void captureWindow(OverlayWindow& overlay) {
     return;
   }
   Desktop* desktop = screen().desktop;
-  // A failed copy leaves the previous picture in place rather than a blank one.
-  if (desktop && overlay.captureImage)
-    desktop->captureWindow(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
-                           *overlay.captureImage);
-  Image* copied = overlay.captureImage;
-  if (!copied) return;
-  // Row by row while the row is in the cache: the video's own magenta must not punch holes
-  // in our window, and an unchanged picture (a player repainting the same frame) changes
-  // nothing downstream.
-  const int w = std::min(shown->width, copied->width), h = std::min(shown->height, copied->height);
-  bool changed = false;
-  for (int y = 0; y < h; ++y) {
-    Image row{w, 1, copied->pitch, copied->row(y)};
-    keepOffKeyColour(row);
-    if (std::memcmp(shown->row(y), row.pixels, size_t(w) * 4) == 0) continue;
-    std::memcpy(shown->row(y), row.pixels, size_t(w) * 4);
-    changed = true;
-  }
-  if (changed) ++overlay.pictureVersion;
+  if (!desktop || !overlay.captureImage) return;
+  // Straight into the shown picture, its magenta kept off (it must not punch holes in our
+  // window), and counted as new only when a pixel differs: a player repainting the same
+  // frame changes nothing downstream. A failed copy leaves the previous picture in place.
+  const PictureCopy copy = desktop->capturePicture(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width,
+                                                   overlay.height, *shown, *overlay.captureImage);
+  if (copy.changed) ++overlay.pictureVersion;
 }
 
 int referencePictureChanged(OverlayWindow& overlay) {

@@ -14,6 +14,12 @@ struct MonitorInfo {
 using WindowId = uint64_t;
 constexpr WindowId kNoWindow = 0;
 
+// What one copy of a window into the shown picture did.
+struct PictureCopy {
+  bool copied = false;   // the window's pixels were read
+  bool changed = false;  // some pixel of the picture is not what it was
+};
+
 struct TopWindow {
   WindowId id = kNoWindow;
   std::string title;  // at most 254 characters
@@ -37,6 +43,12 @@ class Desktop {
   // Copies the rectangle at (sourceX, sourceY) of the window's client area into the
   // first `width` x `height` pixels of `into`, alpha 255; parts outside the window are opaque black.
   virtual bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) = 0;
+  // The same copy taken straight into a picture the program shows, with the pixels of
+  // takePictureRow (opaque, never the key colour), telling whether any pixel changed. When
+  // nothing could be read, `into` is left as it was. `scratch` (at least width x height)
+  // serves a back-end that can only copy into an Image of its own first, as this default does.
+  virtual PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
+                                     Image& scratch);
   virtual void bringToFront(WindowId window) = 0;
   virtual void sendKey(int virtualKey, bool up) = 0;
   // Whether typeKeyAlone works here; where it does not, the window is brought to the front

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 #include "skeleton/bone_drawing.h"
@@ -30,10 +33,40 @@ std::string formatLabelNumber(double value) {
 
 void drawReference(SkeletonModule& m, const OverlayWindow& overlay) {
   Image* view = m.viewPanel->image;
-  if (!blitFits(view, overlay.displayImage)) return;
-  rotateScaleBlit(view, roundToInt(m.previewX * m.previewScale + 320), roundToInt(m.previewY * m.previewScale + 240),
-                  overlay.displayImage, static_cast<float>(m.previewScale), static_cast<float>(m.previewScale), 0.0f,
-                  m.mirrorReference != 0, false, true, 255);
+  if (!view) return;
+  // The cleared view with the reference on it is kept, and drawn again only when the picture
+  // or where it lies changed: copying it is far cheaper than the magnified blit.
+  std::vector<int64_t> key = {int64_t(reinterpret_cast<intptr_t>(view)), view->width, view->height,
+                              int64_t(reinterpret_cast<intptr_t>(overlay.displayImage)),
+                              int64_t(overlay.pictureVersion), m.previewX, m.previewY, m.mirrorReference};
+  int64_t scaleBits = 0;
+  std::memcpy(&scaleBits, &m.previewScale, sizeof scaleBits);
+  key.push_back(scaleBits);
+  Image* kept = m.viewBackground.get();
+  if (!kept || key != m.viewBackgroundKey) {
+    if (!kept || kept->width != view->width || kept->height != view->height) {
+      m.viewBackground = sharedImage(createImage(view->width, view->height));
+      kept = m.viewBackground.get();
+    }
+    if (!kept) {
+      m.viewBackgroundKey.clear();
+      fillImage(view, kPanelClearColour);
+      if (blitFits(view, overlay.displayImage))
+        rotateScaleBlit(view, roundToInt(m.previewX * m.previewScale + 320), roundToInt(m.previewY * m.previewScale + 240),
+                        overlay.displayImage, static_cast<float>(m.previewScale), static_cast<float>(m.previewScale),
+                        0.0f, m.mirrorReference != 0, false, true, 255);
+      markPanelDirty(*m.viewPanel);
+      return;
+    }
+    fillImage(kept, kPanelClearColour);
+    if (blitFits(kept, overlay.displayImage))
+      rotateScaleBlit(kept, roundToInt(m.previewX * m.previewScale + 320), roundToInt(m.previewY * m.previewScale + 240),
+                      overlay.displayImage, static_cast<float>(m.previewScale), static_cast<float>(m.previewScale), 0.0f,
+                      m.mirrorReference != 0, false, true, 255);
+    m.viewBackgroundKey = std::move(key);
+  }
+  for (int y = 0; y < view->height; ++y) std::memcpy(view->row(y), kept->row(y), size_t(view->width) * 4);
+  markPanelDirty(*m.viewPanel);
 }
 
 void drawLabels(SkeletonModule& m) {

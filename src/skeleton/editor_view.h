@@ -2,7 +2,8 @@
 #include "overlay/overlay_window.h"
 #include "skeleton/skeleton_module.h"
 
-// The skeleton view's drawing steps, in pass order, into the view panel's Image.
+// The skeleton view's drawing steps, in pass order, into the view panel's Image. The first
+// clears the view and puts the reference on it.
 void drawReference(SkeletonModule& m, const OverlayWindow& overlay);
 void drawLabels(SkeletonModule& m);
 void drawBoneList(SkeletonModule& m);

@@ -9,6 +9,8 @@
 #include "skeleton/skeleton_files.h"
 #include "skeleton/skin_files.h"
 
+#include <utility>
+
 void syncWidgets(SkeletonModule& m) {
   const Bone* bone = currentBone(m);
   if (!bone) return;
@@ -99,8 +101,19 @@ void skeletonPass(SkeletonModule& m, InputState& input, OverlayWindow& overlay) 
   drawParts(m);
   drawBoneOverlay(m);
   scrollFrameStrip(m);
-  drawFrameStrip(m);
-  const int32_t button = processGui(m.edit, m.timelinePanel->input, m.timelinePanel->image);
+  const FrameStripClick click = clickFrameStrip(m);
+  const int32_t button = updateGui(m.edit, m.timelinePanel->input);
+  Panel& timeline = *m.timelinePanel;
+  PanelInputKey shown;
+  addPanelImage(shown, timeline);
+  addFrameStripState(shown, m, click);
+  addGuiState(shown, m.edit);
+  if (panelInputsChanged(timeline, std::move(shown))) {
+    clearPanelImage(timeline);
+    drawFrameStrip(m, click);
+    drawGui(m.edit, timeline.image);
+    settlePanelDamage(timeline);
+  }
   stepAndPlay(m, button);
   runEditCommands(m, input, button);
 }

@@ -4,6 +4,8 @@ void initSkeletonModule(SkeletonModule& module) { module = SkeletonModule{}; }
 
 void releaseSkeletonModule(SkeletonModule& module) {
   releaseGui(module.edit);
+  module.viewBackground.reset();
+  module.viewBackgroundKey.clear();
   module.clipboard.clear();
   module.bones.clear();
   module.drawOrder.clear();

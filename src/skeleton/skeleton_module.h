@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "document/document.h"
@@ -42,13 +43,16 @@ struct SkeletonModule {
   Gui edit;
   int32_t lastFrame = 0;  // frames are 0 .. lastFrame in every bone's lists
   std::string message;    // what the last load, save or command had to tell the user
+  // The view's cleared background with the reference on it, and what it was drawn from.
+  std::shared_ptr<Image> viewBackground;
+  std::vector<int64_t> viewBackgroundKey;
 };
 
 void initSkeletonModule(SkeletonModule& module);
 void releaseSkeletonModule(SkeletonModule& module);
 // Once, in a run that began without a project: skin, widgets, skeleton, view origin.
 void skeletonSetup(SkeletonModule& module, Document& document, Panel& viewPanel, Panel& timelinePanel);
-// Every pass after the main loop has cleared the two panels.
+// Every pass; it draws both panels, each only as far as what it shows changed.
 void skeletonPass(SkeletonModule& module, InputState& input, OverlayWindow& overlay);
 // A pass left out for having nothing new still counts towards the playback delay.
 void skeletonIdlePass(SkeletonModule& module);

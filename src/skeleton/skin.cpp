@@ -66,7 +66,10 @@ void selectFolder(Skin& skin, int32_t folder, bool storeBack) {
     for (int i = 0; i < partCount(skin); ++i) {
       Image* cell = documentCell(skin, i);
       Image* own = folderImage(skin, i, skin.currentFolder);
-      if (cell && own && cell != own) blitCopy(own, cell, 0, 0);
+      if (cell && own && cell != own) {
+        blitCopy(own, cell, 0, 0);
+        markCellChanged(skin.document->changes, own);
+      }
     }
   }
   skin.currentFolder = folder;

@@ -1,8 +1,12 @@
 #include "storage/project_load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,29 +48,39 @@ void noteUnread(CellFolders& folders, const std::string& file, const std::string
   folders.unread.push_back(file + " (" + problem + ")");
 }
 
-// The cell's picture at the document's size: as decoded when it fits, else on a blank cell.
-bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& folders, LoadedCell& cell) {
-  if (folders.legacy) {
-    // The older layout starts from transparent black; a missing bitmap leaves it so.
-    cell.image = createImage(project.width, project.height, 0x00000000);
-    if (!cell.image) return false;
-    const std::string path = legacyCellBmpPath(project.dir, project.name, frame, layer);
-    std::string folder, file;
-    splitPath(path, folder, file);
-    FolderHandle old = folders.project ? FolderHandle(*folders.files, folders.files->openFolder(folders.project.get(), "old", false))
-                                       : FolderHandle();
-    if (old && folders.files->entryKind(old.get(), file) == EntryKind::File) loadBmp(cell.image, path);
-    return true;
-  }
-  const std::string file = cellPngName(project.name, frame, layer);
-  const std::string path = cellPngPath(project.dir, project.name, frame, layer);
+// One cell of a load on its way from its file: read in turn, decoded on any core, then
+// taken into the project in turn again.
+struct PendingCell {
+  int frame = 0, layer = 0;
+  EntryKind kind = EntryKind::None;
+  std::vector<unsigned char> bytes;
   Image* decoded = nullptr;
   PictureFileInfo info;
-  const EntryKind kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
-  if (kind == EntryKind::File) {
-    std::vector<unsigned char> bytes;
-    if (folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, bytes) && !bytes.empty())
-      decoded = decodePicture(bytes.data(), bytes.size(), &info, picturePixelsFor(project.width, project.height));
+};
+
+void readCellBytes(const LoadedProject& project, CellFolders& folders, PendingCell& pending) {
+  const std::string file = cellPngName(project.name, pending.frame, pending.layer);
+  pending.kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
+  if (pending.kind == EntryKind::File &&
+      !folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, pending.bytes))
+    pending.bytes.clear();
+}
+
+void decodeCellBytes(const LoadedProject& project, PendingCell& pending) {
+  if (!pending.bytes.empty())
+    pending.decoded = decodePicture(pending.bytes.data(), pending.bytes.size(), &pending.info,
+                                    picturePixelsFor(project.width, project.height));
+  std::vector<unsigned char>().swap(pending.bytes);
+}
+
+// The cell's picture at the document's size: as decoded when it fits, else on a blank cell.
+bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell& pending, LoadedCell& cell) {
+  const std::string file = cellPngName(project.name, pending.frame, pending.layer);
+  const std::string path = cellPngPath(project.dir, project.name, pending.frame, pending.layer);
+  Image* decoded = pending.decoded;
+  pending.decoded = nullptr;
+  const PictureFileInfo& info = pending.info;
+  if (pending.kind == EntryKind::File) {
     if (!decoded && info.tooLarge) {
       noteUnread(folders, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
                                     ", far larger than a cell: not decoded");
@@ -78,7 +92,7 @@ bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& f
     }
     cell.damaged = !decoded || decoded->width != project.width || decoded->height != project.height;
     if (cell.damaged) cell.path = path;
-  } else if (kind == EntryKind::Other) {
+  } else if (pending.kind == EntryKind::Other) {
     noteUnread(folders, file, "a link or not a plain file: not read");
     cell.damaged = true;
     cell.path = path;
@@ -93,6 +107,81 @@ bool readCell(const LoadedProject& project, int frame, int layer, CellFolders& f
   if (cell.image && decoded) copyPixels(cell.image, decoded);
   destroyImage(decoded);
   return cell.image != nullptr;
+}
+
+bool readLegacyCell(const LoadedProject& project, int frame, int layer, CellFolders& folders, LoadedCell& cell) {
+  // The older layout starts from transparent black; a missing bitmap leaves it so.
+  cell.image = createImage(project.width, project.height, 0x00000000);
+  if (!cell.image) return false;
+  const std::string path = legacyCellBmpPath(project.dir, project.name, frame, layer);
+  std::string folder, file;
+  splitPath(path, folder, file);
+  FolderHandle old = folders.project ? FolderHandle(*folders.files, folders.files->openFolder(folders.project.get(), "old", false))
+                                     : FolderHandle();
+  if (old && folders.files->entryKind(old.get(), file) == EntryKind::File) loadBmp(cell.image, path);
+  return true;
+}
+
+// Runs work(0) ... work(count - 1), each once, on every core.
+void onEveryCore(int count, const std::function<void(int)>& work) {
+  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(count, 1));
+  std::atomic<int> next{0};
+  const auto worker = [&] {
+    for (int i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: this one takes what the missing ones would have
+    }
+  }
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
+// Every cell of the project not in `kept` (frame, layer; null for "read it"), read from its
+// file. Decoding is most of a load's time: it runs on every core, a batch of cells at a time,
+// so the compressed bytes held at once stay a few cells' worth per core. The files are read
+// and the results taken in turn, so the file layer and the notice see one cell at a time, in
+// order. False when memory ran out (the cells made so far stay in the project).
+bool readCells(LoadedProject& project, CellFolders& folders, const std::vector<std::vector<Image*>>* kept) {
+  const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
+  const auto wanted = [&](int f, int l) { return !kept || !(*kept)[size_t(f)][size_t(l)]; };
+  if (folders.legacy) {
+    for (int f = 0; f < frames; ++f)
+      for (int l = 0; l < layers; ++l)
+        if (wanted(f, l) && !readLegacyCell(project, f, l, folders, project.cells[f][l])) return false;
+    return true;
+  }
+  const size_t batch = 4 * std::max(1u, std::thread::hardware_concurrency());
+  std::vector<PendingCell> pending;
+  const auto takeBatch = [&] {
+    for (PendingCell& p : pending) readCellBytes(project, folders, p);
+    onEveryCore(int(pending.size()), [&](int i) { decodeCellBytes(project, pending[size_t(i)]); });
+    bool ok = true;
+    for (PendingCell& p : pending) {
+      if (ok) {
+        ok = finishCell(project, folders, p, project.cells[p.frame][p.layer]);
+      } else {
+        destroyImage(p.decoded);
+      }
+    }
+    pending.clear();
+    return ok;
+  };
+  for (int f = 0; f < frames; ++f) {
+    for (int l = 0; l < layers; ++l) {
+      if (!wanted(f, l)) continue;
+      PendingCell p;
+      p.frame = f;
+      p.layer = l;
+      pending.push_back(std::move(p));
+      if (pending.size() == batch && !takeBatch()) return false;
+    }
+  }
+  return takeBatch();
 }
 
 std::string unreadNotice(const LoadedProject& project, const std::vector<std::string>& unread) {
@@ -260,13 +349,9 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
   FileLayer& files = layer ? *layer : systemFileLayer();
   CellFolders folders;
   if (!readProjectHeader(dir, name, project, why, files, folders)) return false;
-  const int frames = int(project.cells.size()), layers = int(project.cells[0].size());
-  for (int f = 0; f < frames; ++f) {
-    for (int l = 0; l < layers; ++l) {
-      if (readCell(project, f, l, folders, project.cells[f][l])) continue;
-      releaseLoadedProject(project);
-      return refuse(why, dir, name, "there is not enough memory for its cells");
-    }
+  if (!readCells(project, folders, nullptr)) {
+    releaseLoadedProject(project);
+    return refuse(why, dir, name, "there is not enough memory for its cells");
   }
   project.notice = unreadNotice(project, folders.unread);
   return true;
@@ -347,6 +432,12 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   std::unordered_set<uint64_t> taken;
   const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
   if (mayKeep && cache->projects.count(key)) {
+    // A snapshot's files are only ever replaced, never written into: their identities, read
+    // in one pass over the folder, tell which are still this run's. Elsewhere (a user's
+    // project, or no identities) each file is stamped.
+    std::unordered_map<std::string, uint64_t> ids;
+    const bool listed =
+        cache->snapshots.count(key) && readFolderFileIds(projectFolderPath(dir, name), ids);
     std::unordered_map<uint64_t, Image*> current;
     for (const auto& frame : document.cells) {
       for (Image* cell : frame) {
@@ -359,20 +450,22 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
         if (!known) continue;
         const auto found = current.find(known->revision);
         if (found == current.end() || keptSet.count(found->second)) continue;
-        FileStamp stamp;
-        if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        if (listed && known->stamp.fileId != 0) {
+          const auto id = ids.find(cellPngName(name, f, l));
+          if (id == ids.end() || id->second != known->stamp.fileId) continue;
+        } else {
+          FileStamp stamp;
+          if (!readFileStamp(cellPngPath(dir, name, f, l), stamp) || !(stamp == known->stamp)) continue;
+        }
         kept[f][l] = found->second;
         keptSet.insert(found->second);
         taken.insert(known->revision);
       }
     }
   }
-  for (int f = 0; f < frames; ++f) {
-    for (int l = 0; l < layers; ++l) {
-      if (kept[f][l] || readCell(project, f, l, folders, project.cells[f][l])) continue;
-      releaseLoadedProject(project);
-      return refuse(why, dir, name, "there is not enough memory for its cells");
-    }
+  if (!readCells(project, folders, &kept)) {
+    releaseLoadedProject(project);
+    return refuse(why, dir, name, "there is not enough memory for its cells");
   }
   project.notice = unreadNotice(project, folders.unread);
   if (!mayKeep) {

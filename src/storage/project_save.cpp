@@ -1,6 +1,10 @@
 #include "storage/project_save.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "document/cell_file_cache.h"
@@ -46,13 +50,45 @@ bool stampMatches(const std::string& path, const FileStamp& stamp) {
   return readFileStamp(path, now) && now == stamp;
 }
 
+// Whether the files of a snapshot's holders are still the ones this run wrote there. Such a
+// file is only ever replaced, never written into, so its identity in one read of its folder
+// tells, instead of a status query per cell; elsewhere (no identities) each file is stamped.
+class SnapshotHolderCheck {
+ public:
+  bool stillThere(const std::string& path, const FileStamp& stamp) {
+    if (stamp.fileId == 0) return stampMatches(path, stamp);
+    std::string folder, file;
+    splitPath(path, folder, file);
+    auto listed = folders_.find(folder);
+    if (listed == folders_.end()) {
+      Listing listing;
+      listing.read = readFolderFileIds(folder, listing.ids);
+      listed = folders_.emplace(folder, std::move(listing)).first;
+    }
+    if (!listed->second.read) return stampMatches(path, stamp);
+    const auto found = listed->second.ids.find(file);
+    return found != listed->second.ids.end() && found->second == stamp.fileId;
+  }
+
+ private:
+  struct Listing {
+    bool read = false;
+    std::unordered_map<std::string, uint64_t> ids;
+  };
+  std::unordered_map<std::string, Listing> folders_;
+};
+
 // A valid file that holds `revision`: one in `dir` first (it may be linked), else any other.
-const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir) {
+// A snapshot's own folder is checked by `check`; a user's files (which other programs may
+// write into) are stamped one by one.
+const RevisionHolder* holderOf(const CellFileCache& cache, uint64_t revision, const std::string& dir,
+                               SnapshotHolderCheck* check) {
   const auto found = cache.holders.find(revision);
   if (found == cache.holders.end()) return nullptr;
   const RevisionHolder* other = nullptr;
   for (const RevisionHolder& holder : found->second) {
-    if (!stampMatches(holder.path, holder.stamp)) continue;
+    const bool ours = check && holder.dir == dir;
+    if (!(ours ? check->stillThere(holder.path, holder.stamp) : stampMatches(holder.path, holder.stamp))) continue;
     if (holder.dir == dir) return &holder;
     if (!other) other = &holder;
   }
@@ -70,6 +106,76 @@ void setWhy(std::string* why, const std::string& dir, const std::string& name, c
   if (why) *why = "Could not save project " + dir + "/" + name + ": " + problem;
 }
 
+// The cells of a snapshot that no file holds yet (edited or new since the last one): they are
+// certainly encoded, so that is started first, beside the links of the others.
+std::vector<char> cellsNoFileHolds(const Document& document, const CellFileCache* cache, const std::string& projectKey,
+                                   const std::vector<SaveStep>& plan) {
+  std::vector<char> aside(plan.size(), 0);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const SaveStep& step = plan[i];
+    if (step.kind != SaveKind::Cell) continue;
+    const uint64_t revision =
+        cache && !document.externalCells ? cellRevision(document.changes, document.cells[step.frame][step.layer]) : 0;
+    if (cache && cache->damaged.count(step.path)) continue;  // kept beside when replaced: done in order
+    if (revision && cache->holders.count(revision)) continue;
+    const CellFile* known = revision ? knownCellFile(*cache, projectKey, step.frame, step.layer) : nullptr;
+    if (known && known->revision == revision) continue;
+    aside[i] = 1;
+  }
+  return aside;
+}
+
+// Encodes and stages the marked cells on helper threads while the caller links or keeps the
+// others, so that a snapshot after a small change costs about one encode instead of one encode
+// plus a link for every other cell. The order of the renames among cells does not matter:
+// the project file, staged after finish(), still comes last.
+class AsideEncodes {
+ public:
+  AsideEncodes(SaveTransaction& save, int folder, const Document& document, const std::string& name,
+               const std::vector<SaveStep>& plan, const std::vector<char>& marked)
+      : save_(save), folder_(folder), document_(document), name_(name), plan_(plan) {
+    for (size_t i = 0; i < marked.size(); ++i)
+      if (marked[i]) steps_.push_back(i);
+    if (steps_.empty()) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency() / 2);
+    const size_t helpers = std::min<size_t>({steps_.size(), cores, 4});
+    try {
+      for (size_t t = 0; t < helpers; ++t) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: whatever is left is done by finish() on this one.
+    }
+  }
+  ~AsideEncodes() { finish(); }
+  AsideEncodes(const AsideEncodes&) = delete;
+  AsideEncodes& operator=(const AsideEncodes&) = delete;
+  // Waits for the helpers (or does the work itself); false when a cell could not be staged.
+  bool finish() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    work();
+    return !failed_;
+  }
+
+ private:
+  void work() {
+    for (size_t k; (k = next_++) < steps_.size();) {
+      const SaveStep& step = plan_[steps_[k]];
+      if (failed_) return;
+      if (!stagePng(save_, folder_, cellPngName(name_, step.frame, step.layer), document_.cells[step.frame][step.layer]))
+        failed_ = true;
+    }
+  }
+  SaveTransaction& save_;
+  int folder_;
+  const Document& document_;
+  const std::string& name_;
+  const std::vector<SaveStep>& plan_;
+  std::vector<size_t> steps_;
+  std::vector<std::thread> threads_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> failed_{false};
+};
+
 // The cells of this save and what became of each.
 struct CellOutcome {
   int frame = 0, layer = 0;
@@ -85,9 +191,15 @@ struct CellOutcome {
 // document holds, the files that hold them. Files of revisions no cell holds are forgotten,
 // so the record stays the size of the document and its snapshots.
 void rememberWrittenCells(CellFileCache* cache, const Document& document, const std::vector<CellOutcome>& cells,
-                          const std::string& dir, const std::string& name) {
+                          const std::string& dir, const std::string& name, bool snapshot) {
   if (!cache) return;
-  auto& files = cache->projects[cacheProjectKey(dir, name)];
+  const std::string key = cacheProjectKey(dir, name);
+  if (snapshot) {
+    cache->snapshots.insert(key);
+  } else {
+    cache->snapshots.erase(key);
+  }
+  auto& files = cache->projects[key];
   files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
   for (const CellOutcome& c : cells) {
     if (c.damagedReplaced) cache->damaged.erase(c.path);
@@ -222,12 +334,31 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
   }
 
   CellFileCache* cache = document.cellFiles.get();
+  const std::string projectKey = cacheProjectKey(dir, name);
+  SnapshotHolderCheck snapshotCheck;
+  SnapshotHolderCheck* check = options.snapshot ? &snapshotCheck : nullptr;
+  // With no project file naming the folder (a snapshot's number is cleared before it is
+  // written again), links may go straight to the cells' names: nothing reads them until the
+  // project file comes, last.
+  const bool linkInPlace = options.snapshot && homeFolder && files.entryKind(homeFolder.get(), name + ".rsc") == EntryKind::None;
   std::vector<CellOutcome> cells;
   std::vector<SaveStep> scaledSteps;
+  const std::vector<SaveStep> plan = planSave(document, dir, name, options.exportScaled);
+  const std::vector<char> encodeAside =
+      options.snapshot && !options.files ? cellsNoFileHolds(document, cache, projectKey, plan) : std::vector<char>();
+  AsideEncodes aside(save, project, document, name, plan, encodeAside);
   bool ok = true;
-  for (const SaveStep& step : planSave(document, dir, name, options.exportScaled)) {
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const SaveStep& step = plan[i];
     if (step.kind == SaveKind::ProjectFile) {
       continue;  // staged after the x6 copies, so it is renamed into place last
+    } else if (step.kind == SaveKind::Cell && !encodeAside.empty() && encodeAside[i]) {
+      CellOutcome outcome;  // being encoded and staged on another thread
+      outcome.frame = step.frame;
+      outcome.layer = step.layer;
+      outcome.path = step.path;
+      outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, document.cells[step.frame][step.layer]) : 0;
+      cells.push_back(outcome);
     } else if (step.kind == SaveKind::Cell) {
       const Image* cell = document.cells[step.frame][step.layer];
       const std::string file = cellPngName(name, step.frame, step.layer);
@@ -238,7 +369,7 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
       // Lent cells change in the skeleton module's hands, unseen: they are always encoded.
       outcome.revision = cache && !document.externalCells ? cellRevision(document.changes, cell) : 0;
       const uint64_t* damaged = nullptr;
-      if (cache) {
+      if (cache && !cache->damaged.empty()) {
         const auto found = cache->damaged.find(step.path);
         if (found != cache->damaged.end()) damaged = &found->second;
       }
@@ -248,19 +379,21 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
         continue;
       }
       const CellFile* known =
-          outcome.revision && !damaged ? knownCellFile(*cache, cacheProjectKey(dir, name), step.frame, step.layer) : nullptr;
-      if (known && known->revision == outcome.revision && stampMatches(step.path, known->stamp)) {
+          outcome.revision && !damaged ? knownCellFile(*cache, projectKey, step.frame, step.layer) : nullptr;
+      if (known && known->revision == outcome.revision &&
+          (check ? check->stillThere(step.path, known->stamp) : stampMatches(step.path, known->stamp))) {
         outcome.known = true;  // the file there already holds these pixels
         outcome.stamp = known->stamp;
         cells.push_back(outcome);
         continue;
       }
-      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir) : nullptr;
+      const RevisionHolder* holder = outcome.revision && !damaged ? holderOf(*cache, outcome.revision, dir, check) : nullptr;
       bool staged = false;
       std::string fromFolder, fromFile;
       if (holder && options.snapshot && holder->dir == dir && folderWithin(holder->path, dir, fromFolder, fromFile)) {
         const int from = save.folder(fromFolder);
-        staged = from >= 0 && save.stageLink(project, file, from, fromFile);
+        staged = from >= 0 && ((linkInPlace && save.linkInPlace(project, file, from, fromFile)) ||
+                               save.stageLink(project, file, from, fromFile));
         if (staged) {
           outcome.known = true;  // one file under two names: same identity, size and time
           outcome.stamp = holder->stamp;
@@ -286,6 +419,7 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     }
     if (!ok) break;
   }
+  if (!aside.finish()) ok = false;
   if (ok && !scaledSteps.empty()) {
     std::vector<const Image*> pictures;
     for (const SaveStep& step : scaledSteps) pictures.push_back(document.cells[step.frame][step.layer]);
@@ -307,6 +441,6 @@ bool saveProject(const Document& document, const std::string& dir, const std::st
     setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
     return false;
   }
-  rememberWrittenCells(cache, document, cells, dir, name);
+  rememberWrittenCells(cache, document, cells, dir, name, options.snapshot);
   return true;
 }

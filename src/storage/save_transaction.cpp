@@ -108,6 +108,7 @@ SaveTransaction::~SaveTransaction() {
 }
 
 bool SaveTransaction::fail(const std::string& what, int error) {
+  std::lock_guard<std::mutex> lock(failureMutex_);
   if (failure_.empty()) {
     failure_ = what;
     failureError_ = error;
@@ -116,7 +117,13 @@ bool SaveTransaction::fail(const std::string& what, int error) {
 }
 
 std::string SaveTransaction::pathOf(int folder, const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   return joinRelative(joinRelative(base_, folders_[size_t(folder)].relative), name);
+}
+
+FileLayer::Handle SaveTransaction::handleOf(int folder) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return folder < 0 || size_t(folder) >= folders_.size() ? FileLayer::kNoHandle : folders_[size_t(folder)].handle.get();
 }
 
 int SaveTransaction::folder(const std::string& relative) {
@@ -181,7 +188,7 @@ bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wr
     ok = false;
     error = errno;
   }
-  const FileLayer::Handle where = folders_[size_t(entry.folder)].handle.get();
+  const FileLayer::Handle where = handleOf(entry.folder);
   if (!ok) {
     files_.removeFile(where, entry.temporary);
     return fail(pathOf(entry.folder, entry.final) + " cannot be written", error);
@@ -196,9 +203,9 @@ bool SaveTransaction::stage(int folder, const std::string& name, const void* byt
 }
 
 bool SaveTransaction::stageWritten(int folder, const std::string& name, const ByteWriter& write) {
-  if (folder < 0 || size_t(folder) >= folders_.size()) return fail("no folder for " + name);
+  const FileLayer::Handle where = handleOf(folder);
+  if (where == FileLayer::kNoHandle) return fail("no folder for " + name);
   if (!plainEntryName(name)) return fail("\"" + name + "\" cannot be a file name");
-  const FileLayer::Handle where = folders_[size_t(folder)].handle.get();
   for (int attempt = 0; attempt < 8; ++attempt) {
     uint64_t token;
     {
@@ -221,11 +228,9 @@ bool SaveTransaction::stageWritten(int folder, const std::string& name, const By
 }
 
 bool SaveTransaction::stageLink(int folder, const std::string& name, int fromFolder, const std::string& fromName) {
-  if (folder < 0 || size_t(folder) >= folders_.size() || fromFolder < 0 || size_t(fromFolder) >= folders_.size())
-    return fail("no folder for " + name);
+  const FileLayer::Handle where = handleOf(folder), from = handleOf(fromFolder);
+  if (where == FileLayer::kNoHandle || from == FileLayer::kNoHandle) return fail("no folder for " + name);
   if (!plainEntryName(name)) return fail("\"" + name + "\" cannot be a file name");
-  const FileLayer::Handle where = folders_[size_t(folder)].handle.get();
-  const FileLayer::Handle from = folders_[size_t(fromFolder)].handle.get();
   if (files_.entryKind(from, fromName) != EntryKind::File) return false;  // the caller writes the content instead
   uint64_t token;
   {
@@ -235,6 +240,17 @@ bool SaveTransaction::stageLink(int folder, const std::string& name, int fromFol
   Entry entry{folder, name + "." + hexToken(token) + kTemporarySuffix, name, {}, true};
   if (!files_.linkFile(from, fromName, where, entry.temporary)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+bool SaveTransaction::linkInPlace(int folder, const std::string& name, int fromFolder, const std::string& fromName) {
+  const FileLayer::Handle where = handleOf(folder), from = handleOf(fromFolder);
+  if (where == FileLayer::kNoHandle || from == FileLayer::kNoHandle || !files_.linkFile(from, fromName, where, name))
+    return false;  // the name is taken (or the link cannot be made): the caller stages instead
+  std::lock_guard<std::mutex> lock(mutex_);
+  Entry entry{folder, {}, name, {}, true};
+  entry.inPlace = true;
   entries_.push_back(std::move(entry));
   return true;
 }
@@ -255,7 +271,8 @@ bool SaveTransaction::flushFolders() {
 
 bool SaveTransaction::writeJournal() {
   std::vector<JournalEntry> list;
-  for (const Entry& e : entries_) list.push_back({folders_[size_t(e.folder)].relative, e.temporary, e.final, e.keep});
+  for (const Entry& e : entries_)
+    if (!e.inPlace) list.push_back({folders_[size_t(e.folder)].relative, e.temporary, e.final, e.keep});
   const std::string text = journalText(list);
   const int home = folder("");
   if (home < 0) return false;
@@ -288,6 +305,7 @@ bool SaveTransaction::commit() {
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
+    if (e.inPlace) continue;
     const FileLayer::Handle where = folders_[size_t(e.folder)].handle.get();
     if (putInPlace(files_, where, e.temporary, e.final, e.keep)) {
       // A rename onto another name of the same file does nothing and leaves the temporary name.
@@ -320,7 +338,8 @@ bool SaveTransaction::commit() {
 }
 
 void SaveTransaction::rollBack() {
-  for (const Entry& e : entries_) files_.removeFile(folders_[size_t(e.folder)].handle.get(), e.temporary);
+  for (const Entry& e : entries_)
+    files_.removeFile(folders_[size_t(e.folder)].handle.get(), e.inPlace ? e.final : e.temporary);
   entries_.clear();
 }
 

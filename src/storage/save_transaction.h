@@ -42,6 +42,9 @@ class SaveTransaction {
   // The same content as the file `fromName` in `fromFolder`, by a second name for it
   // (within a run's own snapshots, never for a user's project).
   bool stageLink(int folder, const std::string& name, int fromFolder, const std::string& fromName);
+  // The same, straight under `name`, when nothing has that name yet: for a set that nothing
+  // names until its last file is put in place. Removed again by a roll-back.
+  bool linkInPlace(int folder, const std::string& name, int fromFolder, const std::string& fromName);
   // When the file staged last replaces an existing file, that one is kept as `keepName`.
   void keepReplaced(const std::string& keepName);
   // Puts everything staged in place. False (failure() says why) when that could not be done:
@@ -66,6 +69,7 @@ class SaveTransaction {
     int folder = 0;
     std::string temporary, final, keep;
     bool linked = false;
+    bool inPlace = false;  // already under its final name
   };
   bool fail(const std::string& what, int error = 0);
   FolderHandle makeFolderPath(const std::string& path);
@@ -80,7 +84,10 @@ class SaveTransaction {
   std::string journalName_;
   std::vector<Folder> folders_;
   std::vector<Entry> entries_;
-  std::mutex mutex_;
+  // Folder handle of an index, read under the lock: folder() may grow the list meanwhile.
+  FileLayer::Handle handleOf(int folder) const;
+  mutable std::mutex mutex_;
+  std::mutex failureMutex_;
   uint64_t seed_ = 0, counter_ = 0;
   bool journalWritten_ = false, committed_ = false, unfinished_ = false;
   std::string failure_;

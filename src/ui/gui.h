@@ -53,4 +53,7 @@ void loadGui(Gui& gui, const std::string& setName);
 void releaseGui(Gui& gui);
 // Updates and draws every widget; gives the index of the button clicked this pass, or -1.
 int32_t processGui(Gui& gui, const MouseState& mouse, Image* target);
+// The two halves of processGui: the widgets follow the mouse, then are drawn as they are.
+int32_t updateGui(Gui& gui, const MouseState& mouse);
+void drawGui(const Gui& gui, Image* target);
 void setDropBoxItems(DropBox& dropBox, const std::vector<std::string>& names);

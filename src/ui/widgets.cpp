@@ -135,28 +135,33 @@ void drawDropBox(Image* target, const DropBox& d) {
 
 }  // namespace
 
-int32_t processGui(Gui& gui, const MouseState& mouse, Image* target) {
+int32_t updateGui(Gui& gui, const MouseState& mouse) {
   int32_t clicked = -1;
   for (DropBox& d : gui.dropBoxes) updateDropBox(d, mouse);
-  for (const Story& s : gui.stories) drawStory(target, s);
   for (size_t i = 0; i < gui.buttons.size(); ++i) {
     // Later buttons win, so overlapping buttons give the higher index.
     if (clickLogic(gui.buttons[i], mouse)) clicked = int32_t(i);
-    drawButton(target, gui.buttons[i]);
   }
-  for (NumberInput& n : gui.numberInputs) {
-    updateNumberInput(n, mouse);
-    drawNumberInput(target, n);
-  }
-  for (ImageWidget& w : gui.images) {
-    clickLogic(w, mouse);  // pictures show hover but never report a click
-    drawImageWidget(target, w);
-  }
-  for (CheckBox& c : gui.checkBoxes) {
+  for (NumberInput& n : gui.numberInputs) updateNumberInput(n, mouse);
+  for (ImageWidget& w : gui.images) clickLogic(w, mouse);  // pictures show hover but never report a click
+  for (CheckBox& c : gui.checkBoxes)
     if (clickLogic(c, mouse)) c.checked = !c.checked;
-    drawCheckBox(target, c);
-  }
+  return clicked;
+}
+
+void drawGui(const Gui& gui, Image* target) {
+  for (const Story& s : gui.stories) drawStory(target, s);
+  for (const Button& b : gui.buttons) drawButton(target, b);
+  for (const NumberInput& n : gui.numberInputs) drawNumberInput(target, n);
+  for (const ImageWidget& w : gui.images) drawImageWidget(target, w);
+  for (const CheckBox& c : gui.checkBoxes) drawCheckBox(target, c);
   // Last, so an open list lies over every other widget of the set.
   for (const DropBox& d : gui.dropBoxes) drawDropBox(target, d);
+}
+
+int32_t processGui(Gui& gui, const MouseState& mouse, Image* target) {
+  // A widget is drawn from its own state only, so all can be updated before any is drawn.
+  const int32_t clicked = updateGui(gui, mouse);
+  drawGui(gui, target);
   return clicked;
 }

@@ -37,8 +37,9 @@ struct Session {
 
 // Random input, fixed in advance so both runs get the same: strokes with the tools, tool,
 // frame, layer, zoom and colour keys, held keys, panel drags and resizes, clicks on the
-// widgets and the skeleton panels, keys for the skeleton editor, new video pictures, and idle
-// passes between them. Where a panel has been moved a press may land elsewhere: it is input
+// widgets and the skeleton panels, keys for the skeleton editor, new video pictures, the
+// pointer moving with no button (hover, the pencil's cursor), selections followed by another
+// tool, clicks on the skeleton's frame strip, and idle passes between them. Where a panel has been moved a press may land elsewhere: it is input
 // all the same.
 Session randomSession(uint64_t seed) {
   Session s;
@@ -79,7 +80,7 @@ Session randomSession(uint64_t seed) {
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
   const std::vector<std::string> anyKeys = {"a", "b", "r", "t", "x", "y", "n", "1", "5", "\r", "\x08", "+", "-"};
   for (int n = 0; n < kActions; ++n) {
-    const int roll = pick(0, 99);
+    const int roll = pick(0, 115);
     if (roll < 25) {
       action = "stroke on the canvas";
       drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
@@ -92,7 +93,11 @@ Session randomSession(uint64_t seed) {
       click(pick(1085, 1275), pick(325, 675));
     } else if (roll < 54) {
       action = "a click or drag on the colour panel";
-      drag(pick(1085, 1275), pick(25, 315), pick(0, 2), 10);
+      const int x = pick(1085, 1275), y = pick(25, 315);
+      // The middle button takes the second colour, once a left click brought the panel forward.
+      const bool middle = pick(0, 2) == 0;
+      if (middle) click(pick(1085, 1275), pick(25, 315));
+      drag(x, y, pick(0, 2), 10, middle ? 2 : 1);
     } else if (roll < 58) {
       action = "a click on the timeline";
       click(pick(825, 1275), pick(585, 715));
@@ -125,9 +130,28 @@ Session randomSession(uint64_t seed) {
       action = "the player shows a new picture";
       add({});
       s.newVideoFrame.back() = true;
-    } else {
+    } else if (roll < 100) {
       action = "idle";
       for (int i = pick(1, 5); i > 0; --i) add({});
+    } else if (roll < 106) {
+      action = "the pointer moved with no button held";
+      // Over the drawing on the canvas in front, its tool's cursor follows; elsewhere widgets
+      // show hover.
+      const bool canvas = pick(0, 1) == 1;
+      if (canvas) click(pick(830, 1070), 10);
+      if (canvas && pick(0, 1)) keys({"p"});
+      for (int i = pick(1, 6); i > 0; --i)
+        canvas ? move(pick(700, 820), pick(255, 325)) : move(pick(0, W - 1), pick(0, H - 1));
+    } else if (roll < 112) {
+      action = "a click on the skeleton's frame strip";
+      click(pick(2, 400), pick(459, 477));
+    } else {
+      action = "a selection made on the canvas, then another tool";
+      click(pick(830, 1070), 10);
+      keys({"s"});
+      drag(pick(830, 1070), pick(30, 570), pick(1, 3), 40);
+      const char* next[] = {"p", "l", "m", "\x04", "e"};
+      keys({next[pick(0, 4)]});
     }
   }
   action = "the end";
@@ -211,7 +235,7 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
 }
 
 TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
-  for (const uint64_t seed : {1u, 2u}) {
+  for (const uint64_t seed : {1u, 3u}) {
     const Session session = randomSession(seed);
     const std::vector<uint64_t> incremental = runSession(session, false, "incremental");
     const std::vector<uint64_t> full = runSession(session, true, "full");

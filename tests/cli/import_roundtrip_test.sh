@@ -45,6 +45,13 @@ for i in 0 1 2 9 10; do cp "frames/walk_00$((i % 4)).png" "seq/f$i.png"; done
 rp import seq fromfolder
 expect_project fromfolder 5 6 4 seq/f0.png seq/f1.png seq/f2.png seq/f9.png seq/f10.png
 
+fail_context="folder above the working folder"
+mkdir -p inner
+cd inner || exit 1
+rp import ../seq fromabove
+expect_project fromabove 5 6 4 ../seq/f0.png ../seq/f1.png ../seq/f2.png ../seq/f9.png ../seq/f10.png
+cd "$work" || exit 1
+
 fail_context="pattern"
 rp import 'frames/walk_%03d.png' frompattern
 expect_project frompattern 4 6 4 "${flat[@]}"

@@ -22,7 +22,7 @@ tools_x=1720 tools_y=320
 insert_before="$((tools_x + 100)) $((tools_y + 103))"
 away_on_canvas="1600 900"
 
-key() { xdotool key "$1"; sleep 0.3; }
+key() { key_seen "$1"; }
 click() { xdotool mousemove $1 $2 sleep 0.2 mousedown 1 sleep 0.4 mouseup 1 sleep 0.3; }
 
 start_and_choose_display() {  # arguments for rotopix
@@ -63,6 +63,7 @@ sleep 1
 
 expect_frame $canvas_area 4 "animation frame 0"
 for _ in 1 2 3 4; do click $insert_before; done
+settle_screen
 click $away_on_canvas
 key period
 expect_frame $canvas_area 7 "after '.'"

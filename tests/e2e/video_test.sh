@@ -109,6 +109,7 @@ run_case() {
   # Four blank frames before the current one leave frame 0 current: five frames in all.
   for _ in 1 2 3 4; do click $insert_before; done
   [ -n "${VIDEO_TEST_SHOTS:-}" ] && import -window root "$VIDEO_TEST_SHOTS/inserted-${mode// /-}.png"
+  settle_screen
   # Stepping off: the frame changes, the video stays.
   click $away_on_canvas
   step_key period $start
@@ -116,6 +117,7 @@ run_case() {
   [ "$(mpv_frame)" = $start ] || fail "with stepping off the video moved to frame $(mpv_frame)"
 
   click $step_box
+  settle_screen
   click $away_on_canvas  # the canvas back in front: the frame keys are its keys
   # Five "." typed 200 ms apart, faster than the steps they start: whatever the animation
   # makes of them, the player moves three frames for each frame it moves. Then "." until the

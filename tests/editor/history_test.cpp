@@ -174,6 +174,16 @@ TEST_F(History, UndoKeepsTheCellsThatDoNotDifferAndReadsTheRest) {
          savePng(stranger, "temp/history" + n + "/history" + n + "1_2.png");
          destroyImage(stranger);
        }, 1, 1},
+      {"one cell put in place of another of the same size and time", [](Document& d) {
+         // A copy of its neighbour's file (one pixel elsewhere): only the file's identity differs.
+         const std::string n = std::to_string(d.historyPosition), folder = "temp/history" + n + "/history" + n;
+         const std::string cell = folder + "1_2.png", other = cell + ".other";
+         fs::copy_file(folder + "1_1.png", other);
+         ASSERT_EQ(fs::file_size(other), fs::file_size(cell));
+         const auto time = fs::last_write_time(cell);
+         fs::rename(other, cell);
+         fs::last_write_time(cell, time);
+       }, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -84,6 +84,59 @@ TEST_F(DamagedCells, NamedAtLoadKeptUntilEditedThenKeptBeside) {
   }
 }
 
+// Cells are decoded many at a time: in a long project each still lands in its own place, the
+// damaged ones are named in the order of the cells, and a load that keeps most cells in
+// memory reads exactly the others.
+TEST_F(DamagedCells, LongProjectLoadsEveryCellInItsPlace) {
+  constexpr int kFrames = 150, kLayers = 2;
+  Document first;
+  makePatternDocument(first, 6, 4, kFrames, kLayers);
+  SaveOptions unflushed;  // three hundred flushed files would take seconds
+  unflushed.snapshot = true;
+  ASSERT_TRUE(saveProject(first, "saves", "walk", unflushed));
+  const std::string whole = fileBytes("saves/walk/walk1_1.png");
+  writeFile("saves/walk/walk1_1.png", whole.substr(0, whole.size() / 2));
+  writeFile("saves/walk/walk0_2.png", pngOf(6, 5, 9));
+  writeFile("saves/walk/walk0_100.png", whole.substr(0, 20));
+  fs::remove("saves/walk/walk1_140.png");
+  const auto damaged = [](int f, int l) {
+    return (f == 1 && l == 1) || (f == 2 && l == 0) || (f == 100 && l == 0) || (f == 140 && l == 1);
+  };
+
+  initDocument(doc);
+  std::string why, notice;
+  ASSERT_TRUE(loadProject(doc, "saves", "walk", &why, &notice)) << why;
+  ASSERT_EQ(frameCount(doc), kFrames);
+  for (int f = 0; f < kFrames; ++f) {
+    for (int l = 0; l < kLayers; ++l) {
+      if (!damaged(f, l)) {
+        ASSERT_TRUE(samePixels(doc.cells[f][l], first.cells[f][l])) << f << ", " << l;
+      }
+    }
+  }
+  EXPECT_TRUE(allPixels(doc.cells[100][0], kBlankPixel));
+  EXPECT_TRUE(allPixels(doc.cells[140][1], kBlankPixel));
+  const size_t cutShort = notice.find("walk1_1.png (cut short"), otherSize = notice.find("walk0_2.png (6 x 5"),
+               later = notice.find("walk0_100.png (cut short");
+  ASSERT_NE(cutShort, std::string::npos) << notice;
+  ASSERT_NE(otherSize, std::string::npos) << notice;
+  ASSERT_NE(later, std::string::npos) << notice;
+  EXPECT_LT(cutShort, otherSize);
+  EXPECT_LT(otherSize, later);
+
+  // Two cells far apart changed in memory: loading the project back reads those two alone.
+  setPixel(doc.cells[5][0], 1, 1, 0xFF102030);
+  markCellChanged(doc.changes, doc.cells[5][0]);
+  setPixel(doc.cells[120][1], 1, 1, 0xFF102030);
+  markCellChanged(doc.changes, doc.cells[120][1]);
+  LoadReport report;
+  ASSERT_TRUE(loadProject(doc, "saves", "walk", &why, &notice, nullptr, &report)) << why;
+  EXPECT_EQ(report.cellsDecoded, 2 + 4);  // and the damaged ones, which no file stands for
+  EXPECT_TRUE(samePixels(doc.cells[5][0], first.cells[5][0]));
+  EXPECT_TRUE(samePixels(doc.cells[120][1], first.cells[120][1]));
+  destroyDocument(first);
+}
+
 TEST_F(DamagedCells, PictureFarLargerThanAPartIsNotDecoded) {
   fs::create_directories("zelvane/summer");
   writeFile("zelvane/summer/head.png", pngOf(1024, 1024, 8));

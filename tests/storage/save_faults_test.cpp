@@ -107,4 +107,37 @@ TEST_F(SaveFaults, WriteFailingInAnyFileLeavesTheSavedProjectWhole) {
   destroyDocument(disk);
 }
 
+// A snapshot whose one changed cell cannot be written: the unchanged cells already linked
+// under their names go again, and no project file names a half-written folder.
+TEST_F(SaveFaults, SnapshotFailingInItsChangedCellLeavesNothingOfIt) {
+  if (!FileSizeLimit::available()) GTEST_SKIP() << "needs a per-process file size limit";
+  makePatternDocument(saved, 8, 6, 3, 2);
+  SaveOptions snapshot;
+  snapshot.snapshot = true;
+  ASSERT_TRUE(saveProject(saved, "temp", "history1", snapshot));
+  Image* before = copyImage(saved.cells[1][1]);
+  paintPattern(saved.cells[1][1], 7);
+  markCellChanged(saved.changes, saved.cells[1][1]);
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(encodePng(saved.cells[1][1], png));
+  std::string why;
+  {
+    FileSizeLimit full(png.size() - 1);
+    EXPECT_FALSE(saveProject(saved, "temp", "history2", snapshot, &why));
+  }
+  EXPECT_NE(why.find("temp/history2/history21_1.png cannot be written"), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists("temp/history2.rsc"));
+  EXPECT_TRUE(fs::is_empty("temp/history2"));
+  Document disk;
+  initDocument(disk);
+  ASSERT_TRUE(loadProject(disk, "temp", "history1", &why)) << why;
+  EXPECT_TRUE(samePixels(disk.cells[1][1], before));
+  destroyDocument(disk);
+  destroyImage(before);
+  // With room again the same snapshot goes through, sharing the unchanged cells.
+  ASSERT_TRUE(saveProject(saved, "temp", "history2", snapshot));
+  EXPECT_TRUE(fs::equivalent("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+  EXPECT_FALSE(anyTemporaryFiles("temp"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "document_fixture.h"
 #include "platform/draw.h"
@@ -97,6 +98,24 @@ TEST_F(SnapshotReuse, StaleFilesAreNeverReused) {
   ASSERT_TRUE(save("history2"));
   EXPECT_TRUE(holdsCurrentPixels("history2"));
   EXPECT_FALSE(sameFile("temp/history1/history10_0.png", "temp/history2/history20_0.png"));
+}
+
+TEST_F(SnapshotReuse, AUserCellRewrittenInPlaceIsReadAgain) {
+  // Another program may write into a file of the user's project without replacing it: the
+  // reload must see that, although the file keeps its identity.
+  ASSERT_TRUE(saveProject(doc, "saves", "walk", false));
+  Image* stranger = createImage(6, 5, 0xFF445566);
+  std::vector<unsigned char> png;
+  ASSERT_TRUE(encodePng(stranger, png));
+  {
+    std::ofstream out("saves/walk/walk0_0.png", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+  LoadReport report;
+  ASSERT_TRUE(loadProject(doc, "saves", "walk", nullptr, nullptr, nullptr, &report));
+  EXPECT_EQ(report.cellsDecoded, 1);
+  EXPECT_TRUE(samePixels(doc.cells[0][0], stranger));
+  destroyImage(stranger);
 }
 
 TEST_F(SnapshotReuse, EditedCellsAreWrittenAgainWhateverTheName) {

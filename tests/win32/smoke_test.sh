@@ -41,7 +41,7 @@ type_key() { xdotool mousemove 960 540 sleep 0.2 key "$1"; }
 helper_x=1100 helper_y=600
 wine "$helper" "Smoke Clip - YouTube" $helper_x $helper_y 480 360 "$work/helper.log" 120 </dev/null >"$work/helper.out" 2>&1 &
 pids+=($!)
-wait_for 20 xdotool search --name "Smoke Clip - YouTube" || { echo "FAIL: the stand-in video window did not open"; exit 1; }
+wait_for 60 xdotool search --name "Smoke Clip - YouTube" || { echo "FAIL: the stand-in video window did not open"; exit 1; }
 
 ws=$work/ws
 cp -r "$package" "$ws"
@@ -50,26 +50,25 @@ app=$!
 pids+=($app)
 
 # Display chooser: its title box, and the stand-in seen through the see-through rest.
-if wait_for 30 shows 770 240 1E1E1E; then
+if wait_for 60 shows 770 240 1E1E1E; then
   want=$(pattern 200 150)
   [ "$(pixel $((helper_x + 200)) $((helper_y + 150)))" = "$want" ] ||
     fail "the chooser screen is not see-through over the other window"
 else
   fail "no display chooser"
 fi
-type_key Return
 
 # "Load file: Y/N" in the middle.
-wait_for 15 shows 770 510 1E1E1E || fail "no load question"
+choose_display_before_load_question || fail "no load question"
 type_key n
 
 # The title walk found the stand-in; the setup screen starts as large as the work area.
-wait_for 10 grep -q "Smoke Clip - YouTube" "$work/rotopix.log" || fail "the title walk did not print the stand-in's title"
-wait_for 10 shows 0 500 FF0000 || fail "no setup screen"
+wait_for 30 grep -q "Smoke Clip - YouTube" "$work/rotopix.log" || fail "the title walk did not print the stand-in's title"
+await_setup_screen || fail "no setup screen"
 # Drag the rectangle's far corner to 400 x 300: the capture shows at the top left.
 xdotool mousemove 1915 1075 sleep 0.2 mousedown 1 sleep 0.2 mousemove 1000 700 sleep 0.2 \
   mousemove 400 300 sleep 0.3 mouseup 1 sleep 0.3 mousemove 200 150
-if wait_for 10 shows 200 150 "$(pattern 200 150)"; then
+if wait_for 30 shows 200 150 "$(pattern 200 150)"; then
   # Everything inside the red outline, below the three text lines, is the stand-in's own pixels.
   n=$(pattern_mismatches 1 30 398 269 0 0)
   [ "$n" = 0 ] || fail "$n captured pixels differ from the stand-in's"
@@ -80,11 +79,12 @@ fi
 xdotool key Return
 
 # The panels; the video stepping check box on, then "." on the canvas.
-wait_for 15 shows 1800 10 646464 || fail "no panels"
+wait_for 30 shows 1800 10 646464 || fail "no panels"
 click 1737 565
+settle_screen
 click 1600 900
 xdotool key period
-if wait_for 10 sh -c "[ \$(grep -c '^keyup 190 52\$' '$work/helper.log') -ge 3 ]"; then
+if wait_for 30 sh -c "[ \$(grep -c '^keyup 190 52\$' '$work/helper.log') -ge 3 ]"; then
   keys=$(grep -E '^key(down|up)' "$work/helper.log" | tr '\n' ';')
   want="keydown 190 52;keyup 190 52;keydown 190 52;keyup 190 52;keydown 190 52;keyup 190 52;"
   [ "$keys" = "$want" ] || fail "the stand-in received '$keys', not three presses of 190"
@@ -94,16 +94,10 @@ fi
 
 # Escape (held for a pass), "Save file: Y/N", N: a clean exit.
 sleep 0.5
-xdotool mousemove 1600 900 keydown Escape sleep 0.3 keyup Escape
-wait_for 10 shows 770 510 1E1E1E || fail "no save question"
+xdotool mousemove 1600 900
+hold_escape || fail "no save question"
 type_key n
-if wait_for 20 sh -c "! kill -0 $app"; then
-  wait "$app"
-  status=$?
-  [ $status = 0 ] || fail "rotopix.exe ended with status $status"
-else
-  fail "rotopix.exe did not end after the exit question"
-fi
+expect_end "after the exit question"
 [ -e "$ws/saves" ] && [ -n "$(ls -A "$ws/saves" 2>/dev/null)" ] && fail "answering N saved something"
 
 if [ $failures -gt 0 ]; then

@@ -23,19 +23,6 @@ ws=$work/ws
 cp -r "$package" "$ws"
 cp "$work/clip.mp4" "$ws/clip.mp4"
 
-frame_in() {
-  shot
-  bash "$helpers/video_read_frame.sh" "$work/shot.png" "$1"
-}
-expect_frame() {  # area expected what
-  local seen i
-  for i in $(seq 1 30); do
-    seen=$(frame_in "$1")
-    [ "$seen" = "$2" ] && return 0
-    sleep 0.3
-  done
-  fail "$3: the picture shows clip frame '$seen', not $2"
-}
 type_key() { xdotool mousemove 960 540 sleep 0.2 key "$1"; sleep 0.3; }
 click() { xdotool mousemove "$1" "$2" sleep 0.15 mousedown 1 sleep 0.1 mouseup 1 sleep 0.25; }
 
@@ -44,9 +31,7 @@ click() { xdotool mousemove "$1" "$2" sleep 0.15 mousedown 1 sleep 0.1 mouseup 1
 app=$!
 pids+=($app)
 
-wait_for 30 shows 770 240 1E1E1E || fail "no display chooser"
-type_key Return
-wait_for 15 shows 770 510 1E1E1E || fail "no load question"
+choose_display_before_load_question || fail "no display chooser, or no load question after it"
 type_key y
 xdotool type --delay 60 clipdemo
 type_key Return
@@ -64,6 +49,7 @@ type_key Return
 expect_frame $canvas_area 2 "animation frame 0"
 insert_before="1820 423"
 for _ in 1 2 3; do click $insert_before; done
+settle_screen
 click 1600 900
 xdotool key period
 expect_frame $canvas_area 5 "after '.'"
@@ -72,19 +58,13 @@ expect_frame $canvas_area 8 "after '.' '.'"
 xdotool key comma
 expect_frame $canvas_area 5 "after '.' '.' ','"
 
-xdotool mousemove 1600 900 keydown Escape sleep 0.3 keyup Escape
-wait_for 10 shows 770 510 1E1E1E || fail "no save question"
+xdotool mousemove 1600 900
+hold_escape || fail "no save question"
 type_key n
 # The inserted frames are unsaved changes: "Quit without saving? Y/N" comes next.
 sleep 1
-wait_for 10 shows 770 510 1E1E1E && type_key y
-if wait_for 20 sh -c "! kill -0 $app"; then
-  wait "$app"
-  status=$?
-  [ $status = 0 ] || fail "rotopix.exe ended with status $status"
-else
-  fail "rotopix.exe did not end after the exit question"
-fi
+await_prompt && type_key y
+expect_end "after the exit question"
 
 if [ $failures -gt 0 ]; then
   echo "--- rotopix output ---"; tail -n 20 "$work/rotopix.log"

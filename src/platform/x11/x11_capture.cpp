@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "platform/picture_pixels.h"
 
 #include "platform/x11/x11_state.h"
 
@@ -67,46 +70,71 @@ bool ensureShm(Display* display, ShmBuffer& shm, size_t bytes) {
   return true;
 }
 
+// How copied rows are written: plain (alpha 255), or as the shown picture (takePictureRow),
+// noting whether anything changed.
+struct RowStore {
+  bool picture = false;
+  bool changed = false;
+
+  void take(uint32_t* __restrict to, const uint32_t* __restrict from, int count) {
+    if (picture) {
+      // Once a row differed the rest need not be compared.
+      if (changed) copyPictureRow(to, from, count);
+      else changed = takePictureRow(to, from, count);
+      return;
+    }
+    for (int x = 0; x < count; ++x) to[x] = from[x] | 0xFF000000u;
+  }
+  void fill(uint32_t* to, int count) {
+    if (count <= 0) return;
+    if (picture) changed |= fillPictureRow(to, 0xFF000000u, count);
+    else std::fill(to, to + count, 0xFF000000u);
+  }
+};
+
 // Copies an XImage into `into` at (atX, atY) with alpha 255.
-void storeImage(XImage* image, Visual* visual, Image& into, int atX, int atY) {
+void storeImage(XImage* image, Visual* visual, Image& into, int atX, int atY, RowStore& store) {
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && visual &&
                       visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-  for (int y = 0; y < image->height; ++y) {
-    uint32_t* __restrict out = into.row(atY + y) + atX;
-    if (direct) {
-      // The segment and the Image never overlap; saying so lets the loop vectorise.
-      const uint32_t* __restrict in =
-          reinterpret_cast<const uint32_t*>(image->data + static_cast<intptr_t>(y) * image->bytes_per_line);
-      for (int x = 0; x < image->width; ++x) out[x] = in[x] | 0xFF000000u;
-    } else {
-      // Uncommon layouts: the general per-pixel read and the visual's channel masks.
-      auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
-        if (!mask) return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1)) ++shift;
-        unsigned long v = (pixel & mask) >> shift, top = mask >> shift;
-        return uint32_t(v * 255 / top);
-      };
-      for (int x = 0; x < image->width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        uint32_t r = visual ? channel(p, visual->red_mask) : (p >> 16) & 0xFF;
-        uint32_t g = visual ? channel(p, visual->green_mask) : (p >> 8) & 0xFF;
-        uint32_t b = visual ? channel(p, visual->blue_mask) : p & 0xFF;
-        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-      }
+  const int width = image->width, height = image->height;
+  if (direct) {
+    // Straight from the segment, one pass a row.
+    for (int y = 0; y < height; ++y)
+      store.take(into.row(atY + y) + atX,
+                 reinterpret_cast<const uint32_t*>(image->data + static_cast<intptr_t>(y) * image->bytes_per_line),
+                 width);
+    return;
+  }
+  // Uncommon layouts: the general per-pixel read and the visual's channel masks.
+  auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    unsigned long v = (pixel & mask) >> shift, top = mask >> shift;
+    return uint32_t(v * 255 / top);
+  };
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      uint32_t r = visual ? channel(p, visual->red_mask) : (p >> 16) & 0xFF;
+      uint32_t g = visual ? channel(p, visual->green_mask) : (p >> 8) & 0xFF;
+      uint32_t b = visual ? channel(p, visual->blue_mask) : p & 0xFF;
+      row[size_t(x)] = (r << 16) | (g << 8) | b;
     }
+    store.take(into.row(atY + y) + atX, row.data(), width);
   }
 }
 
 // Paints the parts of the first width x height pixels of `into` that lie outside `copied` black.
-void fillOutside(Image& into, int width, int height, const Area& copied) {
+void fillOutside(Image& into, int width, int height, const Area& copied, RowStore& store) {
   for (int y = 0; y < height; ++y) {
     uint32_t* out = into.row(y);
     if (copied.width == 0 || y < copied.y || y >= copied.y + copied.height) {
-      std::fill(out, out + width, 0xFF000000u);
+      store.fill(out, width);
     } else {
-      std::fill(out, out + copied.x, 0xFF000000u);
-      std::fill(out + copied.x + copied.width, out + width, 0xFF000000u);
+      store.fill(out, copied.x);
+      store.fill(out + copied.x + copied.width, width - copied.x - copied.width);
     }
   }
 }
@@ -190,14 +218,14 @@ static bool ensurePixmap(X11Desktop::State& s, XWindowAttributes& top) {
 
 // Reads `area` of the drawable into `into` at (atX, atY); MIT-SHM when it works, else a plain copy.
 static bool readArea(X11Desktop::State& s, Drawable drawable, Visual* visual, int depth, const Area& area, Image& into,
-                     int atX, int atY) {
+                     int atX, int atY, RowStore& store) {
   if (s.haveShm && ensureShm(s.display, s.shm, size_t(area.width) * size_t(area.height) * 4)) {
     XImage* image =
         XShmCreateImage(s.display, visual, unsigned(depth), ZPixmap, s.shm.info.shmaddr, &s.shm.info, unsigned(area.width),
                         unsigned(area.height));
     if (image) {
       const bool ok = XShmGetImage(s.display, drawable, image, area.x, area.y, AllPlanes);
-      if (ok) storeImage(image, visual, into, atX, atY);
+      if (ok) storeImage(image, visual, into, atX, atY, store);
       image->data = nullptr;  // the segment is ours, not the image's
       XDestroyImage(image);
       if (ok) return true;
@@ -211,7 +239,7 @@ static bool readArea(X11Desktop::State& s, Drawable drawable, Visual* visual, in
     releaseShm(s.display, s.shm);
     s.haveShm = false;
   }
-  storeImage(image, visual, into, atX, atY);
+  storeImage(image, visual, into, atX, atY, store);
   XDestroyImage(image);
   return true;
 }
@@ -234,8 +262,9 @@ static bool knowPlace(X11Desktop::State& s) {
   return true;
 }
 
-bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) {
-  State& s = *state_;
+// The copy of captureWindow and capturePicture, writing its rows through `store`.
+static bool copyWindow(X11Desktop::State& s, WindowId window, int sourceX, int sourceY, int width, int height,
+                       Image& into, RowStore& store) {
   if (!s.display || window == kNoWindow || !into.pixels) return false;
   width = std::min(width, into.width);
   height = std::min(height, into.height);
@@ -253,13 +282,14 @@ bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int wi
       const Area fromPixmap{inside.x + s.offsetX, inside.y + s.offsetY, inside.width, inside.height};
       const Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
       if (clipped.width == fromPixmap.width && clipped.height == fromPixmap.height)
-        copied = readArea(s, s.pixmap, s.topAttributes.visual, s.topAttributes.depth, clipped, into, target.x, target.y);
+        copied = readArea(s, s.pixmap, s.topAttributes.visual, s.topAttributes.depth, clipped, into, target.x, target.y,
+                          store);
       // A copy that failed may mean a stale place: look it up again next time.
       if (!copied) s.placeKnown = false;
     }
     if (copied) {
       if (inside.width > 0) trap.skipClosingSync();  // the copy was a round trip
-      fillOutside(into, width, height, target);
+      fillOutside(into, width, height, target, store);
       return true;
     }
   }
@@ -272,8 +302,21 @@ bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int wi
   const Area target{inside.x - sourceX, inside.y - sourceY, inside.width, inside.height};
   bool copied = inside.width == 0;  // nothing of the window in the rectangle: all black
   if (!copied && attributes.map_state == IsViewable)
-    copied = readArea(s, client, attributes.visual, attributes.depth, inside, into, target.x, target.y);
+    copied = readArea(s, client, attributes.visual, attributes.depth, inside, into, target.x, target.y, store);
   if (!copied) return false;
-  fillOutside(into, width, height, target);
+  fillOutside(into, width, height, target, store);
   return true;
+}
+
+bool X11Desktop::captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) {
+  RowStore plain;
+  return copyWindow(*state_, window, sourceX, sourceY, width, height, into, plain);
+}
+
+PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
+                                       Image&) {
+  // From the shared segment straight into the picture: no copy of our own in between.
+  RowStore picture{true};
+  const bool copied = copyWindow(*state_, window, sourceX, sourceY, width, height, into, picture);
+  return {copied, picture.changed};
 }

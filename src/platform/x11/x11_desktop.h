@@ -17,6 +17,8 @@ class X11Desktop : public Desktop {
   WindowId desktopWindow() override;
   void prepareCapture(WindowId window) override;
   bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
+  PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
+                             Image& scratch) override;
   void bringToFront(WindowId window) override;
   void sendKey(int virtualKey, bool up) override;
   bool canTypeKeyAlone() override;

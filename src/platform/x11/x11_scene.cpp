@@ -17,6 +17,20 @@ struct X11Scene::State {
   bool attached = false;
 };
 
+namespace {
+void putPixels(Display* d, Window w, std::vector<uint32_t>& pixels, int width, int height) {
+  XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), unsigned(DefaultDepth(d, DefaultScreen(d))),
+                               ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(width), unsigned(height), 32,
+                               0);
+  GC gc = XCreateGC(d, w, 0, nullptr);
+  XPutImage(d, w, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+  XFreeGC(d, gc);
+  image->data = nullptr;
+  XDestroyImage(image);
+  XSync(d, False);
+}
+}  // namespace
+
 X11Scene::X11Scene() : state_(std::make_unique<State>()) { state_->display = XOpenDisplay(nullptr); }
 
 X11Scene::~X11Scene() {
@@ -55,16 +69,16 @@ WindowId X11Scene::addWindow(const std::string& title, int x, int y, int width, 
   }
   std::vector<uint32_t> pixels(size_t(width) * size_t(height));
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pattern ? uint32_t(i * 2654435761u) & 0xFFFFFF : colour;
-  XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), unsigned(DefaultDepth(d, DefaultScreen(d))),
-                               ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(width), unsigned(height), 32,
-                               0);
-  GC gc = XCreateGC(d, w, 0, nullptr);
-  XPutImage(d, w, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
-  XFreeGC(d, gc);
-  image->data = nullptr;
-  XDestroyImage(image);
-  XSync(d, False);
+  putPixels(d, w, pixels, width, height);
   return WindowId(w);
+}
+
+void X11Scene::repaint(WindowId window, int width, int height, uint32_t seed) {
+  State& s = *state_;
+  if (!s.display || width <= 0 || height <= 0) return;
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t((i + seed) * 2654435761u) & 0xFFFFFF;
+  putPixels(s.display, Window(window), pixels, width, height);
 }
 
 bool X11Scene::prepareBareCopy(WindowId window, int width, int height) {

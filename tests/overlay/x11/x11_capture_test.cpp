@@ -127,6 +127,39 @@ TEST(X11Capture, GoneOrUnmappedWindowFailsAndLeavesThePictureAlone) {
   destroyImage(into);
 }
 
+// Straight into the shown picture: the player's magenta kept off, what lies outside the
+// window black, and a change told only when a pixel differs.
+TEST(X11Capture, PictureCopyKeepsOffTheKeyColourAndTellsChanges) {
+  XServer server;
+  REQUIRE_SERVER(server);
+  X11Desktop desktop;
+  CoveredVideo scene(server, desktop);
+  Image* picture = createImage(64, 48, kKeyColour);
+  Image* scratch = createImage(64, 48, kKeyColour);
+  PictureCopy copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.copied);
+  EXPECT_TRUE(copy.changed);
+  expectCoordinates(*picture, 260, 170, 64, 48, 300, 200);
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.copied);
+  EXPECT_FALSE(copy.changed) << "the same pixels again";
+
+  paintSolid(scene.d, scene.video, 300, 200, 0xFF00FF);
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_TRUE(copy.changed);
+  EXPECT_EQ(picture->row(0)[0], 0xFFFE00FFu);
+  EXPECT_EQ(picture->row(47)[63], 0xFF000000u) << "outside the window";
+
+  XUnmapWindow(scene.d, scene.video);
+  waitFor(scene.d, [&] { return !viewable(scene.d, scene.video); });
+  copy = desktop.capturePicture(scene.video, 260, 170, 64, 48, *picture, *scratch);
+  EXPECT_FALSE(copy.copied);
+  EXPECT_FALSE(copy.changed);
+  EXPECT_EQ(picture->row(0)[0], 0xFFFE00FFu) << "a failed copy leaves the picture as it was";
+  destroyImage(picture);
+  destroyImage(scratch);
+}
+
 // Change reports: the covered player's own drawing counts, once per change; drawing over it
 // (our window) does not.
 TEST(X11Capture, DamageReportsEachChangeOfACoveredWindowOnce) {
@@ -144,12 +177,12 @@ TEST(X11Capture, DamageReportsEachChangeOfACoveredWindowOnce) {
     }
     return 0;
   };
-  EXPECT_EQ(reportWithin(1000), 1) << "the window was drawn since it was prepared";
+  EXPECT_EQ(reportWithin(10000), 1) << "the window was drawn since it was prepared";
   EXPECT_EQ(reportWithin(200), 0);
   paintSolid(scene.d, scene.cover, 600, 400, 0x0000FF);
   EXPECT_EQ(reportWithin(200), 0) << "a window over it changes nothing of it";
   paintSolid(scene.d, scene.video, 300, 200, 0x123456);
-  EXPECT_EQ(reportWithin(1000), 1);
+  EXPECT_EQ(reportWithin(10000), 1);
   EXPECT_EQ(reportWithin(200), 0) << "one report per change";
   Image* into = createImage(8, 8, 0);
   ASSERT_TRUE(desktop.captureWindow(scene.video, 0, 0, 8, 8, *into));

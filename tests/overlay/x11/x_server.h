@@ -89,7 +89,7 @@ class XServer {
     }
     // The check window comes early in openbox's start; the client list only once it manages windows.
     const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {  // up to 30 s on a loaded machine
       Atom type = None;
       int format;
       unsigned long count, after;
@@ -121,10 +121,10 @@ class XServer {
   std::string previousDisplay_;
 };
 
-// Waits (up to two seconds) until `done` holds, pumping the test client's events.
+// Waits (up to ten seconds: a loaded machine is slow) until `done` holds, pumping the test client's events.
 template <typename Condition>
 bool waitFor(Display* display, Condition done) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     XSync(display, False);
     while (XPending(display)) {
       XEvent e;

@@ -1,0 +1,85 @@
+#include "editor/view_part.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+// The box of the pixels that show, where `shown` gives a pixel that shows a non-zero value.
+// A row is first tested whole (one sweep the compiler turns into vector code): most rows of
+// a stroke layer or a preview show nothing.
+template <typename Shown>
+DamageRect boxWhere(const Image& image, Shown shown) {
+  DamageRect box;
+  const int w = image.width;
+  for (int y = 0; y < image.height; ++y) {
+    const uint32_t* row = image.row(y);
+    uint32_t any = 0;
+    for (int x = 0; x < w; ++x) any |= shown(row[x]);
+    if (any == 0) continue;
+    int from = 0, to = w;
+    while (shown(row[from]) == 0) ++from;
+    while (shown(row[to - 1]) == 0) --to;
+    box = unite(box, {from, y, to, y + 1});
+  }
+  return box;
+}
+
+DamageRect strokePixels(const Image& stroke) {
+  return boxWhere(stroke, [](uint32_t p) { return (p & 0x00FFFFFFu) ^ 0x00FF00FFu; });
+}
+// Blending a pixel of alpha 0 leaves the view as it is.
+DamageRect previewPixels(const Image& preview) {
+  return boxWhere(preview, [](uint32_t p) { return p >> 24; });
+}
+}  // namespace
+
+DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
+  ViewChanges& changes = d.viewChanges;
+  const Image* current = currentCell(d);
+  const uint64_t revision = cellRevision(d.changes, current);
+  bool known = revision != 0;
+  std::vector<int64_t> from = {int64_t(reinterpret_cast<intptr_t>(d.viewImage)), int64_t(d.workingImagesVersion),
+                               int64_t(d.outlineVersion), d.width, d.height, onionSkin, d.onionTinted,
+                               d.currentFrame, d.currentLayer, frameCount(d)};
+  // Every frame the view may show, with or without the onion skin and its tint.
+  for (int f = std::max(0, d.currentFrame - 1); f <= std::min(lastFrameIndex(d), d.currentFrame + 1); ++f) {
+    from.push_back(int64_t(d.cells[size_t(f)].size()));
+    for (const Image* cell : d.cells[size_t(f)]) {
+      from.push_back(int64_t(reinterpret_cast<intptr_t>(cell)));
+      if (cell == current) {
+        from.push_back(-1);  // told apart by the strokes committed into it, below
+        continue;
+      }
+      const uint64_t r = cellRevision(d.changes, cell);
+      known = known && r != 0;
+      from.push_back(int64_t(r));
+    }
+  }
+  const DamageRect stroke = strokePixels(*d.strokeLayer);
+  const DamageRect preview = previewDrawn ? previewPixels(*d.selectionPreview) : DamageRect{};
+  const DamageRect whole{0, 0, d.width, d.height};
+
+  DamageRect part;
+  bool partial = known && from == changes.composedFrom;
+  if (partial && revision != changes.composedCellRevision) {
+    // Only strokes may have changed the current cell, all of them noted.
+    partial = changes.committedCell == current && changes.committedFrom == changes.composedCellRevision &&
+              changes.committedTo == revision;
+    part = changes.committed;
+  }
+  if (partial) {
+    for (const DamageRect& r : {stroke, changes.strokeShown, preview, changes.previewShown}) part = unite(part, r);
+    part = intersect(part, whole);
+  } else {
+    part = whole;
+  }
+  changes.composedFrom = std::move(from);
+  changes.composedCellRevision = revision;
+  changes.strokeShown = stroke;
+  changes.previewShown = preview;
+  changes.committedCell = nullptr;
+  return part;
+}
+
+void forgetComposedView(Document& d) { d.viewChanges.composedFrom.clear(); }

@@ -1,0 +1,13 @@
+#pragma once
+#include "document/document.h"
+#include "platform/damage.h"
+
+// The part of the view image that composing it again can change, from what it was last
+// composed from: the cells of the frames on show and their revisions, the strokes committed
+// since, where the stroke layer and the selection preview have pixels now and had them then.
+// The whole view when that cannot be told (a cell without a revision, an edit other than a
+// stroke, new working Images, a new outline). Remembers this composition as the last one.
+// Needs an editable document.
+DamageRect viewPartToCompose(Document& document, bool onionSkin, bool previewDrawn);
+// The next composition is of the whole view (something else drew on it).
+void forgetComposedView(Document& document);

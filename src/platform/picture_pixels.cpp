@@ -1,0 +1,53 @@
+#include "platform/picture_pixels.h"
+
+namespace {
+// Branch-free, so that the whole row vectorises: a load, an or, a compare and a flip of one
+// red bit, with the difference gathered on the way.
+template <bool Compare>
+[[gnu::always_inline]] inline uint32_t takeRow(uint32_t* __restrict to, const uint32_t* __restrict from, int count) {
+  uint32_t differ = 0;
+  for (int x = 0; x < count; ++x) {
+    uint32_t p = from[x] | 0xFF000000u;
+    p ^= uint32_t(p == 0xFFFF00FFu) << 16;  // 0xFF00FF becomes 0xFE00FF
+    if constexpr (Compare) differ |= p ^ to[x];
+    to[x] = p;
+  }
+  return differ;
+}
+
+uint32_t takeRowPlain(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// A whole picture a capture is mostly instructions, not memory: twice as wide where the
+// processor has it.
+[[gnu::target("avx2")]] uint32_t takeRowWide(uint32_t* to, const uint32_t* from, int count) {
+  return takeRow<true>(to, from, count);
+}
+[[gnu::target("avx2")]] uint32_t copyRowWide(uint32_t* to, const uint32_t* from, int count) {
+  return takeRow<false>(to, from, count);
+}
+const bool kWide = __builtin_cpu_supports("avx2");
+#else
+uint32_t takeRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
+uint32_t copyRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<false>(to, from, count); }
+const bool kWide = false;
+#endif
+}  // namespace
+
+bool takePictureRow(uint32_t* to, const uint32_t* from, int count) {
+  return (kWide ? takeRowWide(to, from, count) : takeRowPlain(to, from, count)) != 0;
+}
+
+void copyPictureRow(uint32_t* to, const uint32_t* from, int count) {
+  if (kWide) copyRowWide(to, from, count);
+  else takeRow<false>(to, from, count);
+}
+
+bool fillPictureRow(uint32_t* to, uint32_t colour, int count) {
+  uint32_t differ = 0;
+  for (int x = 0; x < count; ++x) {
+    differ |= colour ^ to[x];
+    to[x] = colour;
+  }
+  return differ != 0;
+}
