@@ -8,6 +8,7 @@
 
 #include "editor/canvas_mapping.h"
 #include "editor/view_part.h"
+#include "ui/panel_input_key.h"
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 
@@ -181,11 +182,11 @@ constexpr size_t kPictureVersionInput = 9;
 
 std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const OverlayWindow& overlay, bool viewShown) {
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
-  uint32_t zoomBits = 0;
-  std::memcpy(&zoomBits, &d.zoom, sizeof zoomBits);
-  return {int64_t(reinterpret_cast<intptr_t>(panel.image)), panel.width, panel.height, zoomBits, centre.x, centre.y,
-          std::clamp(d.drawingAlpha, 0, 255), viewShown, int64_t(reinterpret_cast<intptr_t>(overlay.displayImage)),
-          int64_t(overlay.pictureVersion), int64_t(reinterpret_cast<intptr_t>(d.viewImage)), d.width, d.height};
+  PanelInputKey key;
+  key.addPointer(panel.image).add(panel.width).add(panel.height).addReal(d.zoom).add(centre.x).add(centre.y);
+  key.add(std::clamp(d.drawingAlpha, 0, 255)).add(viewShown).addPointer(overlay.displayImage);
+  key.add(int64_t(overlay.pictureVersion)).addPointer(d.viewImage).add(d.width).add(d.height);
+  return std::move(key.values);
 }
 }  // namespace
 

@@ -70,17 +70,6 @@ DamageRect thumbnailBounds(const Strip& strip, const Thumbnail& t) {
   return r;
 }
 
-// The part of the image inside r, sharing its pixels: drawing there at coordinates moved by
-// (-r.x0, -r.y0) is drawing on the image clipped to r.
-Image imagePart(Image& image, const DamageRect& r) {
-  Image part;
-  part.width = r.x1 - r.x0;
-  part.height = r.y1 - r.y0;
-  part.pitch = image.pitch;
-  part.pixels = image.row(r.y0) + r.x0;
-  return part;
-}
-
 // The strip as a full drawing would leave it inside `clip` (within the image).
 void drawStrip(const Document& document, Image& target, const Strip& strip, const DamageRect& clip, int32_t ownReference) {
   Image part = imagePart(target, clip);

@@ -73,3 +73,12 @@ DamageRect Damage::bounds() const {
   for (const DamageRect& r : rects) b = unite(b, r);
   return b;
 }
+
+Image imagePart(Image& image, const DamageRect& r) {
+  Image part;
+  part.width = r.x1 - r.x0;
+  part.height = r.y1 - r.y0;
+  part.pitch = image.pitch;
+  part.pixels = image.row(r.y0) + r.x0;
+  return part;
+}

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/image.h"
+
 // A rectangle of pixels, half-open: x0 <= x < x1, y0 <= y < y1.
 struct DamageRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -13,6 +15,9 @@ struct DamageRect {
 DamageRect unite(const DamageRect& a, const DamageRect& b);
 DamageRect intersect(const DamageRect& a, const DamageRect& b);
 DamageRect offsetRect(const DamageRect& r, int dx, int dy);
+// The part of the image inside r (which lies within it), sharing its pixels: drawing there at
+// coordinates moved by (-r.x0, -r.y0) is drawing on the image clipped to r.
+Image imagePart(Image& image, const DamageRect& r);
 
 // What changed on a picture since it was last shown: a short list of rectangles. Rectangles
 // that overlap, touch, or would waste little as one are merged, so a stroke or a moved panel

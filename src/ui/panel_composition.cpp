@@ -20,16 +20,6 @@ PanelShown shownNow(const Panel& p, size_t depth) {
   return s;
 }
 
-// The part of the screen inside r, as an Image of its own sharing the screen's pixels.
-Image screenPart(Image& screen, const DamageRect& r) {
-  Image part;
-  part.width = r.x1 - r.x0;
-  part.height = r.y1 - r.y0;
-  part.pitch = screen.pitch;
-  part.pixels = screen.row(r.y0) + r.x0;
-  return part;
-}
-
 }  // namespace
 
 void drawPanels(PanelSet& set) {
@@ -51,7 +41,7 @@ void drawPanels(PanelSet& set) {
   }
   dirty.clipTo(frame->width, frame->height);
   for (const DamageRect& r : dirty.rects) {
-    Image part = screenPart(*frame, r);
+    Image part = imagePart(*frame, r);
     fillImage(&part, screen().background);
     for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(&part, set.panels[set.zOrder[pos]], -r.x0, -r.y0);
   }
