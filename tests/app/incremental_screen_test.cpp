@@ -80,7 +80,7 @@ Session randomSession(uint64_t seed) {
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
   const std::vector<std::string> anyKeys = {"a", "b", "r", "t", "x", "y", "n", "1", "5", "\r", "\x08", "+", "-"};
   for (int n = 0; n < kActions; ++n) {
-    const int roll = pick(0, 115);
+    const int roll = pick(0, 135);
     if (roll < 25) {
       action = "stroke on the canvas";
       drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
@@ -145,6 +145,27 @@ Session randomSession(uint64_t seed) {
     } else if (roll < 112) {
       action = "a click on the skeleton's frame strip";
       click(pick(2, 400), pick(459, 477));
+    } else if (roll >= 116 && roll < 120) {
+      action = "a skeleton view option switched";
+      // Bones, skin, pixel preview, mirrored reference, simple rotation, play: the timeline
+      // panel's check boxes, with the panel brought forward by its title strip first.
+      const int boxes[][2] = {{573, 487}, {573, 507}, {573, 527}, {573, 547}, {573, 567}, {157, 595}};
+      click(pick(200, 700), 390);
+      const auto& b = boxes[pick(0, 5)];
+      click(b[0], b[1]);
+    } else if (roll >= 120 && roll < 128) {
+      action = "keys, aim or reference moves on the skeleton view";
+      const std::vector<std::string> viewKeys = {"z", "x", "c", "v", "a", "s", "e", "r", "q", "w", "i", "j", "k", "l"};
+      click(pick(200, 700), 10);
+      for (int i = pick(1, 3); i > 0; --i) keys({viewKeys[size_t(pick(0, int(viewKeys.size()) - 1))]});
+      if (pick(0, 1)) drag(pick(100, 800), pick(40, 370), pick(1, 3), 30, pick(0, 1) ? 2 : 3);
+    } else if (roll >= 128) {
+      action = "a skin part painted";
+      // Near the middle of the canvas, where the part (the document's cell) lies, with the
+      // pencil; now and then on another part first.
+      click(pick(830, 1070), 10);
+      keys({pick(0, 2) ? "p" : pick(0, 1) ? "," : "."});
+      drag(pick(905, 995), pick(255, 345), pick(1, 4), 8);
     } else {
       action = "a selection made on the canvas, then another tool";
       click(pick(830, 1070), 10);
@@ -193,6 +214,9 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
   fs::remove_all(work);
   fs::create_directories(work);
   fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "gui", work / "gui", fs::copy_options::recursive);
+  // The shipped skeleton, skin and walk, as a user's working folder holds them: the skeleton
+  // editor then shows parts that painting changes.
+  fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "data", work, fs::copy_options::recursive);
   fs::current_path(work);
 
   std::vector<uint64_t> hashes;
