@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ constexpr int W = 1280, H = 720;  // the monitor's work area: the window and the
 #if defined(NDEBUG)
 constexpr int kActions = 400;
 #else
-constexpr int kActions = 150;  // the sanitizer build: a shorter session
+constexpr int kActions = 100;  // the sanitizer build: a shorter session (the skeleton editor draws a real skin)
 #endif
 
 struct Session {
@@ -188,18 +189,15 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h * 0xFF51AFD7ED558CCDull;
 }
 
-// What the window shows: its pixels and its shape. Every pixel weighs by its own odd
-// factor, so a change anywhere changes the sum (and the sum is quick to take).
+// What the window shows: its pixels and its shape. Each row's bytes are hashed whole (by the
+// standard library's byte hash, quick in the sanitizer build too), so a change anywhere
+// changes the result.
 uint64_t windowHash(const ScriptedBackend& b) {
   uint64_t h = 1469598103934665603ull;
   if (b.lastFrame) {
-    uint64_t weight = 1;
     for (int y = 0; y < b.lastFrame->height; ++y) {
-      const uint32_t* row = b.lastFrame->row(y);
-      uint64_t sum = 0;
-      for (int x = 0; x < b.lastFrame->width; ++x) sum += uint64_t(row[x]) * (weight + 2 * uint64_t(x));
-      h = mix(h, sum);
-      weight += 2 * uint64_t(b.lastFrame->width);
+      const std::string_view row(reinterpret_cast<const char*>(b.lastFrame->row(y)), size_t(b.lastFrame->width) * 4);
+      h = mix(h, std::hash<std::string_view>{}(row));
     }
   }
   for (const ShapeRect& r : b.shape) h = mix(mix(h, uint64_t(r.x) << 32 | uint32_t(r.y)), uint64_t(r.width) << 32 | uint32_t(r.height));
