@@ -11,6 +11,7 @@
 #include "ui/panel_input_key.h"
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
+#include "raster/scaled_blit.h"
 
 namespace {
 // The graphics layer's per-pixel alpha blend, d + floor((s - d) * sA / 256) on all four
@@ -152,16 +153,14 @@ void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overl
   if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
-  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, 0.0f, false, false,
-                         false, 255);
+  scaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, false, false, false, 255);
 }
 
 void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
   if (!panel.image || !d.viewImage || !usableZoom(d)) return;
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
-  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, 0.0f, false, false, false,
-                         alpha);
+  scaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, false, false, false, alpha);
 }
 
 // The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
