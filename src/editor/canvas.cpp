@@ -99,7 +99,8 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   if (pass.editable) fillImage(document.selectionPreview, kBlankPixel);
   if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
   drawCursorPreviews(pass);
-  if (pass.editable) composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
-  redrawCanvasPanel(document, panel, overlay, pass.editable);
+  DamageRect viewWritten;
+  if (pass.editable) viewWritten = composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
+  redrawCanvasPanel(document, panel, overlay, pass.editable, &viewWritten);
   handleHistoryKeys(document, panel.lastKey);
 }
