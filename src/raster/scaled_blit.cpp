@@ -140,6 +140,22 @@ int32_t nextWhere(const uint32_t* row, int32_t from, int32_t end) {
 #if defined(__SSE2__)
   const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i zero = _mm_setzero_si128();
+  // Sixteen at a time while none of them ends the run (long runs are the common case).
+  for (; i + 16 <= end; i += 16) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(row + i);
+    const __m128i a0 = _mm_loadu_si128(p), a1 = _mm_loadu_si128(p + 1);
+    const __m128i a2 = _mm_loadu_si128(p + 2), a3 = _mm_loadu_si128(p + 3);
+    bool passes;
+    if (Shown) {
+      const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3)), alphaBits);
+      passes = _mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF;
+    } else {
+      auto shown = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, alphaBits), zero); };
+      const __m128i hidden = _mm_or_si128(_mm_or_si128(shown(a0), shown(a1)), _mm_or_si128(shown(a2), shown(a3)));
+      passes = _mm_movemask_epi8(hidden) == 0;
+    }
+    if (!passes) break;
+  }
   for (; i + 4 <= end; i += 4) {
     const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), alphaBits);
     int hidden = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)));
