@@ -152,11 +152,18 @@ DamageRect panelPartOfView(const Document& d, const Panel& panel, const DamageRe
           at(std::ceil(left + part.x1 * zoom + margin)), at(std::ceil(top + part.y1 * zoom + margin))};
 }
 
-void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overlay, const DamageRect& clip) {
-  if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
+// With `under`, the clip is cleared to that colour first (in the same pass where the picture lies).
+void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overlay, const DamageRect& clip,
+                     const uint32_t* under = nullptr) {
+  if (!panel.image) return;
+  if (!overlay.displayImage || !usableZoom(d)) {
+    if (under && !clip.empty()) fillBox(panel.image, clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1, *under);
+    return;
+  }
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
-  scaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, false, false, false, 255);
+  scaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, false, false, false, 255,
+                   under);
 }
 
 void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
@@ -217,8 +224,8 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
     }
     panel.drawnKey = std::move(inputs);
     if (part.empty()) return;
-    fillBox(panel.image, part.x0, part.y0, part.x1 - 1, part.y1 - 1, kPanelClearColour);
-    drawReferenceIn(d, panel, overlay, part);
+    const uint32_t clear = kPanelClearColour;
+    drawReferenceIn(d, panel, overlay, part, &clear);
     if (viewShown) drawViewIn(d, panel, part);
     markPanelDirty(panel, part);
     return;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/draw.h"
 #include "raster/blend.h"
 #include "raster/rotate_scale_blit.h"
 
@@ -229,21 +230,16 @@ void combineRun(uint32_t* d, const uint32_t* s, int32_t count, const Combine& c)
   for (; i < count; ++i) combinePixel(s[i], d[i], c);
 }
 
-}  // namespace
-
-void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX, int32_t centreY,
-                      const Image* source, float scaleX, float scaleY, bool flipX, bool flipY, bool keyTransparent,
-                      int32_t alpha) {
-  if (!target) {
-    rotateScaleBlitClipped(target, clipRect, centreX, centreY, source, scaleX, scaleY, 0.0f, flipX, flipY,
-                           keyTransparent, alpha);
-    return;
-  }
-  Image& dst = *target;
-  if (!dst.pixels || !source || !source->pixels) return;
-  if (dst.width < 4 || dst.height < 4 || source->width < 2 || source->height < 2) return;
+// Draws as the general blit does within clip (which lies inside the target) and gives the
+// rectangle of the rows and columns it dealt with; with `under`, each pixel there is drawn
+// as if that colour had been filled in first.
+DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int32_t centreY, const Image* source,
+                        float scaleX, float scaleY, bool flipX, bool flipY, bool keyTransparent, int32_t alpha,
+                        const uint32_t* under) {
+  if (clip.empty() || !source || !source->pixels) return {};
+  if (dst.width < 4 || dst.height < 4 || source->width < 2 || source->height < 2) return {};
   alpha = std::clamp(alpha, 0, 255);
-  if (alpha == 0) return;
+  if (alpha == 0) return {};
   if (!(scaleX >= 0.001f)) scaleX = 0.001f;
   if (!(scaleY >= 0.001f)) scaleY = 0.001f;
 
@@ -259,17 +255,15 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
   const float topY = std::floor(-halfH + static_cast<float>(centreY));
   const float bottomY = std::floor(+halfH + static_cast<float>(centreY));
   for (float p : {leftX, rightX, topY, bottomY})
-    if (!(std::fabs(p) <= kMaxPosition)) return;
+    if (!(std::fabs(p) <= kMaxPosition)) return {};
   const float targetW = static_cast<float>(dst.width), targetH = static_cast<float>(dst.height);
-  if (topY == bottomY || topY >= targetH || bottomY < 0.0f) return;
-  if (leftX == rightX || leftX >= targetW || rightX < 0.0f) return;
-  const DamageRect clip = intersect(clipRect, {0, 0, dst.width, dst.height});
-  if (clip.empty()) return;
+  if (topY == bottomY || topY >= targetH || bottomY < 0.0f) return {};
+  if (leftX == rightX || leftX >= targetW || rightX < 0.0f) return {};
 
   // One span for every row.
   float xStart = std::nearbyint(leftX + 0.5f);
   float xEnd = std::nearbyint(rightX - 0.5f);
-  if (xStart >= targetW || xEnd < 0.0f || xStart == xEnd) return;
+  if (xStart >= targetW || xEnd < 0.0f || xStart == xEnd) return {};
   const float du = (rightU - leftU) / (xEnd - xStart);
   const int32_t uMax = source->width - 1, vMax = source->height - 1;
   int32_t u;
@@ -280,7 +274,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
     u = texel(leftU, uMax);
   }
   if (xEnd > targetW) xEnd = targetW;
-  if (xEnd <= xStart) return;
+  if (xEnd <= xStart) return {};
   int32_t uStep, uFrac, uAcc = 0;
   splitStep(du, uStep, uFrac);
   int32_t x0 = static_cast<int32_t>(xStart);
@@ -289,7 +283,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
     u = advanceTexel(u, uStep, uFrac, clip.x0 - x0, uMax, uAcc);
     x0 = clip.x0;
   }
-  if (x1 <= x0) return;
+  if (x1 <= x0) return {};
   const int32_t count = x1 - x0;
   std::vector<int32_t> col(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
@@ -344,7 +338,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
     const int32_t reachCount = hi - lo + 1;
     int32_t a = nextWhere<true>(reach, 0, reachCount);
     if (a == reachCount) {
-      copiedV = -1;
+      if (under) std::fill_n(out, count, *under);
       continue;
     }
     if (tv != gatheredV) {
@@ -357,6 +351,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
       continue;
     }
     copiedV = -1;
+    if (under) std::fill_n(out, count, *under);
     int32_t b = nextWhere<false>(reach, a, reachCount);
     for (;;) {
       const auto [i0, i1] = columnsOf(a, b);
@@ -367,4 +362,33 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
       b = nextWhere<false>(reach, a, reachCount);
     }
   }
+  return {x0, std::max(static_cast<int32_t>(topY), clip.y0), x1, yEnd};
+}
+
+void fillRect(Image& image, const DamageRect& r, uint32_t colour) {
+  for (int32_t y = r.y0; y < r.y1; ++y) std::fill_n(image.row(y) + r.x0, r.x1 - r.x0, colour);
+}
+
+}  // namespace
+
+void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX, int32_t centreY,
+                      const Image* source, float scaleX, float scaleY, bool flipX, bool flipY, bool keyTransparent,
+                      int32_t alpha, const uint32_t* under) {
+  if (!target) {
+    if (under) fillBox(target, clipRect.x0, clipRect.y0, clipRect.x1 - 1, clipRect.y1 - 1, *under);
+    rotateScaleBlitClipped(target, clipRect, centreX, centreY, source, scaleX, scaleY, 0.0f, flipX, flipY,
+                           keyTransparent, alpha);
+    return;
+  }
+  if (!target->pixels) return;
+  const DamageRect clip = intersect(clipRect, {0, 0, target->width, target->height});
+  DamageRect drawn = drawUnturned(*target, clip, centreX, centreY, source, scaleX, scaleY, flipX, flipY,
+                                  keyTransparent, alpha, under);
+  if (!under || clip.empty()) return;
+  // The rest of the clip: the bands above and below what was drawn, and beside it.
+  if (drawn.empty()) drawn = {clip.x0, clip.y0, clip.x0, clip.y0};
+  fillRect(*target, {clip.x0, clip.y0, clip.x1, drawn.y0}, *under);
+  fillRect(*target, {clip.x0, drawn.y1, clip.x1, clip.y1}, *under);
+  fillRect(*target, {clip.x0, drawn.y0, drawn.x0, drawn.y1}, *under);
+  fillRect(*target, {drawn.x1, drawn.y0, clip.x1, drawn.y1}, *under);
 }

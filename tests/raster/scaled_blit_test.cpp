@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 #include "raster/scaled_blit.h"
 #include "raster_test_util.h"
@@ -68,10 +69,14 @@ TEST(ScaledBlit, EqualsTheGeneralBlitOverZoomsOffsetsClipsMirrorsAndOpacities) {
         ImagePtr fast = makeImage(70, 50);
         for (int y = 0; y < 50; ++y)
           for (int x = 0; x < 70; ++x) fast->row(y)[x] = general->row(y)[x];
+        // Now and then with the clip cleared first, which the fast blit does in the same pass.
+        const bool cleared = random() % 2 == 0;
+        const uint32_t clear = random() % 2 ? 0xFF191919 : 0x40102030;
+        if (cleared) fillBox(general.get(), clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1, clear);
         rotateScaleBlitClipped(general.get(), clip, cx, cy, source.get(), scaleX, scaleY, 0.0f, flips & 1, flips & 2,
                                mode.keyed, mode.alpha);
         scaleBlitClipped(fast.get(), clip, cx, cy, source.get(), scaleX, scaleY, flips & 1, flips & 2, mode.keyed,
-                         mode.alpha);
+                         mode.alpha, cleared ? &clear : nullptr);
         for (int y = 0; y < 50; ++y)
           for (int x = 0; x < 70; ++x)
             ASSERT_EQ(fast->row(y)[x], general->row(y)[x]) << "at " << x << ", " << y << " source " << sw << " x "
@@ -93,13 +98,14 @@ TEST(ScaledBlit, EqualsTheGeneralBlitForTheCanvasAtItsZooms) {
     for (int x = 200 + y; x < 260 + y; ++x) view->row(y)[x] = 0xFE000000u | (uint32_t(random()) & 0xFFFFFFu);
   for (const float zoom : {1.0f, 2.0f, 3.0f, 4.0f, 0.4f, 1.2f, 2.6f}) {
     SCOPED_TRACE(zoom);
-    ImagePtr general = makeImage(900, 920, 0xFF191919), fast = makeImage(900, 920, 0xFF191919);
-    const DamageRect clip{7, 3, 880, 900};
+    ImagePtr general = makeImage(900, 920, 0xFF191919), fast = makeImage(900, 920, 0xFF2A2A2A);
+    const DamageRect clip{0, 0, 900, 920};
+    const uint32_t clear = 0xFF191919;
     const float half = float(double(zoom) / 2.0);
     for (Image* target : {general.get(), fast.get()}) {
       const bool isFast = target == fast.get();
       if (isFast) {
-        scaleBlitClipped(target, clip, 452, 461, reference.get(), half, half, false, false, false, 255);
+        scaleBlitClipped(target, clip, 452, 461, reference.get(), half, half, false, false, false, 255, &clear);
         scaleBlitClipped(target, clip, 452, 461, view.get(), zoom, zoom, false, false, false, 255);
       } else {
         rotateScaleBlitClipped(target, clip, 452, 461, reference.get(), half, half, 0.0f, false, false, false, 255);
