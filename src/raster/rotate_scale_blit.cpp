@@ -219,9 +219,22 @@ void blendRun(uint32_t* dst, int32_t count, const uint32_t* src, const BlitConte
 }
 
 // A span along one texel row at global alpha 255 with key transparency.
+// A magnified picture gives runs of columns on one texel: each run is judged once, skipped
+// when key-coloured, filled when opaque.
 void drawKeyedSpanOnRow(uint32_t* dst, int32_t count, const uint32_t* src, const int32_t* columns,
                         const BlitContext& ctx) {
-  for (int32_t i = 0; i < count; ++i) combine<false, true>(src[columns[i]], dst[i], ctx);
+  for (int32_t i = 0; i < count;) {
+    const int32_t texel = columns[i];
+    int32_t end = i + 1;
+    while (end < count && columns[end] == texel) ++end;
+    const uint32_t s = src[texel];
+    if ((s & 0x00FFFFFFu) != 0x00FF00FFu) {
+      if ((s >> 24) == 255) std::fill(dst + i, dst + end, s);
+      else
+        for (int32_t k = i; k < end; ++k) combine<false, true>(s, dst[k], ctx);
+    }
+    i = end;
+  }
 }
 
 // At global alpha 255, a texel row with see-through pixels: each pixel by its own alpha.

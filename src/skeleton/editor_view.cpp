@@ -184,6 +184,22 @@ std::shared_ptr<Image> drawPreview(SkeletonModule& m, const ViewContent& c) {
   return preview;
 }
 
+// The preview with the parts drawn again inside clip only: what a change of the parts' pixels
+// there can change.
+std::shared_ptr<Image> redrawPreviewIn(SkeletonModule& m, const ViewContent& c, const Image* kept, DamageRect clip) {
+  if (!kept) return drawPreview(m, c);
+  std::shared_ptr<Image> preview = sharedImage(copyImage(kept));
+  clip = intersect(clip, {0, 0, kPreviewSide, kPreviewSide});
+  if (!preview || clip.empty()) return preview;
+  Image part = imagePart(*preview, clip);
+  fillImage(&part, kKeyColour);
+  for (const ShownPart& p : c.parts) {
+    PartPlace place;
+    if (placePart(p.pose, 1.0, 60, 44, place)) drawPlacedPart(preview.get(), clip, p.picture, place, m.simpleRotation);
+  }
+  return preview;
+}
+
 int32_t previewX(const SkeletonModule& m) { return roundToInt(m.originX + 9 * m.zoom); }
 int32_t previewY(const SkeletonModule& m) { return roundToInt(m.originY + 25.5 * m.zoom); }
 
@@ -270,6 +286,8 @@ struct PictureChange {
 std::vector<PictureChange> notePictures(SkeletonModule& m, const ViewContent& c, bool full) {
   std::vector<ShownPartPicture> kept;
   std::vector<PictureChange> changes;
+  // Parts are shown, in the view or through the preview: a copy tells where painting changed one.
+  const bool keepCopies = c.partsInView || c.previewShown;
   for (const ShownPart& p : c.parts) {
     if (!p.picture) continue;
     bool seen = false;
@@ -287,9 +305,9 @@ std::vector<PictureChange> notePictures(SkeletonModule& m, const ViewContent& c,
       DamageRect changed{0, 0, p.picture->width, p.picture->height};
       if (!full && before && before->copy) changed = differingPart(*p.picture, before->copy.get());
       if (!changed.empty()) changes.push_back({p.picture, changed});
-      if (c.partsInView) now.copy = (before && before->copy && changed.empty()) ? before->copy : sharedImage(copyImage(p.picture));
+      if (keepCopies) now.copy = (before && before->copy && changed.empty()) ? before->copy : sharedImage(copyImage(p.picture));
     }
-    if (!c.partsInView) now.copy.reset();
+    if (!keepCopies) now.copy.reset();
     kept.push_back(std::move(now));
   }
   m.viewShown.pictures = std::move(kept);
@@ -330,7 +348,14 @@ void showSkeletonView(SkeletonModule& m, const OverlayWindow& overlay) {
   if (!full) {
     if (overlay.pictureVersion != shown.pictureVersion) clip = shown.reference;
     if (c.previewShown && !changes.empty()) {
-      std::shared_ptr<Image> fresh = drawPreview(m, c);
+      DamageRect reached;
+      for (const PictureChange& change : changes)
+        for (const ShownPart& p : c.parts) {
+          PartPlace place;
+          if (p.picture == change.picture && placePart(p.pose, 1.0, 60, 44, place))
+            reached = unite(reached, placedPartReach(p.picture, place, m.simpleRotation, change.changed));
+        }
+      std::shared_ptr<Image> fresh = redrawPreviewIn(m, c, preview.get(), reached);
       if (fresh) {
         const DamageRect changed = differingPart(*fresh, preview.get());
         clip = unite(clip, rotateScaleBlitReach(previewX(m), previewY(m), kPreviewSide, kPreviewSide,
