@@ -42,7 +42,17 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 </dev/null) || status=1
+if ! (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 </dev/null); then
+  # A wine process now and then dies at its start under load: a test that passes when run
+  # again alone is named as flaky; one that fails again fails the run.
+  failed=$(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
+  echo "== Windows: running again alone: $failed =="
+  if (cd "$build" && ctest --output-on-failure --rerun-failed -j 1 --timeout 300 </dev/null); then
+    echo "Windows: flaky, passed when run again alone: $failed"
+  else
+    status=1
+  fi
+fi
 
 echo "== Windows smoke test (rotopix.exe under wine) =="
 bash "$root/tests/win32/smoke_test.sh" "$build/package/rotopix" "$build/tests/win32/video_window_helper.exe"

@@ -26,6 +26,11 @@ leftover=$(find . -name '*.tmp' | tr '\n' ' ')
 [ -z "$leftover" ] || fail "temporary files left: $leftover"
 
 # Every format: the bytes of each file reach the disk before its final name does.
+# Seen only through strace; a sandbox that forbids tracing leaves this part unchecked.
+if ! strace -f -qq -e trace=fsync -o /dev/null true >/dev/null 2>&1; then
+  echo "SKIP: strace cannot trace here, so the flush order is not checked"
+  exit $((failures > 0 ? 1 : 77))
+fi
 for output in flushed.gif flushed.png flushed_folder; do
   fail_context=$output
   extra=()
