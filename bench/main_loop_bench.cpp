@@ -42,20 +42,16 @@ class AnsweringBackend : public Backend {
   bool openWindow(int w, int h, bool shaped, bool onTop) override { return real_.openWindow(w, h, shaped, onTop); }
   void moveWindow(int x, int y) override { real_.moveWindow(x, y); }
   void present(const Image& frame, bool keyAreaMayHaveChanged) override { real_.present(frame, keyAreaMayHaveChanged); }
-  bool nextKeyText(std::string& text) override {
-    std::string ignored;
-    while (real_.nextKeyText(ignored)) {
+  InputQueue& pendingInput() override {
+    // The keys and pointer of whoever runs the benchmark must not steer it; a close still ends it.
+    InputQueue& real = real_.pendingInput();
+    for (Event e; real.takeEvent(e);)
+      if (e.kind == EventKind::Close) input_.pushEvent(EventKind::Close, 0);
+    for (std::string ignored; real.takeKey(ignored);) {
     }
-    if (ready_.empty()) return false;
-    text = ready_;
+    if (!ready_.empty()) input_.pushKey(std::move(ready_));
     ready_.clear();
-    return true;
-  }
-  bool nextEvent(Event& event) override {
-    // The pointer of whoever runs the benchmark must not steer it; a close still ends it.
-    while (real_.nextEvent(event))
-      if (event.kind == EventKind::Close) return true;
-    return false;
+    return input_;
   }
   bool keyHeld(int) override { return false; }
   void sleep(int) override { nextAnswer(); }  // the pass's fixed 1 ms sleep is left out of the figures
@@ -75,6 +71,7 @@ class AnsweringBackend : public Backend {
   }
   SdlBackend& real_;
   std::string ready_;
+  InputQueue input_;
 };
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }

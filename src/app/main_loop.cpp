@@ -212,8 +212,9 @@ void toolsPanelTimed(RotopixState& s) {
 bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.middleHeld; }
 
 // Input, a held key or button, or a picture to copy: the pass has something new to work on.
+// Input held back for the next pass still waits, so that pass runs before the loop idles.
 bool passHasInput(RotopixState& s) {
-  return s.captureThisPass || inputWaiting() || inputHeldBack(s.input) || anyKeyHeld() || buttonHeld(s.input.mouse);
+  return s.captureThisPass || inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse);
 }
 
 // Nothing new and the state settled: a full pass would show the same screen again. A pass

@@ -4,16 +4,7 @@
 #include <string>
 #include "platform/damage.h"
 #include "platform/image.h"
-
-enum class EventKind { None, MouseMove, ButtonDown, ButtonUp, Close, Other };
-
-// One window event: mouse move (a = x, b = y), button press or release
-// (a = button: 1 left, 2 right, 4 middle; b = 1 when the pointer position at the change is
-// given in c, d), window close.
-struct Event {
-  EventKind kind = EventKind::None;
-  int32_t a = 0, b = 0, c = 0, d = 0;
-};
+#include "platform/input_queue.h"
 
 // The one small interface to the window system. SdlBackend is the real one;
 // ScriptedBackend plays a script for tests.
@@ -34,9 +25,13 @@ class Backend {
     present(framebuffer, true);
   }
 
-  // Key texts: one character for an ordinary key, 255 and the set-1 scan code for an extended one.
-  virtual bool nextKeyText(std::string& text) = 0;
-  virtual bool nextEvent(Event& event) = 0;
+  // The keys and events taken from the window system so far and not yet handed on, in the
+  // order they came; each call first gathers what has come since. Key texts: one character
+  // for an ordinary key, 255 and the set-1 scan code for an extended one.
+  virtual InputQueue& pendingInput() = 0;
+  // The oldest key text, or event, wherever it waits.
+  bool nextKeyText(std::string& text) { return pendingInput().takeKey(text); }
+  bool nextEvent(Event& event) { return pendingInput().takeEvent(event); }
   virtual bool keyHeld(int scancode) = 0;  // PC set-1 scan code
 
   virtual void sleep(int milliseconds) = 0;

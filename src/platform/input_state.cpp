@@ -8,19 +8,6 @@ void initInputState(InputState& input) { input = InputState{}; }
 
 void releaseInputState(InputState& input) { input.lastKey.clear(); }
 
-void pollKeys(InputState& input) {
-  input.lastKey = nextKeyText();
-  while (!nextKeyText().empty()) {
-  }
-  MouseState& m = input.mouse;
-  m.leftPressed = m.leftReleased = 0;
-  m.rightPressed = m.rightReleased = 0;
-  m.middlePressed = m.middleReleased = 0;
-  m.previousX = m.x;
-  m.previousY = m.y;
-  input.heldBackThisPass = false;
-}
-
 namespace {
 // A button event that carries its position (b = 1, at c, d) is where the pointer is, even when
 // no move event told us so (the pointer came back from over a see-through pixel).
@@ -49,6 +36,32 @@ bool secondChangeThisPass(const MouseState& m, const Event& e) {
   return false;
 }
 }  // namespace
+
+void pollKeys(InputState& input) {
+  MouseState& m = input.mouse;
+  m.leftPressed = m.leftReleased = 0;
+  m.rightPressed = m.rightReleased = 0;
+  m.middlePressed = m.middleReleased = 0;
+  m.previousX = m.x;
+  m.previousY = m.y;
+  input.lastKey.clear();
+  input.passKeyArrival = kNoPassKey;
+  InputQueue* queue = pendingInput();
+  if (!queue) return;
+  // The events before the key are this pass's, unless one of them waits for the next pass:
+  // the key then waits too, behind it. A copy of the mouse finds out, as pollEvent will.
+  MouseState ahead = m;
+  for (const InputItem& item : queue->items()) {
+    if (item.isKey) {
+      input.lastKey = item.key;
+      input.passKeyArrival = item.arrival;
+      queue->take(item.arrival);
+      return;
+    }
+    if (secondChangeThisPass(ahead, item.event)) return;
+    applyMouseEvent(ahead, item.event);
+  }
+}
 
 void applyMouseEvent(MouseState& m, const Event& e) {
   if (e.kind == EventKind::ButtonDown || e.kind == EventKind::ButtonUp) moveToButtonEvent(m, e);
@@ -92,21 +105,16 @@ void applyMouseEvent(MouseState& m, const Event& e) {
 }
 
 bool pollEvent(InputState& input) {
-  Event e;
-  if (input.heldBack.kind != EventKind::None) {
-    // Everything after a held-back event waits with it, so the order stays as it happened.
-    if (input.heldBackThisPass) return false;
-    e = input.heldBack;
-    input.heldBack = Event{};
-  } else if (!nextEvent(e)) {
-    return false;
-  }
+  InputQueue* queue = pendingInput();
+  if (!queue || queue->empty()) return false;
+  // A key not taken this pass holds back what came after it, as does this pass's own key.
+  const InputItem& next = queue->items().front();
+  if (next.isKey || next.arrival > input.passKeyArrival) return false;
+  const Event e = inFramebufferPixels(next.event);
+  // Everything after a held-back event waits with it, so the order stays as it happened.
+  if (secondChangeThisPass(input.mouse, e)) return false;
+  queue->popFront();
   if (e.kind == EventKind::Close) terminateProgram(0);
-  if (secondChangeThisPass(input.mouse, e)) {
-    input.heldBack = e;
-    input.heldBackThisPass = true;
-    return false;
-  }
   input.event = e;
   applyMouseEvent(input.mouse, e);
   return true;

@@ -14,6 +14,9 @@ struct MouseState {
   uint8_t middlePressed = 0, middleDown = 0, middleReleased = 0, middleHeld = 0;
 };
 
+// No key taken in the pass: nothing but a held-back event ends its events.
+constexpr uint64_t kNoPassKey = UINT64_MAX;
+
 // The program's one view of keyboard, mouse and window.
 struct InputState {
   int32_t windowX = 0, windowY = 0;
@@ -24,23 +27,23 @@ struct InputState {
   int32_t monitorIndex = 0;
   int32_t screenWidth = 0, screenHeight = 0;
   uintptr_t windowHandle = 0;
-  // A button's second change within one pass (its release after its press, or a new press
-  // after its release) waits here for the next pass, so a click shorter than a pass is
-  // still seen as a press in one pass and a release in the next.
-  Event heldBack;
-  bool heldBackThisPass = false;
+  // The arrival number of this pass's key: input that came after it waits for the next pass,
+  // so a key acts after everything that came before it and before everything after it.
+  uint64_t passKeyArrival = kNoPassKey;
 };
 
 void initInputState(InputState& input);
 void releaseInputState(InputState& input);
-// Once at the start of a pass: takes the first waiting key text and drops the rest.
+// Once at the start of a pass: takes the oldest waiting key text, unless a mouse event before
+// it waits for the next pass; the keys after it wait for the next passes.
+//
+// A button's second change within one pass (its release after its press, or a new press
+// after its release) waits for the next pass with everything after it, so a click shorter
+// than a pass is still seen as a press in one pass and a release in the next.
 void pollKeys(InputState& input);
-// Applies at most one window event; false when the queue was empty or the next event
-// belongs to the next pass.
+// Applies at most one window event; false when none waits or the next one belongs to the
+// next pass.
 bool pollEvent(InputState& input);
-// True while an event waits in the input for the next pass: a loop that sleeps until new
-// input arrives must run that pass first, or a quick click's release waits for the next event.
-inline bool inputHeldBack(const InputState& input) { return input.heldBack.kind != EventKind::None; }
 // Applies one event to a MouseState (what pollEvent does for the input's mouse).
 void applyMouseEvent(MouseState& mouse, const Event& event);
 // The centred message box of every prompt; drawn straight onto the screen.

@@ -150,16 +150,12 @@ void flushScreen() {
   if (gScreen.lockDepth == 0 && gScreen.dirty) presentNow();
 }
 
-std::string nextKeyText() {
+InputQueue* pendingInput() {
   flushScreen();
-  std::string text;
-  if (gScreen.backend && gScreen.backend->nextKeyText(text)) return text;
-  return {};
+  return gScreen.backend ? &gScreen.backend->pendingInput() : nullptr;
 }
 
-bool nextEvent(Event& event) {
-  flushScreen();
-  if (!gScreen.backend || !gScreen.backend->nextEvent(event)) return false;
+Event inFramebufferPixels(Event event) {
   if (event.kind == EventKind::MouseMove) {
     event.a = toFramebuffer(event.a, gScreen.scale);
     event.b = toFramebuffer(event.b, gScreen.scale);
@@ -168,6 +164,19 @@ bool nextEvent(Event& event) {
     event.c = toFramebuffer(event.c, gScreen.scale);
     event.d = toFramebuffer(event.d, gScreen.scale);
   }
+  return event;
+}
+
+std::string nextKeyText() {
+  std::string text;
+  if (InputQueue* q = pendingInput()) q->takeKey(text);
+  return text;
+}
+
+bool nextEvent(Event& event) {
+  InputQueue* q = pendingInput();
+  if (!q || !q->takeEvent(event)) return false;
+  event = inFramebufferPixels(event);
   return true;
 }
 

@@ -61,8 +61,13 @@ Damage takeScreenDrawnOutside();
 void flushScreen();
 
 // Keys and events (the screen is flushed first so prompts show while the program waits).
+// The oldest key text, or event, wherever it waits: what came around it stays.
 std::string nextKeyText();  // empty when none
 bool nextEvent(Event& event);
+// Everything waiting, in the order it came (nullptr without a back-end); the input state's
+// passes read it to keep keys in step with events. Events there are in window pixels.
+InputQueue* pendingInput();
+Event inFramebufferPixels(Event event);
 bool keyHeld(int scancode);
 int waitKey();            // blocks until a key, takes it and gives its character code
 void waitForKeyPress();   // blocks until a key is pressed, without taking it

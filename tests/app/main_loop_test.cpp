@@ -58,6 +58,42 @@ TEST_F(LoopTest, KeysActOnlyWhileTheCanvasIsInFront) {
   expectNear(zoom.values, {1.2, 1.4});  // from the end of the first pass
 }
 
+// Input that came within one pass acts in the order it came: every key reaches the panel
+// that was in front when it was typed, and none is lost.
+struct OrderCase {
+  const char* name;
+  std::vector<std::string> parts;  // "tools" and "canvas" are clicks there; anything else a key
+  double zoom;
+};
+class InputOrderTest : public LoopTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(InputOrderTest, KeysTypedAmongClicksReachThePanelInFrontWhenTyped) {
+  std::vector<ScriptedInput> input;
+  for (const std::string& part : GetParam().parts) {
+    if (part == "tools" || part == "canvas") {
+      input.push_back(part == "tools" ? Event{EventKind::MouseMove, kToolsX + 100, kToolsY + 340}
+                                      : Event{EventKind::MouseMove, 1000, 400});
+      input.push_back(Event{EventKind::ButtonDown, 1});
+      input.push_back(Event{EventKind::ButtonUp, 1});
+    } else {
+      input.push_back(part);
+    }
+  }
+  answerStartUp();
+  backend.addInOrder(input);
+  backend.addIdlePasses(int(input.size()));  // one change of a button per pass
+  escape();
+  run();
+  EXPECT_NEAR(state.document.zoom, GetParam().zoom, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePass, InputOrderTest,
+                         ::testing::Values(OrderCase{"TwoKeys", {"=", "="}, 1.4},
+                                           OrderCase{"ClicksAwayAndBackThenKeys", {"tools", "canvas", "=", "="}, 1.4},
+                                           OrderCase{"KeyClickAwayKey", {"=", "tools", "="}, 1.2},
+                                           OrderCase{"ClickAwayThenKey", {"tools", "="}, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoopTest, EscapeEndsTheLoopWithAnotherPanelInFront) {
   answerStartUp();
   clickToolsBackground();

@@ -206,6 +206,7 @@ TEST_F(AppTest, ProjectOpenedAtStartUpDrawsWithTheNewDocumentColours) {
   for (const bool byArgument : {true, false}) {
     SCOPED_TRACE(byArgument ? "argument" : "typed name");
     fs::remove_all(work / "saves");
+    fs::remove_all(work / "temp");  // or the first run's snapshots are offered for recovery
     makeProject("demo", 40, 30);
     backend.addKeys({"\r"});
     if (!byArgument) {

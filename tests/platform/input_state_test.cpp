@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/input_state.h"
@@ -51,9 +53,9 @@ TEST_F(InputStateTest, AClickShorterThanAPassIsAPressThenARelease) {
     EXPECT_EQ(flags[3], 1);
     // What followed the release waits with it.
     EXPECT_EQ(m.x, 30);
-    EXPECT_TRUE(inputHeldBack(input));
+    EXPECT_TRUE(backend.inputWaiting());
     pass();
-    EXPECT_FALSE(inputHeldBack(input));
+    EXPECT_FALSE(backend.inputWaiting());
     EXPECT_EQ(flags[0], 0);
     EXPECT_EQ(flags[1], 0);
     EXPECT_EQ(flags[2], 1);
@@ -109,6 +111,62 @@ TEST_F(InputStateTest, APressIsWhereItsEventSaysEvenWithoutAMove) {
   EXPECT_EQ(m.pressX, 120);
   EXPECT_EQ(m.fromX, 120);
   EXPECT_EQ(m.x, 200);
+}
+
+// What a pass saw of the left button and the keyboard, for comparing whole sequences.
+std::string seen(const InputState& input) {
+  std::string s;
+  if (input.mouse.leftPressed) s += "press ";
+  if (input.mouse.leftReleased) s += "release ";
+  if (!input.lastKey.empty()) s += "key " + input.lastKey + " ";
+  s += "at " + std::to_string(input.mouse.x);
+  return s;
+}
+
+// Keys and events that came within one pass reach the program in the order they came: one
+// key per pass, after the events before it, before the events after it; nothing is lost.
+TEST_F(InputStateTest, KeysKeepTheirPlaceAmongTheEvents) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptedInput> input;
+    std::vector<std::string> passes;
+  };
+  const std::vector<Case> cases = {
+      {"click then key", {move(5, 0), down(), up(), std::string("k")}, {"press at 5", "release key k at 5", "at 5"}},
+      {"two keys", {std::string("a"), std::string("b")}, {"key a at 0", "key b at 0", "at 0"}},
+      {"key then click", {std::string("k"), move(5, 0), down(), up()}, {"key k at 0", "press at 5", "release at 5"}},
+      {"key after a held-back release, move after it",
+       {down(), up(), std::string("k"), move(7, 0)},
+       {"press at 0", "release key k at 0", "at 7"}},
+      {"keys between the changes of a click",
+       {down(), std::string("a"), move(3, 0), up(), std::string("b")},
+       {"press key a at 0", "release key b at 3", "at 3"}},
+      {"double click then key",
+       {down(), up(), down(), up(), std::string("k")},
+       {"press at 0", "release at 0", "press at 0", "release key k at 0", "at 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    initInputState(input);
+    backend.addInOrder(c.input);
+    std::vector<std::string> passes;
+    for (size_t i = 0; i < c.passes.size(); ++i) {
+      pass();
+      passes.push_back(seen(input));
+    }
+    EXPECT_EQ(passes, c.passes);
+    EXPECT_FALSE(backend.inputWaiting());
+  }
+}
+
+// Prompts take keys wherever they wait, and leave the events where they were.
+TEST_F(InputStateTest, APromptTakesKeysPastWaitingEvents) {
+  backend.addInOrder({down(), up(), std::string("y"), move(9, 0)});
+  pass();
+  EXPECT_EQ(seen(input), "press at 0");
+  EXPECT_EQ(nextKeyText(), "y");
+  pass();
+  EXPECT_EQ(seen(input), "release at 9");
 }
 
 }  // namespace

@@ -118,6 +118,28 @@ TEST_F(OpenWindow, KeyMessagesGiveKeyTexts) {
   }
 }
 
+// Keys and mouse messages stay in the order they came; a held key's repeats are dropped
+// while a key still waits, so the program never falls behind a held key.
+TEST_F(OpenWindow, KeysAndMouseKeepTheirOrderAndRepeatsDoNotPileUp) {
+  const LPARAM repeat = keyParam(52) | LPARAM(1u << 30);
+  SendMessageA(window, WM_CHAR, 'a', keyParam(30));
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  SendMessageA(window, WM_CHAR, '.', repeat);
+  SendMessageA(window, WM_KEYDOWN, VK_LEFT, keyParam(0x4B, true) | LPARAM(1u << 30));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
+  SendMessageA(window, WM_CHAR, 'b', keyParam(48));
+  std::string order;
+  for (const InputItem& i : backend.pendingInput().items()) {
+    if (i.isKey) order += i.key;
+    if (i.event.kind == EventKind::ButtonDown) order += "D";
+    if (i.event.kind == EventKind::ButtonUp) order += "U";
+  }
+  EXPECT_EQ(order, "aDUb");
+  drainKeys(backend);
+  SendMessageA(window, WM_CHAR, '.', repeat);  // nothing waits now: the repeat counts
+  EXPECT_EQ(drainKeys(backend), ".|");
+}
+
 TEST_F(OpenWindow, HeldKeysBySetOneScanCodeWithBothTwinsSeparate) {
   SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29));        // left Ctrl
   SendMessageA(window, WM_KEYDOWN, VK_CONTROL, keyParam(29, true));  // right Ctrl

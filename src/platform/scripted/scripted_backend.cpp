@@ -46,6 +46,11 @@ void ScriptedBackend::addRelease(int x, int y, int button) {
   p.events.push_back({EventKind::ButtonUp, button});
 }
 
+void ScriptedBackend::addInOrder(std::vector<ScriptedInput> input) {
+  addPass();
+  script_.back().inOrder = std::move(input);
+}
+
 void ScriptedBackend::addHeld(const std::set<int>& scancodes, const std::vector<std::string>& keys) {
   ScriptedPass& p = addPass();
   p.held = scancodes;
@@ -90,20 +95,6 @@ void ScriptedBackend::presentRects(const Image& framebuffer, const Damage& damag
   if (onPresent) onPresent(framebuffer);
 }
 
-bool ScriptedBackend::nextKeyText(std::string& text) {
-  if (keys_.empty()) return false;
-  text = keys_.front();
-  keys_.pop_front();
-  return true;
-}
-
-bool ScriptedBackend::nextEvent(Event& event) {
-  if (events_.empty()) return false;
-  event = events_.front();
-  events_.pop_front();
-  return true;
-}
-
 bool ScriptedBackend::keyHeld(int scancode) { return held_.count(scancode) != 0; }
 
 void ScriptedBackend::beginPass() {
@@ -114,10 +105,14 @@ void ScriptedBackend::beginPass() {
     if (idlePassLimit > 0 && ++idlePasses_ > idlePassLimit) throw ScriptExhausted{};
     return;
   }
-  ScriptedPass p = std::move(script_.front());
+  QueuedPass p = std::move(script_.front());
   script_.pop_front();
-  for (auto& k : p.keys) keys_.push_back(k);
-  for (auto& e : p.events) events_.push_back(e);
+  for (const Event& e : p.events) input_.pushEvent(e.kind, e.a, e.b, e.c, e.d);
+  for (std::string& k : p.keys) input_.pushKey(std::move(k));
+  for (auto& item : p.inOrder) {
+    if (const Event* e = std::get_if<Event>(&item)) input_.pushEvent(e->kind, e->a, e->b, e->c, e->d);
+    else input_.pushKey(std::move(std::get<std::string>(item)));
+  }
   held_ = std::move(p.held);
 }
 
@@ -136,7 +131,7 @@ bool ScriptedBackend::waitForInput(int, intptr_t) {
 
 void ScriptedBackend::sleepUntilKey(int milliseconds) {
   // A wait for a key with nothing left to give would never end.
-  if (keys_.empty() && script_.empty() && !onPass) throw ScriptExhausted{};
+  if (input_.keyCount() == 0 && script_.empty() && !onPass) throw ScriptExhausted{};
   sleptMilliseconds += milliseconds;
   beginPass();
 }

@@ -3,16 +3,19 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 #include "platform/backend.h"
 #include "platform/key_mask.h"
 
-// What the user does during one pass: keys typed, window events, keys held.
+// What the user does during one pass: keys typed, window events (which come first), keys held.
 struct ScriptedPass {
   std::vector<std::string> keys;
   std::vector<Event> events;
   std::set<int> held;  // PC set-1 scan codes held during the pass
 };
+// A key text or a window event, for a pass that gives them in a certain order.
+using ScriptedInput = std::variant<Event, std::string>;
 
 // Thrown by terminate() so an in-process run ends where the real one would exit.
 struct ScriptedExit {
@@ -40,13 +43,14 @@ class ScriptedBackend : public Backend {
   void addRelease(int x, int y, int button = 1);
   // One pass with keys held (PC set-1 scan codes) and, optionally, key texts.
   void addHeld(const std::set<int>& scancodes, const std::vector<std::string>& keys = {});
+  // One pass of keys and events in this order.
+  void addInOrder(std::vector<ScriptedInput> input);
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
-  bool nextKeyText(std::string& text) override;
-  bool nextEvent(Event& event) override;
+  InputQueue& pendingInput() override { return input_; }
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;
@@ -54,7 +58,7 @@ class ScriptedBackend : public Backend {
   int64_t nowMs() override { return sleptMilliseconds; }
   // A wait for input begins the next pass of the script, as a sleep does.
   bool waitForInput(int milliseconds, intptr_t alsoWakeOn) override;
-  bool inputWaiting() override { return !keys_.empty() || !events_.empty(); }
+  bool inputWaiting() override { return !input_.empty(); }
   bool anyKeyHeld() override { return !held_.empty(); }
   uintptr_t nativeHandle() override { return 0x5C41; }
   void takeFocus() override { ++focusTaken; }
@@ -85,10 +89,12 @@ class ScriptedBackend : public Backend {
   int idlePassLimit = 0;
 
  private:
+  struct QueuedPass : ScriptedPass {
+    std::vector<ScriptedInput> inOrder;  // after the pass's events and keys
+  };
   void beginPass();
-  std::deque<ScriptedPass> script_;
-  std::deque<std::string> keys_;
-  std::deque<Event> events_;
+  std::deque<QueuedPass> script_;
+  InputQueue input_;
   std::set<int> held_;
   int idlePasses_ = 0;
 };

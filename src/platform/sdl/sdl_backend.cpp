@@ -80,7 +80,9 @@ struct SdlBackend::State : InputQueue {
 #endif
   }
 
-  void take(const SDL_Event& e) {
+  bool keyRepeats = false;  // the latest key-down was the window system's repeat of a held key
+
+  void queue(const SDL_Event& e) {
     switch (e.type) {
       case SDL_SYSWMEVENT: noteNativeEvent(e.syswm.msg); break;
       case SDL_QUIT: pushEvent(EventKind::Close, 0); break;
@@ -90,10 +92,12 @@ struct SdlBackend::State : InputQueue {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window) SDL_UpdateWindowSurface(window);
         break;
       case SDL_KEYDOWN:
-        pushKey(keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod));
+        // The typed text of a key press follows its key-down, so it repeats when that does.
+        keyRepeats = e.key.repeat != 0;
+        pushKey(keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod), keyRepeats);
         break;
       case SDL_TEXTINPUT:
-        for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t));
+        for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t), keyRepeats);
         break;
       case SDL_MOUSEMOTION: {
         int x = e.motion.x, y = e.motion.y;
@@ -119,7 +123,7 @@ struct SdlBackend::State : InputQueue {
 
   void pump() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) take(e);
+    while (SDL_PollEvent(&e)) queue(e);
   }
 
   void sendShape() {
@@ -268,14 +272,9 @@ void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
   SDL_UpdateWindowSurfaceRects(s.window, sdlRects.data(), int(sdlRects.size()));
 }
 
-bool SdlBackend::nextKeyText(std::string& text) {
+InputQueue& SdlBackend::pendingInput() {
   state_->pump();
-  return state_->popKey(text);
-}
-
-bool SdlBackend::nextEvent(Event& event) {
-  state_->pump();
-  return state_->popEvent(event);
+  return *state_;
 }
 
 bool SdlBackend::keyHeld(int scancode) {
@@ -301,7 +300,7 @@ void SdlBackend::sleepUntilKey(int milliseconds) {
   const Uint64 deadline = SDL_GetTicks64() + Uint64(std::max(milliseconds, 0));
   for (;;) {
     s.pump();
-    if (!s.keys.empty()) return;
+    if (s.keyCount() > 0) return;
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     SDL_WaitEventTimeout(nullptr, int(deadline - now));
@@ -320,7 +319,7 @@ bool SdlBackend::waitForInput(int milliseconds, intptr_t alsoWakeOn) {
   }
   for (;;) {
     s.pump();
-    if (!s.keys.empty() || !s.events.empty()) return true;
+    if (!s.empty()) return true;
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return false;
     const int left = int(deadline - now);
@@ -340,7 +339,7 @@ bool SdlBackend::inputWaiting() {
   State& s = *state_;
   if (!s.ok) return false;
   s.pump();
-  return !s.keys.empty() || !s.events.empty();
+  return !s.empty();
 }
 
 bool SdlBackend::anyKeyHeld() {

@@ -202,14 +202,9 @@ void Win32Backend::presentRects(const Image& frame, const Damage& damage) {
   if (!rects.empty()) UpdateWindow(s.window);
 }
 
-bool Win32Backend::nextKeyText(std::string& text) {
+InputQueue& Win32Backend::pendingInput() {
   state_->pump();
-  return state_->popKey(text);
-}
-
-bool Win32Backend::nextEvent(Event& event) {
-  state_->pump();
-  return state_->popEvent(event);
+  return *state_;
 }
 
 bool Win32Backend::keyHeld(int scancode) {
@@ -238,7 +233,7 @@ void Win32Backend::sleepUntilKey(int milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     s.pump();
-    if (!s.keys.empty()) return;
+    if (s.keyCount() > 0) return;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
@@ -251,7 +246,7 @@ bool Win32Backend::waitForInput(int milliseconds, intptr_t) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     s.pump();
-    if (!s.keys.empty() || !s.events.empty()) return true;
+    if (!s.empty()) return true;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -262,7 +257,7 @@ bool Win32Backend::waitForInput(int milliseconds, intptr_t) {
 bool Win32Backend::inputWaiting() {
   State& s = *state_;
   s.pump();
-  return !s.keys.empty() || !s.events.empty();
+  return !s.empty();
 }
 
 bool Win32Backend::anyKeyHeld() {

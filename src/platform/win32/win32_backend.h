@@ -18,8 +18,7 @@ class Win32Backend : public Backend {
   void moveWindow(int x, int y) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
-  bool nextKeyText(std::string& text) override;
-  bool nextEvent(Event& event) override;
+  InputQueue& pendingInput() override;
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
   void sleepUntilKey(int milliseconds) override;

@@ -19,6 +19,9 @@ void buttonEvent(Win32Backend::State& s, HWND window, EventKind kind, int button
   }
 }
 
+// Bit 30 of a key message: the key was already down, so this is the system's repeat.
+bool repeatedKey(LPARAM keyData) { return (uint32_t(keyData) >> 30) & 1u; }
+
 }  // namespace
 
 LRESULT CALLBACK gestureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -41,7 +44,7 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       s->held[heldKeySlot(virtualKey, uint32_t(lParam))] = true;
-      s->pushKey(keyTextForKeyDown(virtualKey));
+      s->pushKey(keyTextForKeyDown(virtualKey), repeatedKey(lParam));
       // Alt+F4 goes on to the default handling, which closes; F10 must not open a menu.
       if (message == WM_SYSKEYDOWN && virtualKey != VK_F10) break;
       return 0;
@@ -51,7 +54,7 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       if (message == WM_SYSKEYUP && virtualKey != VK_F10) break;
       return 0;
     case WM_CHAR:
-      s->pushKey(keyTextForChar(unsigned(wParam)));
+      s->pushKey(keyTextForChar(unsigned(wParam)), repeatedKey(lParam));
       return 0;
     case WM_SYSCHAR:
       return 0;  // no menu to search for a mnemonic
