@@ -17,6 +17,13 @@ struct ViewChanges {
   const Image* committedCell = nullptr;
   uint64_t committedFrom = 0, committedTo = 0;
   DamageRect committed;
+  // A working Image (of working version `version`) known to hold its clear value outside
+  // `drawn`, so that clearing it again clears only there. Unknown while `of` is null.
+  struct ClearedOutside {
+    const Image* of = nullptr;
+    uint64_t version = 0;
+    DamageRect drawn;
+  } strokeLayer, selectionPreview;
 };
 
 // A stroke wrote `part` of the cell, which went from revision `before` to `after`.

@@ -9,6 +9,7 @@
 #include "editor/drawing_tools.h"
 #include "editor/history.h"
 #include "editor/move_tool.h"
+#include "editor/view_part.h"
 #include "editor/selection.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
@@ -91,15 +92,16 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   pass.active = panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
   pass.editable = documentEditable(document);
 
-  if (pass.editable) fillImage(document.strokeLayer, kKeyColour);
+  if (pass.editable) clearStrokeLayer(document);
   readCanvasMouse(pass, input);
   drainMouseEvents(pass, input);
   applyActiveCanvasSteps(pass);
 
-  if (pass.editable) fillImage(document.selectionPreview, kBlankPixel);
+  if (pass.editable) clearSelectionPreview(document);
   if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
   drawCursorPreviews(pass);
-  if (pass.editable) composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
-  redrawCanvasPanel(document, panel, overlay, pass.editable);
+  DamageRect viewWritten;
+  if (pass.editable) viewWritten = composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
+  redrawCanvasPanel(document, panel, overlay, pass.editable, &viewWritten);
   handleHistoryKeys(document, panel.lastKey);
 }

@@ -11,6 +11,7 @@
 #include "ui/panel_input_key.h"
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
+#include "raster/scaled_blit.h"
 
 namespace {
 // The graphics layer's per-pixel alpha blend, d + floor((s - d) * sA / 256) on all four
@@ -118,19 +119,22 @@ void blitTintedFrames(Document& d, const std::vector<TintedFrame>& frames) {
 }  // namespace
 
 namespace {
-// The view pixels that differ from the copy kept of them (the copy is brought up to date).
-DamageRect changedViewPart(const Image& view, Image& kept) {
+// The view pixels within `within` that differ from the copy kept of them (the copy is
+// brought up to date).
+DamageRect changedViewPart(const Image& view, Image& kept, const DamageRect& within) {
   DamageRect changed;
-  const int w = view.width;
-  for (int y = 0; y < view.height; ++y) {
-    const uint32_t* is = view.row(y);
-    uint32_t* was = kept.row(y);
+  const DamageRect part = intersect(within, {0, 0, view.width, view.height});
+  if (part.empty()) return changed;
+  const int w = part.x1 - part.x0;
+  for (int y = part.y0; y < part.y1; ++y) {
+    const uint32_t* is = view.row(y) + part.x0;
+    uint32_t* was = kept.row(y) + part.x0;
     if (std::memcmp(is, was, size_t(w) * 4) == 0) continue;
     int x0 = 0, x1 = w;
     while (is[x0] == was[x0]) ++x0;
     while (is[x1 - 1] == was[x1 - 1]) --x1;
     std::memcpy(was + x0, is + x0, size_t(x1 - x0) * 4);
-    changed = unite(changed, {x0, y, x1, y + 1});
+    changed = unite(changed, {part.x0 + x0, y, part.x0 + x1, y + 1});
   }
   return changed;
 }
@@ -148,20 +152,25 @@ DamageRect panelPartOfView(const Document& d, const Panel& panel, const DamageRe
           at(std::ceil(left + part.x1 * zoom + margin)), at(std::ceil(top + part.y1 * zoom + margin))};
 }
 
-void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overlay, const DamageRect& clip) {
-  if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
+// With `under`, the clip is cleared to that colour first (in the same pass where the picture lies).
+void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overlay, const DamageRect& clip,
+                     const uint32_t* under = nullptr) {
+  if (!panel.image) return;
+  if (!overlay.displayImage || !usableZoom(d)) {
+    if (under && !clip.empty()) fillBox(panel.image, clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1, *under);
+    return;
+  }
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
-  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, 0.0f, false, false,
-                         false, 255);
+  scaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, false, false, false, 255,
+                   under);
 }
 
 void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
   if (!panel.image || !d.viewImage || !usableZoom(d)) return;
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
-  rotateScaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, 0.0f, false, false, false,
-                         alpha);
+  scaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, false, false, false, alpha);
 }
 
 // The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
@@ -190,7 +199,8 @@ std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const O
 }
 }  // namespace
 
-void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& overlay, bool viewShown) {
+void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& overlay, bool viewShown,
+                       const DamageRect* viewWritten) {
   if (!panel.image) return;
   const DamageRect whole{0, 0, panel.image->width, panel.image->height};
   const bool viewUsable = viewShown && d.viewImage && usableZoom(d);
@@ -208,13 +218,14 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
   if ((inputs == panel.drawnKey || newPicture) && (!viewUsable || keptView)) {
     DamageRect part = newPicture ? intersect(panelPartOfReference(d, panel, overlay), whole) : DamageRect{};
     if (viewUsable) {
-      const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom);
+      const DamageRect written = viewWritten ? *viewWritten : DamageRect{0, 0, d.viewImage->width, d.viewImage->height};
+      const DamageRect changed = changedViewPart(*d.viewImage, *panel.drawnFrom, written);
       if (!changed.empty()) part = unite(part, intersect(panelPartOfView(d, panel, changed), whole));
     }
     panel.drawnKey = std::move(inputs);
     if (part.empty()) return;
-    fillBox(panel.image, part.x0, part.y0, part.x1 - 1, part.y1 - 1, kPanelClearColour);
-    drawReferenceIn(d, panel, overlay, part);
+    const uint32_t clear = kPanelClearColour;
+    drawReferenceIn(d, panel, overlay, part, &clear);
     if (viewShown) drawViewIn(d, panel, part);
     markPanelDirty(panel, part);
     return;
@@ -245,7 +256,7 @@ void composeViewByBlits(Document& d, bool onionSkin) {
   blitAlpha(view, d.selectionPreview, 0, 0);
 }
 
-void composeView(Document& d, bool onionSkin, bool previewDrawn) {
+DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
   const std::vector<const Image*> layers = viewLayers(d, onionSkin);
   const std::vector<TintedFrame> tinted = tintedFrames(d, onionSkin);
   auto sized = [&](const Image* c) { return documentSized(d, c); };
@@ -253,12 +264,12 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
   for (const TintedFrame& t : tinted) allSized = allSized && std::all_of(t.layers.begin(), t.layers.end(), sized);
   if (!allSized) {
     composeViewByBlits(d, onionSkin);
-    return;
+    return d.viewImage ? DamageRect{0, 0, d.viewImage->width, d.viewImage->height} : DamageRect{};
   }
   // Only where the view can differ from its last composition.
   const DamageRect part = viewPartToCompose(d, onionSkin, previewDrawn);
   const int x0 = part.x0, w = part.x1 - part.x0;
-  if (part.empty()) return;
+  if (part.empty()) return part;
   // Row by row, every step on one row while it is in the cache, instead of a sweep over the
   // whole view per step. A preview that was only cleared this pass is blank, and blending
   // blank changes nothing.
@@ -277,6 +288,7 @@ void composeView(Document& d, bool onionSkin, bool previewDrawn) {
     blendRow(view, d.selectionOutline->row(y) + x0, w);
     if (previewDrawn) blendRow(view, d.selectionPreview->row(y) + x0, w);
   }
+  return part;
 }
 
 void drawView(const Document& d, Panel& panel) {

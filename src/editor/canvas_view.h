@@ -13,8 +13,9 @@ void drawReference(const Document& document, Panel& panel, const OverlayWindow& 
 // the document's onionTinted the previous frame in red and the next in blue), the
 // current frame's layers from the last to layer 0, the stroke layer (keyed), then the
 // selection outline and, when drawn this pass, the selection preview, blended.
-// Needs an editable document.
-void composeView(Document& document, bool onionSkin, bool previewDrawn);
+// Needs an editable document. Gives the part of viewImage it wrote (the whole when it could
+// not tell).
+DamageRect composeView(Document& document, bool onionSkin, bool previewDrawn);
 // The same, one graphics-layer blit per step; any cell size is accepted.
 void composeViewByBlits(Document& document, bool onionSkin);
 
@@ -23,5 +24,7 @@ void drawView(const Document& document, Panel& panel);
 // Brings the canvas panel's image up to date, as clearing it, drawReference and (when
 // viewShown) drawView would leave it, but redrawing only what changed: nothing when its
 // inputs are the same, the part under the changed view pixels when only those changed.
-// Marks what it redrew on the panel.
-void redrawCanvasPanel(const Document& document, Panel& panel, const OverlayWindow& overlay, bool viewShown);
+// Marks what it redrew on the panel. viewWritten, when given, holds every view pixel written
+// since the last call (what composeView gave); otherwise the whole view is compared.
+void redrawCanvasPanel(const Document& document, Panel& panel, const OverlayWindow& overlay, bool viewShown,
+                       const DamageRect* viewWritten = nullptr);

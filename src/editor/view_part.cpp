@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/draw.h"
+
 namespace {
 // The box of the pixels that show, where `shown` gives a pixel that shows a non-zero value.
 // A row is first tested whole (one sweep the compiler turns into vector code): most rows of
@@ -25,12 +27,30 @@ DamageRect boxWhere(const Image& image, Shown shown) {
   return box;
 }
 
+// Every pixel but the exact clear value counts, though only the others show: the box then
+// also tells where clearing the Image again has to write.
 DamageRect strokePixels(const Image& stroke) {
-  return boxWhere(stroke, [](uint32_t p) { return (p & 0x00FFFFFFu) ^ 0x00FF00FFu; });
+  return boxWhere(stroke, [](uint32_t p) { return p ^ kKeyColour; });
 }
-// Blending a pixel of alpha 0 leaves the view as it is.
 DamageRect previewPixels(const Image& preview) {
-  return boxWhere(preview, [](uint32_t p) { return p >> 24; });
+  return boxWhere(preview, [](uint32_t p) { return p ^ kBlankPixel; });
+}
+
+void noteClearedOutside(ViewChanges::ClearedOutside& known, const Image* image, uint64_t version,
+                        const DamageRect& drawn) {
+  known.of = image;
+  known.version = version;
+  known.drawn = drawn;
+}
+
+void clearOutsideKnown(Image* image, uint64_t version, ViewChanges::ClearedOutside& known, uint32_t value) {
+  if (!image) return;
+  if (known.of == image && known.version == version) {
+    const DamageRect& r = known.drawn;
+    if (!r.empty()) fillBox(image, r.x0, r.y0, r.x1 - 1, r.y1 - 1, value);
+  } else {
+    fillImage(image, value);
+  }
 }
 }  // namespace
 
@@ -79,7 +99,25 @@ DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
   changes.strokeShown = stroke;
   changes.previewShown = preview;
   changes.committedCell = nullptr;
+  noteClearedOutside(changes.strokeLayer, d.strokeLayer, d.workingImagesVersion, stroke);
+  // A preview not drawn this pass is as its clear left it.
+  if (previewDrawn) noteClearedOutside(changes.selectionPreview, d.selectionPreview, d.workingImagesVersion, preview);
   return part;
 }
 
-void forgetComposedView(Document& d) { d.viewChanges.composedFrom.clear(); }
+void forgetComposedView(Document& d) {
+  d.viewChanges.composedFrom.clear();
+  d.viewChanges.strokeLayer.of = nullptr;
+  d.viewChanges.selectionPreview.of = nullptr;
+}
+
+void clearStrokeLayer(Document& d) {
+  clearOutsideKnown(d.strokeLayer, d.workingImagesVersion, d.viewChanges.strokeLayer, kKeyColour);
+  // The tools draw on it next; what they drew is known again once it is composed.
+  d.viewChanges.strokeLayer.of = nullptr;
+}
+
+void clearSelectionPreview(Document& d) {
+  clearOutsideKnown(d.selectionPreview, d.workingImagesVersion, d.viewChanges.selectionPreview, kBlankPixel);
+  noteClearedOutside(d.viewChanges.selectionPreview, d.selectionPreview, d.workingImagesVersion, {});
+}

@@ -11,3 +11,9 @@
 DamageRect viewPartToCompose(Document& document, bool onionSkin, bool previewDrawn);
 // The next composition is of the whole view (something else drew on it).
 void forgetComposedView(Document& document);
+
+// Fill strokeLayer with the key colour and selectionPreview with the blank pixel, as a fill of
+// the whole Image would leave them, writing only where they were drawn on since they were
+// last composed into the view (the whole Image when that is not known).
+void clearStrokeLayer(Document& document);
+void clearSelectionPreview(Document& document);

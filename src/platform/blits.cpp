@@ -88,6 +88,10 @@ void blitKeyed(Image* target, const Image* source, int x, int y) {
   blitPixels(target, source, x, y, [](uint32_t s, uint32_t d) { return (s & 0x00FFFFFFu) == 0x00FF00FFu ? d : s; });
 }
 
+void blitKeyedOver(Image* target, const Image* source, int x, int y, uint32_t under) {
+  blitPixels(target, source, x, y, [under](uint32_t s, uint32_t) { return (s & 0x00FFFFFFu) == 0x00FF00FFu ? under : s; });
+}
+
 void blitAlpha(Image* target, const Image* source, int x, int y) {
   // Alpha 0 gives d back; no branch keeps it vectorised.
   blitPixels(target, source, x, y, [](uint32_t s, uint32_t d) { return blendPixel(s, d, s >> 24); });

@@ -30,6 +30,8 @@ void drawText(Image* target, double x, double y, const std::string& text);  // i
 // Blits with the source's top-left at (x, y).
 void blitCopy(Image* target, const Image* source, int x, int y);   // every pixel replaces, alpha included
 void blitKeyed(Image* target, const Image* source, int x, int y);  // skips key-coloured source pixels
+// blitKeyed onto a target filled with `under` first, in one pass: key-coloured source pixels give `under`.
+void blitKeyedOver(Image* target, const Image* source, int x, int y, uint32_t under);
 void blitAlpha(Image* target, const Image* source, int x, int y);  // d + ((s - d) * sA >> 8) on every channel
 
 // BMP: a missing or broken file leaves the Image unchanged; rows and columns beyond it are dropped.

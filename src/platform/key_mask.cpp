@@ -78,9 +78,11 @@ bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& ma
 }
 
 // One row's pixels x0..x1 (copied on the way when asked) into the mask words of the row.
-// Gives the bits that changed.
+// Gives the bits that changed. A word the part covers only in part is still tested whole
+// (reading its other pixels is harmless; only the part's bits are kept and only the part is
+// copied), so a rectangle that does not start on a word costs no pixel-by-pixel loop.
 template <bool kCopy>
-uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0, int x1) {
+uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0, int x1, int width) {
   uint64_t diff = 0;
   for (int x = x0; x < x1;) {
     const int w = x >> 6, start = w * 64, end = std::min(x1, start + 64);
@@ -89,12 +91,17 @@ uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0,
       if constexpr (kCopy) bits = keyBits64<true>(in + x, out + x);
       else bits = keyBits64<false>(in + x, nullptr);
     } else {
-      for (int i = x; i < end; ++i) {
-        const uint32_t c = in[i];
-        if constexpr (kCopy) out[i] = c;
-        bits |= uint64_t(isKeyColour(c)) << (i - start);
-      }
       part = (end - x == 64 ? ~uint64_t(0) : (uint64_t(1) << (end - x)) - 1) << (x - start);
+      if (start + 64 <= width) {
+        bits = keyBits64<false>(in + start, nullptr) & part;
+        if constexpr (kCopy) std::memcpy(out + x, in + x, size_t(end - x) * 4);
+      } else {
+        for (int i = x; i < end; ++i) {
+          const uint32_t c = in[i];
+          if constexpr (kCopy) out[i] = c;
+          bits |= uint64_t(isKeyColour(c)) << (i - start);
+        }
+      }
     }
     const uint64_t fresh = (words[w] & ~part) | bits;
     diff |= fresh ^ words[w];
@@ -119,7 +126,7 @@ bool scanRects(const Image& frame, const Damage& damage, uint8_t* target, int ta
       uint32_t* out = nullptr;
       if constexpr (kCopy) out = reinterpret_cast<uint32_t*>(target + intptr_t(y) * targetPitch);
       uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
-      if (scanRowPart<kCopy>(frame.row(y), out, words, r.x0, r.x1)) changed = true;
+      if (scanRowPart<kCopy>(frame.row(y), out, words, r.x0, r.x1, frame.width)) changed = true;
     }
   }
   return changed;

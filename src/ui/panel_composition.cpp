@@ -20,6 +20,21 @@ PanelShown shownNow(const Panel& p, size_t depth) {
   return s;
 }
 
+// The one panel under r when r lies inside its content, clear of its outline, and no other
+// panel reaches r; nullptr otherwise.
+const Panel* onlyPanelUnder(const PanelSet& set, const DamageRect& r) {
+  const Panel* under = nullptr;
+  for (const Panel& p : set.panels) {
+    if (p.hidden || intersect(panelBounds(p.shown), r).empty()) continue;
+    if (under) return nullptr;
+    under = &p;
+  }
+  if (!under || under->state == 2 || !under->image) return nullptr;
+  const DamageRect inside = intersect({under->x + 1, under->y + 1, under->x + under->width - 1, under->y + under->height - 1},
+                                      {under->x, under->y, under->x + under->image->width, under->y + under->image->height});
+  return intersect(inside, r) == r ? under : nullptr;
+}
+
 }  // namespace
 
 void drawPanels(PanelSet& set) {
@@ -42,6 +57,11 @@ void drawPanels(PanelSet& set) {
   dirty.clipTo(frame->width, frame->height);
   for (const DamageRect& r : dirty.rects) {
     Image part = imagePart(*frame, r);
+    // Inside a single panel the clear and the keyed copy are one pass.
+    if (const Panel* only = onlyPanelUnder(set, r)) {
+      blitKeyedOver(&part, only->image, only->x - r.x0, only->y - r.y0, screen().background);
+      continue;
+    }
     fillImage(&part, screen().background);
     for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(&part, set.panels[set.zOrder[pos]], -r.x0, -r.y0);
   }
