@@ -70,6 +70,9 @@ struct Program {
     fs::remove_all(work);
     fs::create_directories(work);
     fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "gui", work / "gui", fs::copy_options::recursive);
+    // The shipped skeleton, skin and walk, as a user's working folder holds them: the skeleton
+    // editor then shows parts that painting changes.
+    fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "data", work, fs::copy_options::recursive);
     fs::current_path(work);
     MonitorInfo& m = desktop.monitorList[0];
     m.right = m.workRight = W;

@@ -118,12 +118,6 @@ void skeletonPanels(RotopixState& s) {
   skeletonPass(s.skeleton, s.input, s.overlay);
 }
 
-// The skeleton view is drawn whole every pass; the screen is given only what differs.
-void settleRedrawnPanels(RotopixState& s) {
-  if (s.skeletonEnabled)
-    settlePanelDamage(panel(s, kSkeletonViewPanel));
-}
-
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   showCurrentToolButton(s.toolsSet, s.document.tool);
@@ -265,7 +259,6 @@ bool runPass(RotopixState& s) {
   if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
     forgetComposedView(s.document);
-    s.skeleton.viewBackgroundKey.clear();
   }
   const int32_t historyBefore = s.document.historyPosition;
   const int32_t frameBefore = s.document.currentFrame;
@@ -292,7 +285,6 @@ bool runPass(RotopixState& s) {
   projectKeys(s);
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
-  settleRedrawnPanels(s);
   presentPanels(s);
   // What moving to another frame costs, drawing it included.
   if (s.document.currentFrame != frameBefore && s.document.historyPosition == historyBefore)

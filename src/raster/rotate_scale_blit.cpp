@@ -112,8 +112,10 @@ struct BlitContext {
     return gathered.data();
   }
 
-  // Whether every texel of row v that the current columns reach is opaque, found once per row.
-  std::vector<uint8_t> rowOpaque;  // 0 not known yet, 1 opaque, 2 not
+  // What the texels of row v that the current columns reach are: all opaque, some or all of
+  // the key colour. Found once per row.
+  enum : uint8_t { kKnown = 1, kOpaque = 2, kSomeKey = 4, kAllKey = 8 };
+  std::vector<uint8_t> rowOpaque;
   int64_t rowOpaqueVersion = -1;
 
   const int32_t* columnsFor(const SpanSteps& st, int32_t count) {
@@ -132,7 +134,7 @@ struct BlitContext {
   }
 
   // The columns run monotonically, so the texels reached lie between the first and the last.
-  bool reachesOnlyOpaque(int32_t v) {
+  uint8_t rowKind(int32_t v) {
     if (rowOpaqueVersion != columnsVersion) {
       rowOpaque.assign(static_cast<size_t>(tex.vMax) + 1, 0);
       rowOpaqueVersion = columnsVersion;
@@ -142,11 +144,20 @@ struct BlitContext {
       const int32_t lo = std::min(columns.front(), columns.back()), hi = std::max(columns.front(), columns.back());
       const uint32_t* r = tex.row(v);
       uint32_t all = 0xFFFFFFFFu;
-      for (int32_t u = lo; u <= hi; ++u) all &= r[u];
-      known = (all >> 24) == 255 ? 1 : 2;
+      int32_t keys = 0;
+      for (int32_t u = lo; u <= hi; ++u) {
+        all &= r[u];
+        keys += (r[u] & 0x00FFFFFFu) == 0x00FF00FFu;
+      }
+      known = kKnown | ((all >> 24) == 255 ? kOpaque : 0) | (keys ? kSomeKey : 0) | (keys == hi - lo + 1 ? kAllKey : 0);
     }
-    return known == 1;
+    return known;
   }
+  bool reachesOnlyOpaque(int32_t v) { return rowKind(v) & kOpaque; }
+  // Then a keyed copy replaces every pixel, as a plain copy does.
+  bool reachesOnlyOpaqueKeyless(int32_t v) { return (rowKind(v) & (kOpaque | kSomeKey)) == kOpaque; }
+  // Then a keyed copy leaves every pixel as it is.
+  bool reachesOnlyKey(int32_t v) { return rowKind(v) & kAllKey; }
 };
 
 // The combine rule for one pixel; key test, then the global alpha, then the source's own.
@@ -255,24 +266,31 @@ void drawSpan(Image& target, int32_t y, int32_t x0, int32_t count, const SpanSte
   }
   const int32_t* columns = ctx.columnsFor(st, count);
   const uint32_t* src = ctx.tex.row(st.v);
-  if constexpr (!Blend && !Keyed) {
+  if constexpr (Blend) {
+    blendRun<Keyed>(dst, count, ctx.gather(st.v, count), ctx);
+  } else {
     auto& prev = ctx.copiedRow;
-    if (!ctx.reachesOnlyOpaque(st.v)) {
-      copySpanOnRow(dst, count, src, columns);
+    const bool replacesAll = Keyed ? ctx.reachesOnlyOpaqueKeyless(st.v) : ctx.reachesOnlyOpaque(st.v);
+    if (!replacesAll) {
+      if (Keyed && ctx.reachesOnlyKey(st.v)) {
+        prev.valid = false;
+        return;
+      }
+      if constexpr (Keyed) drawKeyedSpanOnRow(dst, count, src, columns, ctx);
+      else copySpanOnRow(dst, count, src, columns);
       prev.valid = false;
       return;
     }
     if (prev.valid && prev.y == y - 1 && prev.v == st.v && prev.x0 == x0 && prev.columnsVersion == ctx.columnsVersion) {
       std::memcpy(dst, target.row(y - 1) + x0, static_cast<size_t>(count) * 4);
+    } else if (st.uStep == 1 && st.uFrac == 0 && columns[count - 1] - columns[0] == count - 1) {
+      // One texel a column (scale 1): the texels are the row itself.
+      std::memcpy(dst, src + columns[0], static_cast<size_t>(count) * 4);
     } else {
       for (int32_t i = 0; i < count; ++i) dst[i] = src[columns[i]];
     }
     prev.valid = true;
     prev.y = y, prev.v = st.v, prev.x0 = x0, prev.columnsVersion = ctx.columnsVersion;
-  } else if constexpr (Blend) {
-    blendRun<Keyed>(dst, count, ctx.gather(st.v, count), ctx);
-  } else {
-    drawKeyedSpanOnRow(dst, count, src, columns, ctx);
   }
 }
 
@@ -347,6 +365,62 @@ void step(Walker& w) {
   w.v += w.dv;
 }
 
+// The picture's four corners on the target, with the texel each one stands for; false when
+// there is nothing to draw (a turn that is no number, corners beyond any float position).
+bool placeCorners(Corner (&c)[4], int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight,
+                  float scaleX, float scaleY, float angle, bool flipX, bool flipY, float& minX, float& maxX,
+                  float& minY, float& maxY) {
+  // A NaN scale fails the comparison and is treated like any other unusable scale.
+  if (!(scaleX >= 0.001f)) scaleX = 0.001f;
+  if (!(scaleY >= 0.001f)) scaleY = 0.001f;
+
+  const float w = static_cast<float>(sourceWidth);
+  const float h = static_cast<float>(sourceHeight);
+  const float halfW = w / 2.0f * scaleX;
+  const float halfH = h / 2.0f * scaleY;
+  c[0] = {-halfW, -halfH, 0.0f, 0.0f, 0};
+  c[1] = {+halfW, -halfH, w - 1.0f, 0.0f, 0};
+  c[2] = {+halfW, +halfH, w - 1.0f, h - 1.0f, 0};
+  c[3] = {-halfW, +halfH, 0.0f, h - 1.0f, 0};
+  if (flipX) {
+    std::swap(c[0].u, c[1].u);
+    std::swap(c[2].u, c[3].u);
+  }
+  if (flipY) {
+    std::swap(c[0].v, c[3].v);
+    std::swap(c[1].v, c[2].v);
+  }
+
+  if (angle != 0.0f) {
+    if (!std::isfinite(angle)) return false;
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    double theta = static_cast<double>(angle) * (std::numbers::pi / 180.0);
+    // Whole turns off first, so a huge angle cannot keep the loops below busy.
+    if (std::fabs(theta) > 64.0 * kTurn) theta = std::fmod(theta, kTurn);
+    while (theta < 0.0) theta += kTurn;
+    while (theta >= kTurn) theta -= kTurn;
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    for (Corner& k : c) {
+      const double x = k.x, y = k.y;
+      k.x = static_cast<float>(x * cs - y * sn);
+      k.y = static_cast<float>(x * sn + y * cs);
+    }
+  }
+
+  for (int i = 0; i < 4; ++i) {
+    Corner& k = c[i];
+    k.x = std::floor(k.x + static_cast<float>(centreX));
+    k.y = std::floor(k.y + static_cast<float>(centreY));
+    if (!(std::fabs(k.x) <= kMaxPosition && std::fabs(k.y) <= kMaxPosition)) return false;
+    k.row = static_cast<int32_t>(k.y);
+    minX = i == 0 ? k.x : std::min(minX, k.x);
+    maxX = i == 0 ? k.x : std::max(maxX, k.x);
+    minY = i == 0 ? k.y : std::min(minY, k.y);
+    maxY = i == 0 ? k.y : std::max(maxY, k.y);
+  }
+  return true;
+}
+
 }  // namespace
 
 void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Image* source, float scaleX,
@@ -366,57 +440,11 @@ void rotateScaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t c
   alpha = std::clamp(alpha, 0, 255);
   if (alpha == 0) return;
 
-  // A NaN scale fails the comparison and is treated like any other unusable scale.
-  if (!(scaleX >= 0.001f)) scaleX = 0.001f;
-  if (!(scaleY >= 0.001f)) scaleY = 0.001f;
-
-  const float w = static_cast<float>(source->width);
-  const float h = static_cast<float>(source->height);
-  const float halfW = w / 2.0f * scaleX;
-  const float halfH = h / 2.0f * scaleY;
-  Corner c[4] = {
-      {-halfW, -halfH, 0.0f, 0.0f, 0},
-      {+halfW, -halfH, w - 1.0f, 0.0f, 0},
-      {+halfW, +halfH, w - 1.0f, h - 1.0f, 0},
-      {-halfW, +halfH, 0.0f, h - 1.0f, 0},
-  };
-  if (flipX) {
-    std::swap(c[0].u, c[1].u);
-    std::swap(c[2].u, c[3].u);
-  }
-  if (flipY) {
-    std::swap(c[0].v, c[3].v);
-    std::swap(c[1].v, c[2].v);
-  }
-
-  if (angle != 0.0f) {
-    if (!std::isfinite(angle)) return;
-    constexpr double kTurn = 2.0 * std::numbers::pi;
-    double theta = static_cast<double>(angle) * (std::numbers::pi / 180.0);
-    // Whole turns off first, so a huge angle cannot keep the loops below busy.
-    if (std::fabs(theta) > 64.0 * kTurn) theta = std::fmod(theta, kTurn);
-    while (theta < 0.0) theta += kTurn;
-    while (theta >= kTurn) theta -= kTurn;
-    const double cs = std::cos(theta), sn = std::sin(theta);
-    for (Corner& k : c) {
-      const double x = k.x, y = k.y;
-      k.x = static_cast<float>(x * cs - y * sn);
-      k.y = static_cast<float>(x * sn + y * cs);
-    }
-  }
-
+  Corner c[4];
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    Corner& k = c[i];
-    k.x = std::floor(k.x + static_cast<float>(centreX));
-    k.y = std::floor(k.y + static_cast<float>(centreY));
-    if (!(std::fabs(k.x) <= kMaxPosition && std::fabs(k.y) <= kMaxPosition)) return;
-    k.row = static_cast<int32_t>(k.y);
-    minX = i == 0 ? k.x : std::min(minX, k.x);
-    maxX = i == 0 ? k.x : std::max(maxX, k.x);
-    minY = i == 0 ? k.y : std::min(minY, k.y);
-    maxY = i == 0 ? k.y : std::max(maxY, k.y);
-  }
+  if (!placeCorners(c, centreX, centreY, source->width, source->height, scaleX, scaleY, angle, flipX, flipY, minX, maxX,
+                    minY, maxY))
+    return;
   const float targetW = static_cast<float>(dst->width), targetH = static_cast<float>(dst->height);
   if (minY == maxY || minY >= targetH || maxY < 0.0f) return;
   if (minX == maxX || minX >= targetW || maxX < 0.0f) return;
@@ -452,4 +480,35 @@ void rotateScaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t c
     touchScreen();
     unlockScreen();
   }
+}
+
+DamageRect rotateScaleBlitReach(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight,
+                                float scaleX, float scaleY, float angle, bool flipX, bool flipY,
+                                const DamageRect& sourcePart) {
+  const DamageRect part = intersect(sourcePart, {0, 0, sourceWidth, sourceHeight});
+  if (part.empty() || sourceWidth < 2 || sourceHeight < 2) return {};
+  Corner c[4];
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  if (!placeCorners(c, centreX, centreY, sourceWidth, sourceHeight, scaleX, scaleY, angle, flipX, flipY, minX, maxX,
+                    minY, maxY))
+    return {};
+  // Texture coordinates run linearly from corner 0 along the edges to corners 1 (u) and 3 (v).
+  const double ux = (double(c[1].x) - c[0].x) / (double(c[1].u) - c[0].u), uy = (double(c[1].y) - c[0].y) / (double(c[1].u) - c[0].u);
+  const double vx = (double(c[3].x) - c[0].x) / (double(c[3].v) - c[0].v), vy = (double(c[3].y) - c[0].y) / (double(c[3].v) - c[0].v);
+  // A span starts on the whole texel below its exact start, so a texel can show up to one
+  // texel on; the fixed-point steps and the floored corners add a little more.
+  const double u0 = part.x0 - 0.5, u1 = part.x1 + 1.5, v0 = part.y0 - 0.5, v1 = part.y1 + 1.5;
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (const double u : {u0, u1})
+    for (const double v : {v0, v1}) {
+      const double x = c[0].x + (u - c[0].u) * ux + (v - c[0].v) * vx;
+      const double y = c[0].y + (u - c[0].u) * uy + (v - c[0].v) * vy;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  // Never beyond the picture's own box.
+  x0 = std::max(x0, double(minX)), x1 = std::min(x1, double(maxX)), y0 = std::max(y0, double(minY)), y1 = std::min(y1, double(maxY));
+  const double margin = 3.0 + 1e-3 * ((maxX - minX) + (maxY - minY));
+  auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
+  return {clampInt(std::floor(x0 - margin)), clampInt(std::floor(y0 - margin)), clampInt(std::ceil(x1 + margin) + 1),
+          clampInt(std::ceil(y1 + margin) + 1)};
 }

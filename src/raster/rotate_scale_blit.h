@@ -16,3 +16,9 @@ void rotateScaleBlit(Image* target, int32_t centreX, int32_t centreY, const Imag
 void rotateScaleBlitClipped(Image* target, const DamageRect& clip, int32_t centreX, int32_t centreY,
                             const Image* source, float scaleX, float scaleY, float angle, bool flipX, bool flipY,
                             bool keyTransparent, int32_t alpha);
+
+// Where on the target the source's texels inside `sourcePart` can land when the same blit is
+// drawn (a little generous, never short): what a change of those texels can change there.
+DamageRect rotateScaleBlitReach(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight,
+                                float scaleX, float scaleY, float angle, bool flipX, bool flipY,
+                                const DamageRect& sourcePart);

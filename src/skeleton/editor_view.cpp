@@ -6,14 +6,21 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#include "document/cell_changes.h"
 #include "platform/draw.h"
+#include "platform/screen.h"
 #include "raster/rotate_scale_blit.h"
 #include "skeleton/bone_drawing.h"
 #include "skeleton/editor_widgets.h"
 #include "skeleton/pose.h"
+#include "ui/panel_input_key.h"
 
 namespace {
 constexpr int kPreviewSide = 140;
+// Shapes whose points all lie this near are drawn alike on a clip of the view moved to its
+// corner (their pixels rounded first); farther ones are clamped by the primitives, so the
+// view is then drawn whole.
+constexpr double kTameCoordinate = double(int64_t(1) << 27);
 
 bool blitFits(const Image* target, const Image* source) {
   return target && source && target->width >= 4 && target->height >= 4 && source->width >= 2 && source->height >= 2;
@@ -23,6 +30,282 @@ int32_t roundToInt(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int32_t>(std::fmax(-1e9, std::fmin(1e9, std::nearbyint(v))));
 }
+
+struct ViewText {
+  double y;
+  std::string text;
+  uint32_t colour;
+};
+
+// A line from (a, b) to (c, d), or a ring about (a, b) of radius c.
+struct ViewShape {
+  bool ring;
+  double a, b, c, d;
+  uint32_t colour;
+};
+
+struct ShownPart {
+  int bone;
+  BonePose pose;
+  Image* picture;
+};
+
+// Everything the view shows this pass, worked out once for its key and its drawing.
+struct ViewContent {
+  std::vector<ViewText> texts;
+  std::vector<ShownPart> parts;
+  std::vector<ViewShape> shapes;
+  const Image* reference = nullptr;
+  int32_t referenceX = 0, referenceY = 0;
+  bool partsInView = false, previewShown = false, tame = true;
+};
+
+// Evaluates the pose as the parts are drawn: before the first and the second part (after
+// that the offsets fed back have settled), so the first part shows the pose of one
+// evaluation. A part placed in the view or the preview gives its file the bone's name.
+std::vector<ShownPart> poseParts(SkeletonModule& m, bool partsInView) {
+  std::vector<ShownPart> parts;
+  for (size_t k = 0; k < m.drawOrder.size(); ++k) {
+    if (k < 2) evaluateSkeleton(m.bones);
+    const int b = m.drawOrder[k];
+    BonePose pose;
+    if (!bonePoseAt(m.bones, b, m.currentFrame, pose)) continue;
+    PartPlace place;
+    if (placePart(pose, 1.0, 60, 44, place) || (partsInView && placePart(pose, m.zoom, m.originX, m.originY, place)))
+      namePartFile(m.skin, m.bones[b].name);
+    parts.push_back({b, pose, partImage(m.skin, m.bones[b].name)});
+  }
+  return parts;
+}
+
+std::vector<ViewText> viewTexts(SkeletonModule& m) {
+  const uint32_t fg = screen().foreground;
+  std::vector<ViewText> texts = {{0, "Playing Speed: " + std::to_string(m.playDelay), fg},
+                                 {10, "Zoom: " + formatLabelNumber(m.zoom), fg}};
+  // The one free row tells what the last load, save or command had to say.
+  if (!m.message.empty()) texts.push_back({20, m.message, fg});
+  if (const Bone* bone = currentBone(m)) {
+    const int p = bone->parentIndex;
+    const bool parentExists = p >= 0 && p < static_cast<int>(m.bones.size());
+    texts.push_back({30, "Bone Name: " + bone->name, fg});
+    texts.push_back({40, "Parent Name: " + (parentExists ? m.bones[p].name : std::string()), fg});
+    texts.push_back({50, "Bone Num: " + std::to_string(m.currentBone), fg});
+    texts.push_back({60, "Parent Num: " + std::to_string(p), fg});
+    texts.push_back({70, "Rotation: " + formatLabelNumber(bone->angleKeys[m.currentFrame]), fg});
+  }
+  for (size_t k = 0; k < m.drawOrder.size(); ++k) {
+    const int b = m.drawOrder[k];
+    if (b < 0 || b >= static_cast<int>(m.bones.size())) continue;
+    texts.push_back({90 + 10.0 * k, m.bones[b].name, b == m.currentBone ? 0xFF640000u : 0xFF000000u});
+  }
+  return texts;
+}
+
+// The guide lines, then the bone overlay.
+std::vector<ViewShape> viewShapes(const SkeletonModule& m) {
+  const double ox = m.originX, oy = m.originY, z = m.zoom;
+  std::vector<ViewShape> shapes = {{false, ox - 21 * z, oy + 75.5 * z, ox + 39 * z, oy + 75.5 * z, 0xFFC8C8C8},
+                                   {false, ox + 9 * z, oy + 25.5 * z, ox + 9 * z, oy + 75.5 * z, 0xFFC8C8C8}};
+  if (!m.showBones) return shapes;
+  const int f = m.currentFrame;
+  auto vx = [&](const Vec2& p) { return z * p.x + ox; };
+  auto vy = [&](const Vec2& p) { return z * p.y + oy; };
+  for (int j = 0; j < static_cast<int>(m.bones.size()); ++j) {
+    const Bone& bone = m.bones[j];
+    if (f >= static_cast<int>(bone.start.size()) || f >= static_cast<int>(bone.end.size())) continue;
+    const bool current = j == m.currentBone;
+    const uint32_t colour = current ? 0xFF960000 : 0xFFFFFFFF;
+    const double radius = current ? 8 : 6;
+    const Vec2 s = bone.start[f], e = bone.end[f];
+    shapes.push_back({false, vx(s), vy(s), vx(e), vy(e), colour});
+    shapes.push_back({true, vx(s), vy(s), radius, 0, colour});
+    shapes.push_back({true, vx(e), vy(e), radius, 0, colour});
+    if (!current) continue;
+    // The motion trail of the end joint, with a ring on every keyed frame.
+    const int frames = std::min<int>(frameListSize(bone), static_cast<int>(bone.end.size()));
+    for (int i = 0; i < frames; ++i) {
+      const bool angleKeyed = bone.angleKeyed[i], offsetKeyed = bone.offsetKeyed[i], lengthKeyed = bone.lengthKeyed[i];
+      if (angleKeyed || offsetKeyed || lengthKeyed) {
+        const uint32_t ring = lengthKeyed ? 0xFF000096 : offsetKeyed ? 0xFF009600 : 0xFF960000;
+        shapes.push_back({true, vx(bone.end[i]), vy(bone.end[i]), 3, 0, ring});
+      }
+      if (i > 0)
+        shapes.push_back({false, vx(bone.end[i - 1]), vy(bone.end[i - 1]), vx(bone.end[i]), vy(bone.end[i]), 0xFF00FF00});
+    }
+  }
+  return shapes;
+}
+
+bool tame(double v) { return std::isnan(v) || std::fabs(v) <= kTameCoordinate; }
+
+ViewContent viewContent(SkeletonModule& m, const OverlayWindow& overlay) {
+  ViewContent c;
+  c.partsInView = m.showSkin && !m.pixelPreview && m.viewPanel->image;
+  c.previewShown = m.showSkin && m.pixelPreview;
+  c.parts = poseParts(m, c.partsInView);
+  c.texts = viewTexts(m);
+  c.shapes = viewShapes(m);
+  for (const ViewShape& s : c.shapes)
+    c.tame = c.tame && tame(s.a) && tame(s.b) && (s.ring || (tame(s.c) && tame(s.d)));
+  c.reference = overlay.displayImage;
+  c.referenceX = roundToInt(m.previewX * m.previewScale + 320);
+  c.referenceY = roundToInt(m.previewY * m.previewScale + 240);
+  return c;
+}
+
+// Everything the view is drawn from except the pixels of the reference and of the parts.
+PanelInputKey viewKey(const SkeletonModule& m, const ViewContent& c) {
+  PanelInputKey key;
+  addPanelImage(key, *m.viewPanel);
+  for (const ViewText& t : c.texts) key.addReal(t.y).addText(t.text).add(t.colour);
+  key.addPointer(c.reference);
+  if (c.reference) key.add(c.reference->width).add(c.reference->height);
+  key.add(c.referenceX).add(c.referenceY).addReal(m.previewScale).add(m.mirrorReference);
+  key.add(m.showSkin).add(m.pixelPreview).add(m.simpleRotation).add(m.showBones);
+  key.addReal(m.zoom).add(m.originX).add(m.originY).add(static_cast<int64_t>(c.parts.size()));
+  for (const ShownPart& p : c.parts) {
+    key.add(p.bone).addReal(p.pose.length).addReal(p.pose.angle).addReal(p.pose.start.x).addReal(p.pose.start.y);
+    key.addPointer(p.picture);
+    if (p.picture) key.add(p.picture->width).add(p.picture->height);
+  }
+  for (const ViewShape& s : c.shapes) key.add(s.ring).addReal(s.a).addReal(s.b).addReal(s.c).addReal(s.d).add(s.colour);
+  key.add(c.tame);
+  return key;
+}
+
+std::shared_ptr<Image> drawPreview(SkeletonModule& m, const ViewContent& c) {
+  std::shared_ptr<Image> preview = sharedImage(createImage(kPreviewSide, kPreviewSide, kKeyColour));
+  if (!preview) return nullptr;
+  const DamageRect whole{0, 0, kPreviewSide, kPreviewSide};
+  for (const ShownPart& p : c.parts) {
+    PartPlace place;
+    if (placePart(p.pose, 1.0, 60, 44, place)) drawPlacedPart(preview.get(), whole, p.picture, place, m.simpleRotation);
+  }
+  return preview;
+}
+
+int32_t previewX(const SkeletonModule& m) { return roundToInt(m.originX + 9 * m.zoom); }
+int32_t previewY(const SkeletonModule& m) { return roundToInt(m.originY + 25.5 * m.zoom); }
+
+// The box of the pixels that differ; all of it when the sizes differ.
+DamageRect differingPart(const Image& now, const Image* before) {
+  const DamageRect whole{0, 0, now.width, now.height};
+  if (!before || before->width != now.width || before->height != now.height) return whole;
+  DamageRect changed;
+  for (int y = 0; y < now.height; ++y) {
+    const uint32_t* a = now.row(y);
+    const uint32_t* b = before->row(y);
+    if (std::memcmp(a, b, size_t(now.width) * 4) == 0) continue;
+    int x0 = 0, x1 = now.width;
+    while (a[x0] == b[x0]) ++x0;
+    while (a[x1 - 1] == b[x1 - 1]) --x1;
+    changed = unite(changed, {x0, y, x1, y + 1});
+  }
+  return changed;
+}
+
+// The box of the pixels that a keyed copy draws.
+DamageRect notKeyColoured(const Image& image) {
+  DamageRect box;
+  for (int y = 0; y < image.height; ++y) {
+    const uint32_t* row = image.row(y);
+    int x0 = 0, x1 = image.width;
+    while (x0 < x1 && isKeyColour(row[x0])) ++x0;
+    while (x1 > x0 && isKeyColour(row[x1 - 1])) --x1;
+    if (x0 < x1) box = unite(box, {x0, y, x1, y + 1});
+  }
+  return box;
+}
+
+// On a clip moved to its corner a point is its pixel, rounded as the primitives round it,
+// moved alike; on a clip at the corner it is passed as it is.
+double moved(double v, int by) {
+  if (by == 0 || std::isnan(v)) return v;
+  return double(std::llround(v) - by);
+}
+
+// Draws the view exactly as a whole redraw would, but only inside clip.
+void drawViewIn(SkeletonModule& m, const ViewContent& c, const Image* preview, const DamageRect& clip) {
+  Image* view = m.viewPanel->image;
+  Image part = imagePart(*view, clip);
+  const int dx = clip.x0, dy = clip.y0;
+  fillImage(&part, kPanelClearColour);
+  if (blitFits(view, c.reference))
+    rotateScaleBlitClipped(view, clip, c.referenceX, c.referenceY, c.reference, static_cast<float>(m.previewScale),
+                           static_cast<float>(m.previewScale), 0.0f, m.mirrorReference != 0, false, true, 255);
+  for (const ViewText& t : c.texts) drawText(&part, moved(0, dx), moved(t.y, dy), t.text, t.colour);
+  if (c.partsInView) {
+    for (const ShownPart& p : c.parts) {
+      PartPlace place;
+      if (placePart(p.pose, m.zoom, m.originX, m.originY, place)) drawPlacedPart(view, clip, p.picture, place, m.simpleRotation);
+    }
+  }
+  if (c.previewShown && blitFits(view, preview)) {
+    // Pixels that only key-coloured texels reach stay as they are: only the parts need drawing.
+    const DamageRect parts = rotateScaleBlitReach(previewX(m), previewY(m), preview->width, preview->height,
+                                                  static_cast<float>(m.zoom), static_cast<float>(m.zoom), 0.0f, false,
+                                                  false, notKeyColoured(*preview));
+    const DamageRect where = intersect(clip, parts);
+    if (!where.empty())
+      rotateScaleBlitClipped(view, where, previewX(m), previewY(m), preview, static_cast<float>(m.zoom),
+                             static_cast<float>(m.zoom), 0.0f, false, false, true, 255);
+  }
+  for (const ViewShape& s : c.shapes) {
+    if (s.ring) drawEllipse(&part, moved(s.a, dx), moved(s.b, dy), s.c, s.colour);
+    else drawLine(&part, moved(s.a, dx), moved(s.b, dy), moved(s.c, dx), moved(s.d, dy), s.colour);
+  }
+}
+
+uint64_t revisionOf(const SkeletonModule& m, const Image* picture) {
+  return m.skin.document ? cellRevision(m.skin.document->changes, picture) : 0;
+}
+
+// The pictures on show now, with what changed in them since the view last showed them (the
+// whole picture when it is new there), and what the view keeps of them from now on.
+struct PictureChange {
+  const Image* picture;
+  DamageRect changed;
+};
+
+std::vector<PictureChange> notePictures(SkeletonModule& m, const ViewContent& c, bool full) {
+  std::vector<ShownPartPicture> kept;
+  std::vector<PictureChange> changes;
+  for (const ShownPart& p : c.parts) {
+    if (!p.picture) continue;
+    bool seen = false;
+    for (const ShownPartPicture& k : kept) seen = seen || k.picture == p.picture;
+    if (seen) continue;
+    ShownPartPicture now{p.picture, revisionOf(m, p.picture), nullptr};
+    const ShownPartPicture* before = nullptr;
+    for (const ShownPartPicture& k : m.viewShown.pictures)
+      if (k.picture == p.picture) before = &k;
+    // A picture without a revision is looked at every time.
+    const bool same = !full && before && now.revision != 0 && before->revision == now.revision;
+    if (same) {
+      now.copy = before->copy;
+    } else {
+      DamageRect changed{0, 0, p.picture->width, p.picture->height};
+      if (!full && before && before->copy) changed = differingPart(*p.picture, before->copy.get());
+      if (!changed.empty()) changes.push_back({p.picture, changed});
+      if (c.partsInView) now.copy = (before && before->copy && changed.empty()) ? before->copy : sharedImage(copyImage(p.picture));
+    }
+    if (!c.partsInView) now.copy.reset();
+    kept.push_back(std::move(now));
+  }
+  m.viewShown.pictures = std::move(kept);
+  return changes;
+}
+
+// The screen learns about a part drawn again; the picture settlePanelDamage compares with
+// follows, so a later whole redraw is still told only what differs.
+void markRedrawn(Panel& panel, const DamageRect& clip) {
+  markPanelDirty(panel, clip);
+  Image* kept = panel.drawnFrom.get();
+  Image* now = panel.image;
+  if (!kept || !now || kept->width != now->width || kept->height != now->height) return;
+  for (int y = clip.y0; y < clip.y1; ++y)
+    std::memcpy(kept->row(y) + clip.x0, now->row(y) + clip.x0, size_t(clip.x1 - clip.x0) * 4);
+}
 }  // namespace
 
 std::string formatLabelNumber(double value) {
@@ -31,119 +314,50 @@ std::string formatLabelNumber(double value) {
   return buffer;
 }
 
-void drawReference(SkeletonModule& m, const OverlayWindow& overlay) {
-  Image* view = m.viewPanel->image;
+void showSkeletonView(SkeletonModule& m, const OverlayWindow& overlay) {
+  Panel& panel = *m.viewPanel;
+  // First, whether or not anything is drawn: the pose and the part file names are state.
+  const ViewContent c = viewContent(m, overlay);
+  Image* view = panel.image;
   if (!view) return;
-  // The cleared view with the reference on it is kept, and drawn again only when the picture
-  // or where it lies changed: copying it is far cheaper than the magnified blit.
-  std::vector<int64_t> key = {int64_t(reinterpret_cast<intptr_t>(view)), view->width, view->height,
-                              int64_t(reinterpret_cast<intptr_t>(overlay.displayImage)),
-                              int64_t(overlay.pictureVersion), m.previewX, m.previewY, m.mirrorReference};
-  int64_t scaleBits = 0;
-  std::memcpy(&scaleBits, &m.previewScale, sizeof scaleBits);
-  key.push_back(scaleBits);
-  Image* kept = m.viewBackground.get();
-  if (!kept || key != m.viewBackgroundKey) {
-    if (!kept || kept->width != view->width || kept->height != view->height) {
-      m.viewBackground = sharedImage(createImage(view->width, view->height));
-      kept = m.viewBackground.get();
-    }
-    if (!kept) {
-      m.viewBackgroundKey.clear();
-      fillImage(view, kPanelClearColour);
-      if (blitFits(view, overlay.displayImage))
-        rotateScaleBlit(view, roundToInt(m.previewX * m.previewScale + 320), roundToInt(m.previewY * m.previewScale + 240),
-                        overlay.displayImage, static_cast<float>(m.previewScale), static_cast<float>(m.previewScale),
-                        0.0f, m.mirrorReference != 0, false, true, 255);
-      markPanelDirty(*m.viewPanel);
-      return;
-    }
-    fillImage(kept, kPanelClearColour);
-    if (blitFits(kept, overlay.displayImage))
-      rotateScaleBlit(kept, roundToInt(m.previewX * m.previewScale + 320), roundToInt(m.previewY * m.previewScale + 240),
-                      overlay.displayImage, static_cast<float>(m.previewScale), static_cast<float>(m.previewScale), 0.0f,
-                      m.mirrorReference != 0, false, true, 255);
-    m.viewBackgroundKey = std::move(key);
-  }
-  for (int y = 0; y < view->height; ++y) std::memcpy(view->row(y), kept->row(y), size_t(view->width) * 4);
-  markPanelDirty(*m.viewPanel);
-}
-
-void drawLabels(SkeletonModule& m) {
-  Image* view = m.viewPanel->image;
-  if (!view) return;
-  drawText(view, 0, 0, "Playing Speed: " + std::to_string(m.playDelay));
-  drawText(view, 0, 10, "Zoom: " + formatLabelNumber(m.zoom));
-  // The one free row tells what the last load, save or command had to say.
-  if (!m.message.empty()) drawText(view, 0, 20, m.message);
-  const Bone* bone = currentBone(m);
-  if (!bone) return;
-  const int p = bone->parentIndex;
-  const bool parentExists = p >= 0 && p < static_cast<int>(m.bones.size());
-  drawText(view, 0, 30, "Bone Name: " + bone->name);
-  drawText(view, 0, 40, "Parent Name: " + (parentExists ? m.bones[p].name : std::string()));
-  drawText(view, 0, 50, "Bone Num: " + std::to_string(m.currentBone));
-  drawText(view, 0, 60, "Parent Num: " + std::to_string(p));
-  drawText(view, 0, 70, "Rotation: " + formatLabelNumber(bone->angleKeys[m.currentFrame]));
-}
-
-void drawBoneList(SkeletonModule& m) {
-  Image* view = m.viewPanel->image;
-  if (!view) return;
-  for (size_t k = 0; k < m.drawOrder.size(); ++k) {
-    const int b = m.drawOrder[k];
-    if (b < 0 || b >= static_cast<int>(m.bones.size())) continue;
-    drawText(view, 0, 90 + 10.0 * k, m.bones[b].name, b == m.currentBone ? 0xFF640000 : 0xFF000000);
-  }
-}
-
-void drawParts(SkeletonModule& m) {
-  Image* view = m.viewPanel->image;
-  Image* preview = createImage(kPreviewSide, kPreviewSide, kKeyColour);
-  const bool inView = m.showSkin && !m.pixelPreview;
-  for (size_t k = 0; k < m.drawOrder.size(); ++k) {
-    // Evaluating again after the second time changes nothing: the offset fed back has settled.
-    if (k < 2) evaluateSkeleton(m.bones);
-    const int b = m.drawOrder[k];
-    if (inView && view) drawBonePart(view, m.skin, m.bones, b, m.currentFrame, m.zoom, m.originX, m.originY, m.simpleRotation);
-    if (preview) drawBonePart(preview, m.skin, m.bones, b, m.currentFrame, 1.0, 60, 44, m.simpleRotation);
-  }
-  if (m.pixelPreview && m.showSkin && blitFits(view, preview))
-    rotateScaleBlit(view, roundToInt(m.originX + 9 * m.zoom), roundToInt(m.originY + 25.5 * m.zoom), preview,
-                    static_cast<float>(m.zoom), static_cast<float>(m.zoom), 0.0f, false, false, true, 255);
-  if (view) {
-    const double ox = m.originX, oy = m.originY, z = m.zoom;
-    drawLine(view, ox - 21 * z, oy + 75.5 * z, ox + 39 * z, oy + 75.5 * z, 0xFFC8C8C8);
-    drawLine(view, ox + 9 * z, oy + 25.5 * z, ox + 9 * z, oy + 75.5 * z, 0xFFC8C8C8);
-  }
-  destroyImage(preview);
-}
-
-void drawBoneOverlay(SkeletonModule& m) {
-  Image* view = m.viewPanel->image;
-  if (!view || !m.showBones) return;
-  const int f = m.currentFrame;
-  auto vx = [&](const Vec2& p) { return m.zoom * p.x + m.originX; };
-  auto vy = [&](const Vec2& p) { return m.zoom * p.y + m.originY; };
-  for (int j = 0; j < static_cast<int>(m.bones.size()); ++j) {
-    const Bone& bone = m.bones[j];
-    if (f >= static_cast<int>(bone.start.size()) || f >= static_cast<int>(bone.end.size())) continue;
-    const bool current = j == m.currentBone;
-    const uint32_t colour = current ? 0xFF960000 : 0xFFFFFFFF;
-    const double radius = current ? 8 : 6;
-    drawLine(view, vx(bone.start[f]), vy(bone.start[f]), vx(bone.end[f]), vy(bone.end[f]), colour);
-    drawEllipse(view, vx(bone.start[f]), vy(bone.start[f]), radius, colour);
-    drawEllipse(view, vx(bone.end[f]), vy(bone.end[f]), radius, colour);
-    if (!current) continue;
-    // The motion trail of the end joint, with a ring on every keyed frame.
-    const int frames = std::min<int>(frameListSize(bone), static_cast<int>(bone.end.size()));
-    for (int i = 0; i < frames; ++i) {
-      const bool angleKeyed = bone.angleKeyed[i], offsetKeyed = bone.offsetKeyed[i], lengthKeyed = bone.lengthKeyed[i];
-      if (angleKeyed || offsetKeyed || lengthKeyed) {
-        const uint32_t ring = lengthKeyed ? 0xFF000096 : offsetKeyed ? 0xFF009600 : 0xFF960000;
-        drawEllipse(view, vx(bone.end[i]), vy(bone.end[i]), 3, ring);
+  SkeletonViewMemory& shown = m.viewShown;
+  const DamageRect whole{0, 0, view->width, view->height};
+  const bool full = panelInputsChanged(panel, viewKey(m, c)) || !c.tame || !shown.valid;
+  const std::vector<PictureChange> changes = notePictures(m, c, full);
+  std::shared_ptr<Image> preview = c.previewShown ? shown.preview : nullptr;
+  DamageRect clip = full ? whole : DamageRect{};
+  if (full && c.previewShown) preview = drawPreview(m, c);
+  if (!full) {
+    if (overlay.pictureVersion != shown.pictureVersion) clip = shown.reference;
+    if (c.previewShown && !changes.empty()) {
+      std::shared_ptr<Image> fresh = drawPreview(m, c);
+      if (fresh) {
+        const DamageRect changed = differingPart(*fresh, preview.get());
+        clip = unite(clip, rotateScaleBlitReach(previewX(m), previewY(m), kPreviewSide, kPreviewSide,
+                                                static_cast<float>(m.zoom), static_cast<float>(m.zoom), 0.0f, false,
+                                                false, changed));
       }
-      if (i > 0) drawLine(view, vx(bone.end[i - 1]), vy(bone.end[i - 1]), vx(bone.end[i]), vy(bone.end[i]), 0xFF00FF00);
+      preview = std::move(fresh);
     }
+    if (c.partsInView) {
+      for (const PictureChange& change : changes)
+        for (const ShownPart& p : c.parts) {
+          PartPlace place;
+          if (p.picture == change.picture && placePart(p.pose, m.zoom, m.originX, m.originY, place))
+            clip = unite(clip, placedPartReach(p.picture, place, m.simpleRotation, change.changed));
+        }
+    }
+    clip = intersect(clip, whole);
   }
+  if (!clip.empty()) drawViewIn(m, c, preview.get(), clip);
+  shown.valid = true;
+  shown.pictureVersion = overlay.pictureVersion;
+  shown.preview = std::move(preview);
+  shown.reference = {};
+  if (blitFits(view, c.reference))
+    shown.reference = rotateScaleBlitReach(c.referenceX, c.referenceY, c.reference->width, c.reference->height,
+                                           static_cast<float>(m.previewScale), static_cast<float>(m.previewScale), 0.0f,
+                                           m.mirrorReference != 0, false, {0, 0, c.reference->width, c.reference->height});
+  if (full) settlePanelDamage(panel);
+  else if (!clip.empty()) markRedrawn(panel, clip);
 }

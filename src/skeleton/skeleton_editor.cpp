@@ -95,11 +95,7 @@ void skeletonPass(SkeletonModule& m, InputState& input, OverlayWindow& overlay) 
   referenceScaleKeys(m, key);
   resetViewKey(m, key);
   offsetKeys(m, key);
-  drawReference(m, overlay);
-  drawLabels(m);
-  drawBoneList(m);
-  drawParts(m);
-  drawBoneOverlay(m);
+  showSkeletonView(m, overlay);
   scrollFrameStrip(m);
   const FrameStripClick click = clickFrameStrip(m);
   const int32_t button = updateGui(m.edit, m.timelinePanel->input);

@@ -4,8 +4,7 @@ void initSkeletonModule(SkeletonModule& module) { module = SkeletonModule{}; }
 
 void releaseSkeletonModule(SkeletonModule& module) {
   releaseGui(module.edit);
-  module.viewBackground.reset();
-  module.viewBackgroundKey.clear();
+  module.viewShown = {};
   module.clipboard.clear();
   module.bones.clear();
   module.drawOrder.clear();

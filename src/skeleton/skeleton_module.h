@@ -8,6 +8,7 @@
 #include "platform/input_state.h"
 #include "skeleton/bone.h"
 #include "skeleton/skin.h"
+#include "skeleton/view_memory.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
 
@@ -43,9 +44,7 @@ struct SkeletonModule {
   Gui edit;
   int32_t lastFrame = 0;  // frames are 0 .. lastFrame in every bone's lists
   std::string message;    // what the last load, save or command had to tell the user
-  // The view's cleared background with the reference on it, and what it was drawn from.
-  std::shared_ptr<Image> viewBackground;
-  std::vector<int64_t> viewBackgroundKey;
+  SkeletonViewMemory viewShown;
 };
 
 void initSkeletonModule(SkeletonModule& module);

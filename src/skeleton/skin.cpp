@@ -46,18 +46,34 @@ bool fileNameTaken(const Skin& skin, int except, const std::string& file) {
 }
 }  // namespace
 
-Image* findPartImage(Skin& skin, const std::string& boneName) {
-  for (int i = 0; i < partCount(skin); ++i) {
-    if (!sameIgnoringCase(skin.partNames[i], boneName)) continue;
-    // The saved file follows the bone's spelling, unless that would be an unsafe name
-    // or make two parts write the same file.
-    const std::string renamed = boneName + ".png";
-    if (isPlainFileName(renamed) && !fileNameTaken(skin, i, renamed)) skin.partFiles[i] = renamed;
-    if (Image* cell = documentCell(skin, i)) return cell;
-    if (Image* own = folderImage(skin, i, skin.currentFolder)) return own;
-    return skin.blank;
-  }
+namespace {
+int matchingPart(const Skin& skin, const std::string& boneName) {
+  for (int i = 0; i < partCount(skin); ++i)
+    if (sameIgnoringCase(skin.partNames[i], boneName)) return i;
+  return -1;
+}
+}  // namespace
+
+Image* partImage(const Skin& skin, const std::string& boneName) {
+  const int i = matchingPart(skin, boneName);
+  if (i < 0) return skin.blank;
+  if (Image* cell = documentCell(skin, i)) return cell;
+  if (Image* own = folderImage(skin, i, skin.currentFolder)) return own;
   return skin.blank;
+}
+
+void namePartFile(Skin& skin, const std::string& boneName) {
+  const int i = matchingPart(skin, boneName);
+  if (i < 0) return;
+  // The saved file follows the bone's spelling, unless that would be an unsafe name
+  // or make two parts write the same file.
+  const std::string renamed = boneName + ".png";
+  if (isPlainFileName(renamed) && !fileNameTaken(skin, i, renamed)) skin.partFiles[i] = renamed;
+}
+
+Image* findPartImage(Skin& skin, const std::string& boneName) {
+  namePartFile(skin, boneName);
+  return partImage(skin, boneName);
 }
 
 void selectFolder(Skin& skin, int32_t folder, bool storeBack) {

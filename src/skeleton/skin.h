@@ -29,6 +29,9 @@ void releaseSkin(Skin& skin);
 // The picture for a bone: the first part whose name matches (case-blind), as the Document
 // now holds it; the part's file is renamed after the bone. The blank picture when none matches.
 Image* findPartImage(Skin& skin, const std::string& boneName);
+// The two halves of findPartImage: the picture alone, and the renaming of the part's file.
+Image* partImage(const Skin& skin, const std::string& boneName);
+void namePartFile(Skin& skin, const std::string& boneName);
 // Makes a folder current and lends its pictures to the Document; with storeBack the Document's
 // cells are first copied into the folder that was current, so painting is kept.
 void selectFolder(Skin& skin, int32_t folder, bool storeBack);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ constexpr int W = 1280, H = 720;  // the monitor's work area: the window and the
 #if defined(NDEBUG)
 constexpr int kActions = 400;
 #else
-constexpr int kActions = 150;  // the sanitizer build: a shorter session
+constexpr int kActions = 100;  // the sanitizer build: a shorter session (the skeleton editor draws a real skin)
 #endif
 
 struct Session {
@@ -80,7 +81,7 @@ Session randomSession(uint64_t seed) {
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
   const std::vector<std::string> anyKeys = {"a", "b", "r", "t", "x", "y", "n", "1", "5", "\r", "\x08", "+", "-"};
   for (int n = 0; n < kActions; ++n) {
-    const int roll = pick(0, 115);
+    const int roll = pick(0, 135);
     if (roll < 25) {
       action = "stroke on the canvas";
       drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
@@ -145,6 +146,27 @@ Session randomSession(uint64_t seed) {
     } else if (roll < 112) {
       action = "a click on the skeleton's frame strip";
       click(pick(2, 400), pick(459, 477));
+    } else if (roll >= 116 && roll < 120) {
+      action = "a skeleton view option switched";
+      // Bones, skin, pixel preview, mirrored reference, simple rotation, play: the timeline
+      // panel's check boxes, with the panel brought forward by its title strip first.
+      const int boxes[][2] = {{573, 487}, {573, 507}, {573, 527}, {573, 547}, {573, 567}, {157, 595}};
+      click(pick(200, 700), 390);
+      const auto& b = boxes[pick(0, 5)];
+      click(b[0], b[1]);
+    } else if (roll >= 120 && roll < 128) {
+      action = "keys, aim or reference moves on the skeleton view";
+      const std::vector<std::string> viewKeys = {"z", "x", "c", "v", "a", "s", "e", "r", "q", "w", "i", "j", "k", "l"};
+      click(pick(200, 700), 10);
+      for (int i = pick(1, 3); i > 0; --i) keys({viewKeys[size_t(pick(0, int(viewKeys.size()) - 1))]});
+      if (pick(0, 1)) drag(pick(100, 800), pick(40, 370), pick(1, 3), 30, pick(0, 1) ? 2 : 3);
+    } else if (roll >= 128) {
+      action = "a skin part painted";
+      // Near the middle of the canvas, where the part (the document's cell) lies, with the
+      // pencil; now and then on another part first.
+      click(pick(830, 1070), 10);
+      keys({pick(0, 2) ? "p" : pick(0, 1) ? "," : "."});
+      drag(pick(905, 995), pick(255, 345), pick(1, 4), 8);
     } else {
       action = "a selection made on the canvas, then another tool";
       click(pick(830, 1070), 10);
@@ -167,18 +189,15 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h * 0xFF51AFD7ED558CCDull;
 }
 
-// What the window shows: its pixels and its shape. Every pixel weighs by its own odd
-// factor, so a change anywhere changes the sum (and the sum is quick to take).
+// What the window shows: its pixels and its shape. Each row's bytes are hashed whole (by the
+// standard library's byte hash, quick in the sanitizer build too), so a change anywhere
+// changes the result.
 uint64_t windowHash(const ScriptedBackend& b) {
   uint64_t h = 1469598103934665603ull;
   if (b.lastFrame) {
-    uint64_t weight = 1;
     for (int y = 0; y < b.lastFrame->height; ++y) {
-      const uint32_t* row = b.lastFrame->row(y);
-      uint64_t sum = 0;
-      for (int x = 0; x < b.lastFrame->width; ++x) sum += uint64_t(row[x]) * (weight + 2 * uint64_t(x));
-      h = mix(h, sum);
-      weight += 2 * uint64_t(b.lastFrame->width);
+      const std::string_view row(reinterpret_cast<const char*>(b.lastFrame->row(y)), size_t(b.lastFrame->width) * 4);
+      h = mix(h, std::hash<std::string_view>{}(row));
     }
   }
   for (const ShapeRect& r : b.shape) h = mix(mix(h, uint64_t(r.x) << 32 | uint32_t(r.y)), uint64_t(r.width) << 32 | uint32_t(r.height));
@@ -193,6 +212,9 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
   fs::remove_all(work);
   fs::create_directories(work);
   fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "gui", work / "gui", fs::copy_options::recursive);
+  // The shipped skeleton, skin and walk, as a user's working folder holds them: the skeleton
+  // editor then shows parts that painting changes.
+  fs::copy(fs::path(ROTOPIX_SOURCE_DIR) / "data", work, fs::copy_options::recursive);
   fs::current_path(work);
 
   std::vector<uint64_t> hashes;

@@ -382,12 +382,14 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
     // Opaque pictures on opaque targets take the shortcuts (whole rows, four pixels at once);
     // mixed ones take them only here and there.
     const bool opaqueSource = uni(0, 2) == 0, opaqueTarget = uni(0, 2) == 0;
+    // Now and then mostly see-through, as a sprite on a key-coloured ground: whole rows of key.
+    const bool sparse = uni(0, 3) == 0;
     ImagePtr src = makeImage(uni(2, 23), uni(2, 17));
     for (int y = 0; y < src->height; ++y)
       for (int x = 0; x < src->width; ++x) {
         const uint32_t alphaPick[] = {0xFF, 0xFF, 0x00, uint32_t(uni(1, 254))};
         uint32_t p = (opaqueSource ? 0xFF : alphaPick[uni(0, 3)]) << 24 | uint32_t(uni(0, 0xFFFFFF));
-        if (uni(0, opaqueSource ? 60 : 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
+        if (sparse ? uni(0, 5) != 0 : uni(0, opaqueSource ? 60 : 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
         src->row(y)[x] = p;
       }
     ImagePtr fast = makeImage(uni(4, 60), uni(4, 60));
@@ -397,7 +399,9 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
         fast->row(y)[x] = (opaqueTarget ? 0xFF : targetAlpha[uni(0, 3)]) << 24 | uint32_t(uni(0, 0xFFFFFF));
     ImagePtr slow(copyImage(fast.get()));
     const int32_t cx = uni(-15, fast->width + 15), cy = uni(-15, fast->height + 15);
-    const float sx = uni(0, 4) == 0 ? real(0.05f, 0.6f) : real(0.5f, 4.0f);
+    // Whole scales too: one texel a column, or each texel row drawn several times over.
+    const int scalePick = uni(0, 5);
+    const float sx = scalePick == 0 ? real(0.05f, 0.6f) : scalePick == 1 ? float(uni(1, 3)) : real(0.5f, 4.0f);
     const float sy = uni(0, 4) == 0 ? sx : real(0.3f, 4.0f);
     const float angle = uni(0, 2) == 0 ? real(-400, 400) : angles[uni(0, 11)];
     const bool flipX = uni(0, 1), flipY = uni(0, 1), keyed = uni(0, 1);
@@ -455,6 +459,46 @@ TEST(RotateScaleBlit, ClippedDrawsExactlyThePartOfTheWhole) {
       ++failures;
       ADD_FAILURE() << "case " << n << ": " << wrong << " pixels differ; scale " << sx << "," << sy << " angle "
                     << angle << " clip " << clip.x0 << "," << clip.y0 << " to " << clip.x1 << "," << clip.y1;
+    }
+  }
+}
+
+// The reach of a part of the picture holds every target pixel that changes when only those
+// texels change, and stays near the part's own size: the skeleton view redraws only there.
+TEST(RotateScaleBlit, ReachHoldsEveryPixelAChangedPartCanChange) {
+  std::mt19937 rng(4242);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  const float angles[] = {0, 0, 0, 90, 180, 270, 33.3f, -71.0f, 123.4f};
+  int failures = 0;
+  for (int n = 0; n < 800 && failures < 5; ++n) {
+    ImagePtr before = makeImage(uni(2, 40), uni(2, 40));
+    for (int y = 0; y < before->height; ++y)
+      for (int x = 0; x < before->width; ++x) before->row(y)[x] = 0xFF000000u | uint32_t(uni(0, 0xFFFFFF));
+    ImagePtr after(copyImage(before.get()));
+    const int px = uni(0, before->width - 1), py = uni(0, before->height - 1);
+    const DamageRect part{px, py, std::min(before->width, px + uni(1, 5)), std::min(before->height, py + uni(1, 5))};
+    for (int y = part.y0; y < part.y1; ++y)
+      for (int x = part.x0; x < part.x1; ++x) after->row(y)[x] ^= 0x00FFFFFFu;
+    ImagePtr a = makeImage(uni(4, 300), uni(4, 300), 0xFF102030), b(copyImage(a.get()));
+    const int32_t cx = uni(-20, a->width + 20), cy = uni(-20, a->height + 20);
+    const float sx = uni(0, 3) == 0 ? float(uni(1, 5)) : real(0.2f, 12.0f);
+    const float sy = uni(0, 2) == 0 ? sx : real(0.2f, 12.0f);
+    const float angle = angles[uni(0, 8)];
+    const bool flipX = uni(0, 1), flipY = uni(0, 1);
+    rotateScaleBlit(a.get(), cx, cy, before.get(), sx, sy, angle, flipX, flipY, true, 255);
+    rotateScaleBlit(b.get(), cx, cy, after.get(), sx, sy, angle, flipX, flipY, true, 255);
+    const DamageRect reach = rotateScaleBlitReach(cx, cy, before->width, before->height, sx, sy, angle, flipX, flipY, part);
+    int outside = 0;
+    for (int y = 0; y < a->height; ++y)
+      for (int x = 0; x < a->width; ++x)
+        if (a->row(y)[x] != b->row(y)[x] && !(reach.x0 <= x && x < reach.x1 && reach.y0 <= y && y < reach.y1)) ++outside;
+    const double side = std::max(sx, sy) * (std::max(part.x1 - part.x0, part.y1 - part.y0) + 3) * 1.5 + 16;
+    if (outside || reach.x1 - reach.x0 > side || reach.y1 - reach.y0 > side) {
+      ++failures;
+      ADD_FAILURE() << "case " << n << ": " << outside << " changed pixels outside the reach " << reach.x0 << ","
+                    << reach.y0 << " to " << reach.x1 << "," << reach.y1 << "; scale " << sx << "," << sy
+                    << " angle " << angle << " flip " << flipX << flipY;
     }
   }
 }
