@@ -16,18 +16,36 @@ void clampOverlaySize(OverlayWindow& overlay) {
   overlay.height = std::clamp(overlay.height, 1, kMaxOverlaySide);
 }
 
+namespace {
+void releaseOverlayImages(OverlayWindow& overlay) {
+  destroyImage(overlay.captureImage);
+  if (overlay.sharedPicture) overlay.sharedPicture.reset();
+  else destroyImage(overlay.displayImage);
+  overlay.captureImage = nullptr;
+  overlay.displayImage = nullptr;
+}
+}  // namespace
+
 void rebuildOverlayImages(OverlayWindow& overlay) {
   clampOverlaySize(overlay);
-  const bool same = overlay.displayImage && overlay.captureImage && overlay.displayImage->width == overlay.width &&
+  const bool same = overlay.displayImage && overlay.displayImage->width == overlay.width &&
                     overlay.displayImage->height == overlay.height &&
-                    overlay.captureImage->width == rowWidth(overlay.width) &&
-                    overlay.captureImage->height == overlay.height;
+                    (overlay.sharedPicture || (overlay.captureImage && overlay.captureImage->width == rowWidth(overlay.width) &&
+                                               overlay.captureImage->height == overlay.height));
   if (same) return;
-  destroyImage(overlay.displayImage);
-  destroyImage(overlay.captureImage);
+  releaseOverlayImages(overlay);
   // What a first copy that fails leaves shown: the key colour kept off, as any copy has it.
-  overlay.displayImage = createImage(overlay.width, overlay.height, 0xFF000000u | kKeyColourStandIn);
-  overlay.captureImage = createImage(rowWidth(overlay.width), overlay.height);
+  const uint32_t first = 0xFF000000u | kKeyColourStandIn;
+  // A player's window is copied into buffers the desktop can fill where they lie, when it has them.
+  Desktop* desktop = screen().desktop;
+  if (desktop && (!overlay.source || overlay.source->needsWindow()))
+    overlay.sharedPicture = desktop->makeSharedPicture(overlay.width, overlay.height, first);
+  if (overlay.sharedPicture) {
+    overlay.displayImage = &overlay.sharedPicture->shown();
+  } else {
+    overlay.displayImage = createImage(overlay.width, overlay.height, first);
+    overlay.captureImage = createImage(rowWidth(overlay.width), overlay.height);
+  }
   ++overlay.pictureVersion;
 }
 
@@ -77,12 +95,17 @@ void captureWindow(OverlayWindow& overlay) {
     return;
   }
   Desktop* desktop = screen().desktop;
-  if (!desktop || !overlay.captureImage) return;
-  // Straight into the shown picture, its magenta kept off (it must not punch holes in our
-  // window), and counted as new only when a pixel differs: a player repainting the same
-  // frame changes nothing downstream. A failed copy leaves the previous picture in place.
-  const PictureCopy copy = desktop->capturePicture(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width,
-                                                   overlay.height, *shown, *overlay.captureImage);
+  if (!desktop) return;
+  // Into the shown picture, its magenta kept off (it must not punch holes in our window),
+  // and counted as new only when a pixel differs: a player repainting the same frame
+  // changes nothing downstream. A failed copy leaves the previous picture in place.
+  PictureCopy copy;
+  if (overlay.sharedPicture)
+    copy = desktop->capturePicture(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
+                                   *overlay.sharedPicture);
+  else if (overlay.captureImage)
+    copy = desktop->capturePicture(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
+                                   *shown, *overlay.captureImage);
   if (copy.changed) ++overlay.pictureVersion;
 }
 
@@ -96,10 +119,7 @@ int referencePictureChanged(OverlayWindow& overlay) {
 }
 
 void releaseOverlay(OverlayWindow& overlay) {
-  destroyImage(overlay.captureImage);
-  destroyImage(overlay.displayImage);
-  overlay.captureImage = nullptr;
-  overlay.displayImage = nullptr;
+  releaseOverlayImages(overlay);
   if (overlay.videoWindow != kNoWindow && screen().desktop) screen().desktop->prepareCapture(kNoWindow);
   overlay.videoWindow = kNoWindow;
   overlay.source.reset();

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
+#include "platform/shared_picture.h"
 #include "overlay/video_source.h"
 
 // The reference video's window and the rectangle of it that is copied.
@@ -12,8 +13,11 @@ struct OverlayWindow {
   WindowId videoWindow = kNoWindow;  // none when no window was found
   int32_t sourceX = 0, sourceY = 0;  // rectangle inside the window's client area
   int32_t width = 1280, height = 760;
-  Image* captureImage = nullptr;     // rowWidth x height
+  Image* captureImage = nullptr;     // rowWidth x height; none while sharedPicture serves
   Image* displayImage = nullptr;     // width x height: the latest capture
+  // Where the desktop copies into the picture's own buffers, displayImage is their shown
+  // Image (never destroyed on its own): this holds them.
+  std::unique_ptr<SharedPicture> sharedPicture;
   // What the picture comes from; the window of initOverlay, or a clip file.
   std::unique_ptr<VideoSource> source;
   // Goes up whenever displayImage shows another picture, so what is drawn from it is

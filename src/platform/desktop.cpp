@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/picture_pixels.h"
+#include "platform/shared_picture.h"
 
 PictureCopy Desktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
                                     Image& scratch) {
@@ -19,3 +20,16 @@ PictureCopy Desktop::capturePicture(WindowId window, int sourceX, int sourceY, i
   }
   return result;
 }
+
+PictureCopy Desktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
+                                    SharedPicture& into) {
+  width = std::min(width, into.shown().width);
+  height = std::min(height, into.shown().height);
+  PictureCopy result;
+  if (width <= 0 || height <= 0 || !into.shown().pixels || !into.spare().pixels) return result;
+  result.copied = captureWindow(window, sourceX, sourceY, width, height, into.spare());
+  if (result.copied) result.changed = settleSharedPicture(into, width, height);
+  return result;
+}
+
+std::unique_ptr<SharedPicture> Desktop::makeSharedPicture(int, int, uint32_t) { return nullptr; }

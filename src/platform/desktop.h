@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/image.h"
@@ -19,6 +20,8 @@ struct PictureCopy {
   bool copied = false;   // the window's pixels were read
   bool changed = false;  // some pixel of the picture is not what it was
 };
+
+class SharedPicture;
 
 struct TopWindow {
   WindowId id = kNoWindow;
@@ -49,6 +52,14 @@ class Desktop {
   // serves a back-end that can only copy into an Image of its own first, as this default does.
   virtual PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
                                      Image& scratch);
+  // Two buffers for a shown picture of width x height that this back-end copies into where
+  // they lie (the server straight into the spare, no copy of our own); nullptr where it has
+  // nothing better than capturePicture with a scratch Image. The shown one is filled with `fill`.
+  virtual std::unique_ptr<SharedPicture> makeSharedPicture(int width, int height, uint32_t fill);
+  // The copy of capturePicture into a shared picture: it lands in the spare buffer, which
+  // becomes the shown one when a pixel differs. A failed copy leaves the shown picture as it was.
+  virtual PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
+                                     SharedPicture& into);
   virtual void bringToFront(WindowId window) = 0;
   virtual void sendKey(int virtualKey, bool up) = 0;
   // Whether typeKeyAlone works here; where it does not, the window is brought to the front

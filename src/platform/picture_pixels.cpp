@@ -15,7 +15,32 @@ template <bool Compare>
   return differ;
 }
 
+// The same pixels for a row the copy landed in, written where it lies.
+[[gnu::always_inline]] inline void settleRow(uint32_t* row, int count) {
+  for (int x = 0; x < count; ++x) {
+    uint32_t p = row[x] | 0xFF000000u;
+    p ^= uint32_t(p == 0xFFFF00FFu) << 16;
+    row[x] = p;
+  }
+}
+
+// Whether a copied row, once settled, would differ from the shown one; reads only.
+[[gnu::always_inline]] inline uint32_t rowDiffers(const uint32_t* __restrict copied, const uint32_t* __restrict shown,
+                                                  int count) {
+  uint32_t differ = 0;
+  for (int x = 0; x < count; ++x) {
+    uint32_t p = copied[x] | 0xFF000000u;
+    p ^= uint32_t(p == 0xFFFF00FFu) << 16;
+    differ |= p ^ shown[x];
+  }
+  return differ;
+}
+
 uint32_t takeRowPlain(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
+void settleRowPlain(uint32_t* row, int count) { settleRow(row, count); }
+uint32_t rowDiffersPlain(const uint32_t* copied, const uint32_t* shown, int count) {
+  return rowDiffers(copied, shown, count);
+}
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // A whole picture a capture is mostly instructions, not memory: twice as wide where the
@@ -26,10 +51,18 @@ uint32_t takeRowPlain(uint32_t* to, const uint32_t* from, int count) { return ta
 [[gnu::target("avx2")]] uint32_t copyRowWide(uint32_t* to, const uint32_t* from, int count) {
   return takeRow<false>(to, from, count);
 }
+[[gnu::target("avx2")]] void settleRowWide(uint32_t* row, int count) { settleRow(row, count); }
+[[gnu::target("avx2")]] uint32_t rowDiffersWide(const uint32_t* copied, const uint32_t* shown, int count) {
+  return rowDiffers(copied, shown, count);
+}
 const bool kWide = __builtin_cpu_supports("avx2");
 #else
 uint32_t takeRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
 uint32_t copyRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<false>(to, from, count); }
+void settleRowWide(uint32_t* row, int count) { settleRow(row, count); }
+uint32_t rowDiffersWide(const uint32_t* copied, const uint32_t* shown, int count) {
+  return rowDiffers(copied, shown, count);
+}
 const bool kWide = false;
 #endif
 }  // namespace
@@ -41,6 +74,15 @@ bool takePictureRow(uint32_t* to, const uint32_t* from, int count) {
 void copyPictureRow(uint32_t* to, const uint32_t* from, int count) {
   if (kWide) copyRowWide(to, from, count);
   else takeRow<false>(to, from, count);
+}
+
+void settlePictureRow(uint32_t* row, int count) {
+  if (kWide) settleRowWide(row, count);
+  else settleRowPlain(row, count);
+}
+
+bool pictureRowDiffers(const uint32_t* copied, const uint32_t* shown, int count) {
+  return (kWide ? rowDiffersWide(copied, shown, count) : rowDiffersPlain(copied, shown, count)) != 0;
 }
 
 bool fillPictureRow(uint32_t* to, uint32_t colour, int count) {

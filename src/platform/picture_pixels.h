@@ -13,5 +13,10 @@ bool takePictureRow(uint32_t* to, const uint32_t* from, int count);
 // The same without the comparison, for when the picture is already known to have changed.
 void copyPictureRow(uint32_t* to, const uint32_t* from, int count);
 
+// The pixels of takePictureRow made where the copy landed: `count` pixels of `row` in place.
+void settlePictureRow(uint32_t* row, int count);
+// Whether `copied`, settled, would differ from `shown`; writes nothing.
+bool pictureRowDiffers(const uint32_t* copied, const uint32_t* shown, int count);
+
 // Fills `count` pixels of `to` with `colour` (not the key colour); true when any changed.
 bool fillPictureRow(uint32_t* to, uint32_t colour, int count);

@@ -70,6 +70,11 @@ bool ensureShm(Display* display, ShmBuffer& shm, size_t bytes) {
   return true;
 }
 
+bool directLayout(const XImage* image, const Visual* visual) {
+  return image->bits_per_pixel == 32 && image->byte_order == LSBFirst && visual && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
 // How copied rows are written: plain (alpha 255), or as the shown picture (takePictureRow),
 // noting whether anything changed.
 struct RowStore {
@@ -94,8 +99,7 @@ struct RowStore {
 
 // Copies an XImage into `into` at (atX, atY) with alpha 255.
 void storeImage(XImage* image, Visual* visual, Image& into, int atX, int atY, RowStore& store) {
-  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && visual &&
-                      visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  const bool direct = directLayout(image, visual);
   const int width = image->width, height = image->height;
   if (direct) {
     // Straight from the segment, one pass a row.
@@ -140,6 +144,51 @@ void fillOutside(Image& into, int width, int height, const Area& copied, RowStor
 }
 
 }  // namespace
+
+std::unique_ptr<X11SharedPicture> X11SharedPicture::make(X11Desktop::State& desktop, int width, int height,
+                                                         uint32_t fill) {
+  if (!desktop.display || !desktop.haveShm || !imageSizeAcceptable(width, height)) return nullptr;
+  std::unique_ptr<X11SharedPicture> picture(new X11SharedPicture(desktop));
+  desktop.sharedPictures.push_back(picture.get());
+  X11ErrorTrap trap(desktop.display);
+  Image* buffers[2] = {&picture->shown_, &picture->spare_};
+  for (int i = 0; i < 2; ++i) {
+    if (!ensureShm(desktop.display, picture->segments_[i], size_t(width) * size_t(height) * 4)) return nullptr;
+    Image& image = *buffers[i];
+    image.width = width;
+    image.height = height;
+    image.pitch = width * 4;  // what the server writes for a 32-bit image of this width
+    image.pixels = reinterpret_cast<uint32_t*>(picture->segments_[i].info.shmaddr);
+  }
+  fillImage(&picture->shown_, fill);
+  return picture;
+}
+
+X11SharedPicture::~X11SharedPicture() {
+  if (desktop_) {
+    auto& list = desktop_->sharedPictures;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    X11ErrorTrap trap(desktop_->display);
+    for (ShmBuffer& segment : segments_) releaseShm(desktop_->display, segment);
+    return;
+  }
+  for (ShmBuffer& segment : segments_)
+    if (segment.info.shmaddr && segment.info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment.info.shmaddr);
+}
+
+ShmBuffer* X11SharedPicture::segmentOf(const uint32_t* pixels) {
+  for (ShmBuffer& segment : segments_)
+    if (segment.attached && reinterpret_cast<const char*>(pixels) == segment.info.shmaddr) return &segment;
+  return nullptr;
+}
+
+void X11SharedPicture::orphan() {
+  if (!desktop_) return;
+  for (ShmBuffer& segment : segments_)
+    if (segment.attached) XShmDetach(desktop_->display, &segment.info);
+  for (ShmBuffer& segment : segments_) segment.attached = false;
+  desktop_ = nullptr;
+}
 
 // Stops the change reports and structure events of the prepared window.
 void stopWatching(X11Desktop::State& s) {
@@ -319,4 +368,60 @@ PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY
   RowStore picture{true};
   const bool copied = copyWindow(*state_, window, sourceX, sourceY, width, height, into, picture);
   return {copied, picture.changed};
+}
+
+std::unique_ptr<SharedPicture> X11Desktop::makeSharedPicture(int width, int height, uint32_t fill) {
+  if (std::unique_ptr<X11SharedPicture> picture = X11SharedPicture::make(*state_, width, height, fill))
+    return picture;
+  // Without MIT-SHM the copy still lands in the spare, one copy fewer than through a scratch Image.
+  return HeapSharedPicture::make(width, height, fill);
+}
+
+// The usual case at its cheapest: the whole rectangle lies inside the prepared window's
+// pixmap, and the server copies it straight into the spare buffer's segment. False when that
+// does not apply or did not work; the general copy serves then.
+static bool copyIntoSpare(X11Desktop::State& s, X11SharedPicture& picture, WindowId window, int sourceX, int sourceY,
+                          int width, int height) {
+  Image& spare = picture.spare();
+  if (!s.display || !s.haveShm || !s.redirected || Window(window) != s.captureClient || width != spare.width ||
+      height > spare.height)
+    return false;
+  ShmBuffer* segment = picture.segmentOf(spare.pixels);
+  if (!segment) return false;
+  X11ErrorTrap trap(s.display);
+  if (!knowPlace(s)) return false;
+  const Area wanted{sourceX, sourceY, width, height};
+  const Area inside = intersect(wanted, {0, 0, s.clientAttributes.width, s.clientAttributes.height});
+  const Area fromPixmap{sourceX + s.offsetX, sourceY + s.offsetY, width, height};
+  const Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
+  if (inside.width != width || inside.height != height || clipped.width != width || clipped.height != height)
+    return false;
+  XImage* image = XShmCreateImage(s.display, s.topAttributes.visual, unsigned(s.topAttributes.depth), ZPixmap,
+                                  segment->info.shmaddr, &segment->info, unsigned(width), unsigned(height));
+  if (!image) return false;
+  bool copied = false;
+  if (directLayout(image, s.topAttributes.visual) && image->bytes_per_line == spare.pitch) {
+    copied = XShmGetImage(s.display, s.pixmap, image, fromPixmap.x, fromPixmap.y, AllPlanes);
+    // A copy that failed may mean a stale place: look it up again next time.
+    if (copied) trap.skipClosingSync();  // the copy was a round trip
+    else s.placeKnown = false;
+  }
+  image->data = nullptr;  // the segment is the picture's
+  XDestroyImage(image);
+  return copied;
+}
+
+PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
+                                       SharedPicture& into) {
+  State& s = *state_;
+  auto own = std::find(s.sharedPictures.begin(), s.sharedPictures.end(), &into);
+  if (own != s.sharedPictures.end()) {
+    width = std::min(width, into.shown().width);
+    height = std::min(height, into.shown().height);
+    if (width > 0 && height > 0 && copyIntoSpare(s, **own, window, sourceX, sourceY, width, height))
+      return {true, settleSharedPicture(into, width, height)};
+  }
+  // Anything else (part of the rectangle outside the window, no redirect, an uncommon
+  // layout) through the general copy into the spare.
+  return Desktop::capturePicture(window, sourceX, sourceY, width, height, into);
 }

@@ -29,6 +29,9 @@ X11Desktop::X11Desktop() : state_(std::make_unique<State>()) {
 X11Desktop::~X11Desktop() {
   State& s = *state_;
   if (!s.display) return;
+  // Pictures still shown keep their memory; only the server lets go of it.
+  for (X11SharedPicture* picture : s.sharedPictures) picture->orphan();
+  s.sharedPictures.clear();
   releaseCaptureResources(s);
   XCloseDisplay(s.display);
 }

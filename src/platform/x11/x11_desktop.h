@@ -19,6 +19,9 @@ class X11Desktop : public Desktop {
   bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
   PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height, Image& into,
                              Image& scratch) override;
+  std::unique_ptr<SharedPicture> makeSharedPicture(int width, int height, uint32_t fill) override;
+  PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
+                             SharedPicture& into) override;
   void bringToFront(WindowId window) override;
   void sendKey(int virtualKey, bool up) override;
   bool canTypeKeyAlone() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
 
 // One MIT-SHM segment, grown when a larger copy is asked for.
@@ -16,6 +17,8 @@ struct ShmBuffer {
   size_t bytes = 0;
   bool attached = false;
 };
+
+class X11SharedPicture;
 
 struct X11Desktop::State {
   Display* display = nullptr;
@@ -33,6 +36,8 @@ struct X11Desktop::State {
   int pixmapWidth = 0, pixmapHeight = 0;
 
   ShmBuffer shm;
+  // The shared pictures made and still alive, told when the connection goes.
+  std::vector<X11SharedPicture*> sharedPictures;
 
   // Change reports (X Damage) on the prepared client window; a report waits in `damaged`.
   bool haveDamage = false;
@@ -51,6 +56,24 @@ struct X11Desktop::State {
   // the focus (our own window would take them as its own frame keys).
   Window frontWindow = 0;
   unsigned char keysDown[32] = {};  // key codes pressed by us and not yet released
+};
+
+// A shared picture in two MIT-SHM segments: the server copies straight into the spare one.
+class X11SharedPicture final : public SharedPicture {
+ public:
+  // Gives nullptr when the segments cannot be made or attached.
+  static std::unique_ptr<X11SharedPicture> make(X11Desktop::State& desktop, int width, int height, uint32_t fill);
+  // Detached from the server while the connection lives; the memory goes with this object.
+  ~X11SharedPicture() override;
+  // The segment that holds these pixels (one of the two buffers), nullptr for none.
+  ShmBuffer* segmentOf(const uint32_t* pixels);
+  // The connection is closing: detach now, keep the memory for whoever still reads it.
+  void orphan();
+
+ private:
+  explicit X11SharedPicture(X11Desktop::State& desktop) : desktop_(&desktop) {}
+  X11Desktop::State* desktop_;
+  ShmBuffer segments_[2];
 };
 
 // Holds Xlib's error handler on one that ignores errors while in scope: every failure

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
 #include "x_server.h"
 
@@ -158,6 +161,80 @@ TEST(X11Capture, PictureCopyKeepsOffTheKeyColourAndTellsChanges) {
   EXPECT_EQ(picture->row(0)[0], 0xFFFE00FFu) << "a failed copy leaves the picture as it was";
   destroyImage(picture);
   destroyImage(scratch);
+}
+
+// The shown picture whose buffers the server copies into gives what the copy through a
+// scratch Image gives, pixel for pixel and change for change: with the whole rectangle inside
+// the window (the server's copy lands where it is shown), partly outside it, and on servers
+// without Composite or MIT-SHM.
+TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
+  const std::vector<std::string> servers[] = {{}, {"-extension", "COMPOSITE"}, {"-extension", "MIT-SHM"}};
+  for (const auto& arguments : servers) {
+    SCOPED_TRACE(arguments.empty() ? "all extensions" : arguments[1]);
+    XServer server(arguments);
+    REQUIRE_SERVER(server);
+    std::unique_ptr<SharedPicture> shared;
+    {
+      X11Desktop desktop;
+      CoveredVideo scene(server, desktop);
+      constexpr int kW = 64, kH = 48;
+      Image* picture = createImage(kW, kH, 0xFFFE00FFu);
+      Image* scratch = createImage(kW, kH, kKeyColour);
+      shared = desktop.makeSharedPicture(kW, kH, 0xFFFE00FFu);
+      ASSERT_NE(shared, nullptr);
+      const Image* record = &shared->shown();
+      auto fill = [&](int x, int y, int w, int h, unsigned long colour) {
+        GC gc = XCreateGC(scene.d, scene.video, 0, nullptr);
+        XSetForeground(scene.d, gc, colour);
+        XFillRectangle(scene.d, scene.video, gc, x, y, unsigned(w), unsigned(h));
+        XFreeGC(scene.d, gc);
+        XSync(scene.d, False);
+      };
+      const struct {
+        const char* what;
+        int x, y;  // the rectangle's place in the window
+        int paintX, paintY, paintW, paintH;
+        unsigned long colour;  // painted before the copy (none when paintW is 0)
+      } steps[] = {
+          {"first copy, inside", 100, 60, 0, 0, 0, 0, 0},
+          {"the same again", 100, 60, 0, 0, 0, 0, 0},
+          {"one pixel of the last row", 100, 60, 100 + kW - 1, 60 + kH - 1, 1, 1, 0x123456},
+          {"the key colour", 100, 60, 120, 70, 20, 10, 0xFF00FF},
+          {"the same again", 100, 60, 0, 0, 0, 0, 0},
+          {"partly outside", 260, 170, 0, 0, 0, 0, 0},
+          {"partly outside, the same", 260, 170, 0, 0, 0, 0, 0},
+          {"partly outside, a change", 260, 170, 290, 190, 5, 5, 0x00FF00},
+          {"inside again", 100, 60, 0, 0, 0, 0, 0},
+      };
+      for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.paintW > 0) fill(step.paintX, step.paintY, step.paintW, step.paintH, step.colour);
+        const PictureCopy expected = desktop.capturePicture(scene.video, step.x, step.y, kW, kH, *picture, *scratch);
+        const PictureCopy got = desktop.capturePicture(scene.video, step.x, step.y, kW, kH, *shared);
+        EXPECT_EQ(got.copied, expected.copied);
+        EXPECT_EQ(got.changed, expected.changed);
+        ASSERT_EQ(&shared->shown(), record) << "the record stays, only its pixels move";
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            if (shared->shown().row(y)[x] != picture->row(y)[x] && wrong++ < 3)
+              ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shared->shown().row(y)[x] << " not "
+                            << picture->row(y)[x];
+      }
+      XUnmapWindow(scene.d, scene.video);
+      waitFor(scene.d, [&] { return !viewable(scene.d, scene.video); });
+      const uint32_t before = shared->shown().row(5)[5];
+      const PictureCopy failed = desktop.capturePicture(scene.video, 100, 60, kW, kH, *shared);
+      EXPECT_FALSE(failed.copied);
+      EXPECT_FALSE(failed.changed);
+      EXPECT_EQ(shared->shown().row(5)[5], before) << "a failed copy leaves the picture as it was";
+      destroyImage(picture);
+      destroyImage(scratch);
+    }
+    // The desktop went first: the picture it made is still there to be read, and let go of.
+    EXPECT_EQ(shared->shown().row(0)[0] >> 24, 0xFFu);
+    shared.reset();
+  }
 }
 
 // Change reports: the covered player's own drawing counts, once per change; drawing over it

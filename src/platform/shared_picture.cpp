@@ -1,0 +1,48 @@
+#include "platform/shared_picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/picture_pixels.h"
+
+std::unique_ptr<HeapSharedPicture> HeapSharedPicture::make(int width, int height, uint32_t fill) {
+  if (!imageSizeAcceptable(width, height)) return nullptr;
+  std::unique_ptr<HeapSharedPicture> picture(new HeapSharedPicture);
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  for (Image* image : {&picture->shown_, &picture->spare_}) {
+    image->width = width;
+    image->height = height;
+    image->pitch = width * 4;
+    image->pixels = static_cast<uint32_t*>(std::malloc(bytes));
+    if (!image->pixels) return nullptr;
+  }
+  fillImage(&picture->shown_, fill);
+  return picture;
+}
+
+HeapSharedPicture::~HeapSharedPicture() {
+  std::free(shown_.pixels);
+  std::free(spare_.pixels);
+}
+
+bool settleSharedPicture(SharedPicture& picture, int width, int height) {
+  Image& shown = picture.shown();
+  Image& spare = picture.spare();
+  width = std::clamp(width, 0, shown.width);
+  height = std::clamp(height, 0, shown.height);
+  // Compare first, writing nothing: the same picture again costs reads only, and the spare
+  // is simply left for the next copy.
+  int y = 0;
+  while (y < height && !pictureRowDiffers(spare.row(y), shown.row(y), width)) ++y;
+  if (y == height) return false;
+  // The rows that matched, and all the rest, settled where they lie while they are fresh.
+  for (int row = 0; row < height; ++row) settlePictureRow(spare.row(row), width);
+  // What the copy did not cover stays as shown.
+  const size_t rest = size_t(shown.width - width) * 4;
+  if (rest > 0)
+    for (int row = 0; row < height; ++row) std::memcpy(spare.row(row) + width, shown.row(row) + width, rest);
+  for (int row = height; row < shown.height; ++row) std::memcpy(spare.row(row), shown.row(row), size_t(shown.width) * 4);
+  picture.swapBuffers();
+  return true;
+}
