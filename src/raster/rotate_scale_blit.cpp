@@ -87,6 +87,10 @@ struct BlitContext {
   OpaqueWeights opaqueWeights{255};      // the same, four at a time
 
   std::vector<int32_t> columns;  // texel column of each span column
+  struct Run {
+    int32_t start, length;
+  };
+  std::vector<Run> runs;  // the columns as runs of neighbouring texels, when they are long
   int32_t columnsU = -1, columnsStep = 0, columnsFrac = 0, columnsCount = -1, columnsAcc = 0;
   int64_t columnsVersion = 0;
 
@@ -129,6 +133,16 @@ struct BlitContext {
       }
       columnsU = st.u, columnsStep = st.uStep, columnsFrac = st.uFrac, columnsCount = count, columnsAcc = st.uAcc;
       ++columnsVersion;
+      // Runs of neighbouring texels (a scale near 1) are copied as whole rows; worth it only
+      // when the runs are long.
+      runs.clear();
+      for (int32_t i = 0; i < count && runs.size() * 16 <= size_t(count);) {
+        int32_t end = i + 1;
+        while (end < count && columns[end] == columns[end - 1] + 1) ++end;
+        runs.push_back({i, end - i});
+        i = end;
+      }
+      if (runs.size() * 16 > size_t(count)) runs.clear();
     }
     return columns.data();
   }
@@ -296,9 +310,9 @@ void drawSpan(Image& target, int32_t y, int32_t x0, int32_t count, const SpanSte
     }
     if (prev.valid && prev.y == y - 1 && prev.v == st.v && prev.x0 == x0 && prev.columnsVersion == ctx.columnsVersion) {
       std::memcpy(dst, target.row(y - 1) + x0, static_cast<size_t>(count) * 4);
-    } else if (st.uStep == 1 && st.uFrac == 0 && columns[count - 1] - columns[0] == count - 1) {
-      // One texel a column (scale 1): the texels are the row itself.
-      std::memcpy(dst, src + columns[0], static_cast<size_t>(count) * 4);
+    } else if (!ctx.runs.empty()) {
+      for (const BlitContext::Run& r : ctx.runs)
+        std::memcpy(dst + r.start, src + columns[r.start], static_cast<size_t>(r.length) * 4);
     } else {
       for (int32_t i = 0; i < count; ++i) dst[i] = src[columns[i]];
     }

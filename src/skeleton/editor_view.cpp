@@ -314,15 +314,12 @@ std::vector<PictureChange> notePictures(SkeletonModule& m, const ViewContent& c,
   return changes;
 }
 
-// The screen learns about a part drawn again; the picture settlePanelDamage compares with
-// follows, so a later whole redraw is still told only what differs.
+// The screen learns about a part drawn again. The picture settlePanelDamage compares with is
+// then out of date: copying the part into it would cost as much again on every new reference
+// picture, so it is dropped, and the next whole redraw shows the whole view.
 void markRedrawn(Panel& panel, const DamageRect& clip) {
   markPanelDirty(panel, clip);
-  Image* kept = panel.drawnFrom.get();
-  Image* now = panel.image;
-  if (!kept || !now || kept->width != now->width || kept->height != now->height) return;
-  for (int y = clip.y0; y < clip.y1; ++y)
-    std::memcpy(kept->row(y) + clip.x0, now->row(y) + clip.x0, size_t(clip.x1 - clip.x0) * 4);
+  panel.drawnFrom.reset();
 }
 }  // namespace
 

@@ -384,15 +384,18 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
     const bool opaqueSource = uni(0, 2) == 0, opaqueTarget = uni(0, 2) == 0;
     // Now and then mostly see-through, as a sprite on a key-coloured ground: whole rows of key.
     const bool sparse = uni(0, 3) == 0;
-    ImagePtr src = makeImage(uni(2, 23), uni(2, 17));
+    // Now and then wide, at a scale near 1: long runs of neighbouring texels on a row.
+    const bool wide = uni(0, 5) == 0, plain = wide && uni(0, 1);
+    ImagePtr src = wide ? makeImage(uni(60, 150), uni(2, 12)) : makeImage(uni(2, 23), uni(2, 17));
     for (int y = 0; y < src->height; ++y)
       for (int x = 0; x < src->width; ++x) {
         const uint32_t alphaPick[] = {0xFF, 0xFF, 0x00, uint32_t(uni(1, 254))};
         uint32_t p = (opaqueSource ? 0xFF : alphaPick[uni(0, 3)]) << 24 | uint32_t(uni(0, 0xFFFFFF));
         if (sparse ? uni(0, 5) != 0 : uni(0, opaqueSource ? 60 : 9) == 0) p = (p & 0xFF000000u) | 0x00FF00FFu;
+        if (plain) p = 0xFF000000u | uint32_t(uni(0, 0xFEFFFF));  // opaque, never the key colour
         src->row(y)[x] = p;
       }
-    ImagePtr fast = makeImage(uni(4, 60), uni(4, 60));
+    ImagePtr fast = wide ? makeImage(uni(100, 200), uni(4, 20)) : makeImage(uni(4, 60), uni(4, 60));
     const uint32_t targetAlpha[] = {0xFF, 0xFF, 0x00, 0x80};
     for (int y = 0; y < fast->height; ++y)
       for (int x = 0; x < fast->width; ++x)
@@ -401,11 +404,12 @@ TEST(RotateScaleBlit, AgreesWithTheReferenceOnRandomCases) {
     const int32_t cx = uni(-15, fast->width + 15), cy = uni(-15, fast->height + 15);
     // Whole scales too: one texel a column, or each texel row drawn several times over.
     const int scalePick = uni(0, 5);
-    const float sx = scalePick == 0 ? real(0.05f, 0.6f) : scalePick == 1 ? float(uni(1, 3)) : real(0.5f, 4.0f);
+    const float sx = wide ? (uni(0, 1) ? 1.0f : real(0.9f, 1.1f))
+                     : scalePick == 0 ? real(0.05f, 0.6f) : scalePick == 1 ? float(uni(1, 3)) : real(0.5f, 4.0f);
     const float sy = uni(0, 4) == 0 ? sx : real(0.3f, 4.0f);
     const float angle = uni(0, 2) == 0 ? real(-400, 400) : angles[uni(0, 11)];
     const bool flipX = uni(0, 1), flipY = uni(0, 1), keyed = uni(0, 1);
-    const int alpha = alphas[uni(0, 6)];
+    const int alpha = plain ? 255 : alphas[uni(0, 6)];
     rotateScaleBlit(fast.get(), cx, cy, src.get(), sx, sy, angle, flipX, flipY, keyed, alpha);
     referenceBlit(slow.get(), cx, cy, src.get(), sx, sy, angle, flipX, flipY, keyed, alpha);
     if (!sameImage(*fast, *slow)) {
