@@ -9,8 +9,11 @@
 
 #include "platform/screen.h"
 #include "raster/blend.h"
+#include "raster/texel_steps.h"
 
 namespace {
+
+using namespace texel_steps;
 
 struct Corner {
   float x, y, u, v;
@@ -22,14 +25,6 @@ struct Walker {
   int direction;
   float x, u, v, dx, du, dv;
 };
-
-// Corners this far out are past anything a float can place to the pixel; such a picture
-// is refused rather than walked row by row.
-constexpr float kMaxPosition = 16777216.0f;
-// Steps beyond any texture width behave the same after clamping; bounding them keeps the
-// integer conversion defined.
-constexpr float kMaxStep = 1048576.0f;
-constexpr int32_t kFracUnit = 100000;
 
 void moveOn(Walker& w, const Corner* c) {
   int stand = w.corner;
@@ -64,16 +59,6 @@ struct SpanSteps {
   int32_t u, v, uStep, uFrac, vStep, vFrac;
   int32_t uAcc = 0, vAcc = 0;  // fractions already gathered (a span begun past its start)
 };
-
-int32_t stepTexel(int32_t t, int32_t step, int32_t frac, int32_t& acc, int32_t max) {
-  t += step;
-  acc += frac;
-  if (acc >= kFracUnit) {
-    ++t;
-    acc -= kFracUnit;
-  }
-  return std::clamp(t, 0, max);
-}
 
 // What one call needs besides the geometry: the blend set-up, and what spans of the same
 // shape can share. An unturned picture gives every row the same column-to-texel sequence,
@@ -326,31 +311,6 @@ using SpanFn = void (*)(Image&, int32_t, int32_t, int32_t, const SpanSteps&, Bli
 SpanFn chooseSpan(bool blend, bool keyed) {
   if (blend) return keyed ? drawSpan<true, true> : drawSpan<true, false>;
   return keyed ? drawSpan<false, true> : drawSpan<false, false>;
-}
-
-// Splits a per-column step into whole texels and hundred-thousandths.
-void splitStep(float d, int32_t& whole, int32_t& frac) {
-  d = std::clamp(d, -kMaxStep, kMaxStep);
-  const float w = std::floor(d);
-  whole = static_cast<int32_t>(w);
-  frac = static_cast<int32_t>(std::nearbyint((d - w) * static_cast<float>(kFracUnit)));
-}
-
-// The start texel, held inside the texture: float error at a corner must not read outside it.
-int32_t texel(float t, int32_t max) {
-  const float f = std::floor(t);
-  if (!(f > 0.0f)) return 0;
-  if (f >= static_cast<float>(max)) return max;
-  return static_cast<int32_t>(f);
-}
-
-// Where stepTexel stands after k steps from t with no fraction gathered: each step moves the
-// same way (never back), so holding the end inside the texture once is the same as at every step.
-int32_t advanceTexel(int32_t t, int32_t step, int32_t frac, int64_t k, int32_t max, int32_t& acc) {
-  const int64_t gathered = k * frac;
-  acc = static_cast<int32_t>(gathered % kFracUnit);
-  const int64_t moved = int64_t(t) + k * step + gathered / kFracUnit;
-  return static_cast<int32_t>(std::clamp<int64_t>(moved, 0, max));
 }
 
 void drawRow(Image& target, int32_t y, const Walker& left, const Walker& right, SpanFn span, BlitContext& ctx,

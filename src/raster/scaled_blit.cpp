@@ -9,6 +9,7 @@
 #include "platform/draw.h"
 #include "raster/blend.h"
 #include "raster/rotate_scale_blit.h"
+#include "raster/texel_steps.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,42 +17,7 @@
 
 namespace {
 
-// The general blit's number rules, which decide which texel each pixel takes: corners past
-// this are refused, steps are bounded and split into whole texels and hundred-thousandths.
-constexpr float kMaxPosition = 16777216.0f;
-constexpr float kMaxStep = 1048576.0f;
-constexpr int32_t kFracUnit = 100000;
-
-int32_t stepTexel(int32_t t, int32_t step, int32_t frac, int32_t& acc, int32_t max) {
-  t += step;
-  acc += frac;
-  if (acc >= kFracUnit) {
-    ++t;
-    acc -= kFracUnit;
-  }
-  return std::clamp(t, 0, max);
-}
-
-void splitStep(float d, int32_t& whole, int32_t& frac) {
-  d = std::clamp(d, -kMaxStep, kMaxStep);
-  const float w = std::floor(d);
-  whole = static_cast<int32_t>(w);
-  frac = static_cast<int32_t>(std::nearbyint((d - w) * static_cast<float>(kFracUnit)));
-}
-
-int32_t texel(float t, int32_t max) {
-  const float f = std::floor(t);
-  if (!(f > 0.0f)) return 0;
-  if (f >= static_cast<float>(max)) return max;
-  return static_cast<int32_t>(f);
-}
-
-int32_t advanceTexel(int32_t t, int32_t step, int32_t frac, int64_t k, int32_t max, int32_t& acc) {
-  const int64_t gathered = k * frac;
-  acc = static_cast<int32_t>(gathered % kFracUnit);
-  const int64_t moved = int64_t(t) + k * step + gathered / kFracUnit;
-  return static_cast<int32_t>(std::clamp<int64_t>(moved, 0, max));
-}
+using namespace texel_steps;
 
 // A stretch of span columns whose texels follow one rule.
 struct Segment {
