@@ -40,17 +40,6 @@ prompt_box() {
 }
 new_prompt_since() { [ "$(prompt_box)" != "$1" ] && [ "$(pixel $(at 770 510))" = 1E1E1E ]; }
 
-# Like wait_for, but bounded in seconds however long one try takes (a 3840 x 2160 screenshot
-# takes a second or more).
-wait_secs() {  # seconds, command...
-  local end=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
-
 run_case() {
   local size=$1 k=1
   [ "${size%%x*}" -ge 3840 ] && k=2
@@ -92,7 +81,7 @@ run_case() {
   local tries
   for ((tries = 0; tries < 4; tries++)); do
     xdotool mousemove $(at 640 360) sleep 0.3 key Return
-    wait_secs 15 drawn_shows 1000 10 646464 && break
+    wait_until 15 drawn_shows 1000 10 646464 && break
   done
   [ $tries -lt 4 ] || stop_test "the canvas did not come up"
   # "=" zooms in by 0.2 (STROKE_ZOOM_KEYS=15 gives zoom 4), typed over the canvas.

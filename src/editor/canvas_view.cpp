@@ -129,10 +129,8 @@ DamageRect changedViewPart(const Image& view, Image& kept, const DamageRect& wit
   for (int y = part.y0; y < part.y1; ++y) {
     const uint32_t* is = view.row(y) + part.x0;
     uint32_t* was = kept.row(y) + part.x0;
-    if (std::memcmp(is, was, size_t(w) * 4) == 0) continue;
-    int x0 = 0, x1 = w;
-    while (is[x0] == was[x0]) ++x0;
-    while (is[x1 - 1] == was[x1 - 1]) --x1;
+    int x0 = 0, x1 = 0;
+    if (!differingSpan(is, was, w, x0, x1)) continue;
     std::memcpy(was + x0, is + x0, size_t(x1 - x0) * 4);
     changed = unite(changed, {part.x0 + x0, y, part.x0 + x1, y + 1});
   }

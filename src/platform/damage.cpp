@@ -1,6 +1,7 @@
 #include "platform/damage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // Beyond this many rectangles the cheapest pair is merged: presenting and recomposing cost
@@ -72,6 +73,15 @@ DamageRect Damage::bounds() const {
   DamageRect b;
   for (const DamageRect& r : rects) b = unite(b, r);
   return b;
+}
+
+bool differingSpan(const uint32_t* a, const uint32_t* b, int w, int& x0, int& x1) {
+  if (w <= 0 || std::memcmp(a, b, size_t(w) * 4) == 0) return false;
+  x0 = 0;
+  x1 = w;
+  while (a[x0] == b[x0]) ++x0;
+  while (a[x1 - 1] == b[x1 - 1]) --x1;
+  return true;
 }
 
 Image imagePart(Image& image, const DamageRect& r) {

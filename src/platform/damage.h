@@ -18,6 +18,9 @@ DamageRect offsetRect(const DamageRect& r, int dx, int dy);
 // The part of the image inside r (which lies within it), sharing its pixels: drawing there at
 // coordinates moved by (-r.x0, -r.y0) is drawing on the image clipped to r.
 Image imagePart(Image& image, const DamageRect& r);
+// Where two rows of w pixels differ: from the first differing pixel to just past the last.
+// False, with nothing set, when they are the same.
+bool differingSpan(const uint32_t* a, const uint32_t* b, int w, int& x0, int& x1);
 
 // What changed on a picture since it was last shown: a short list of rectangles. Rectangles
 // that overlap, touch, or would waste little as one are merged, so a stroke or a moved panel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 #include "document/cell_changes.h"
@@ -211,10 +210,8 @@ DamageRect differingPart(const Image& now, const Image* before) {
   for (int y = 0; y < now.height; ++y) {
     const uint32_t* a = now.row(y);
     const uint32_t* b = before->row(y);
-    if (std::memcmp(a, b, size_t(now.width) * 4) == 0) continue;
-    int x0 = 0, x1 = now.width;
-    while (a[x0] == b[x0]) ++x0;
-    while (a[x1 - 1] == b[x1 - 1]) --x1;
+    int x0 = 0, x1 = 0;
+    if (!differingSpan(a, b, now.width, x0, x1)) continue;
     changed = unite(changed, {x0, y, x1, y + 1});
   }
   return changed;

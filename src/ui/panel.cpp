@@ -179,14 +179,12 @@ void settlePanelDamage(Panel& panel) {
   for (int y = 0; y < now->height; ++y) {
     uint32_t* was = before->row(y);
     const uint32_t* is = now->row(y);
-    if (std::memcmp(was, is, size_t(w) * 4) == 0) {
+    int x0 = 0, x1 = 0;
+    if (!differingSpan(was, is, w, x0, x1)) {
       panel.damage.add(band);
       band = {};
       continue;
     }
-    int x0 = 0, x1 = w;
-    while (was[x0] == is[x0]) ++x0;
-    while (was[x1 - 1] == is[x1 - 1]) --x1;
     std::memcpy(was + x0, is + x0, size_t(x1 - x0) * 4);
     band = band.empty() ? DamageRect{x0, y, x1, y + 1} : unite(band, {x0, y, x1, y + 1});
   }
