@@ -461,7 +461,7 @@ PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY
     if (width > 0 && height > 0) {
       switch (copyIntoSpare(s, picture, window, sourceX, sourceY, width, height)) {
         case SpareCopy::current: return {true, false};
-        case SpareCopy::copied: return {true, settleSharedPicture(into, width, height)};
+        case SpareCopy::copied: return {true, showChangedCopy(into, width, height)};
         case SpareCopy::none: break;
       }
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/picture_pixels.h"
 #include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
 #include "x_server.h"
@@ -137,11 +138,11 @@ TEST(X11UnchangedCapture, SkipsOnlyWhileNothingOfTheWindowChanged) {
       int wrong = 0;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-          if (shared->shown().row(y)[x] != picture->row(y)[x] && wrong++ < 3)
+          if (settledPixel(shared->shown().row(y)[x]) != picture->row(y)[x] && wrong++ < 3)
             ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shared->shown().row(y)[x] << " not "
                           << picture->row(y)[x];
     }
-    EXPECT_EQ(shared->shown().row(0)[0], 0xFFABCDEFu) << "the drawing made during the copy is shown";
+    EXPECT_EQ(settledPixel(shared->shown().row(0)[0]), 0xFFABCDEFu) << "the drawing made during the copy is shown";
     destroyImage(picture);
     destroyImage(scratch);
   }
