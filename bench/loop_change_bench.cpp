@@ -8,7 +8,7 @@
 // The program runs in-process on the scripted window, whose present copies the presented
 // rectangles and rechecks the see-through mask there as the real window does (the X
 // server's own part of a present is not in these figures), with a desktop whose player
-// picture changes on demand and is copied with one memcpy a row.
+// picture changes on demand and is copied into the spare buffer with one memcpy a row.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -26,6 +26,7 @@
 #include "storage/project_save.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
+#include "platform/shared_picture.h"
 #include "platform/scripted/fake_desktop.h"
 #include "platform/scripted/scripted_backend.h"
 #include "ratio_reporter.h"
@@ -35,9 +36,14 @@ namespace fs = std::filesystem;
 
 constexpr int kVideoW = 1280, kVideoH = 720;
 
-// The player's picture changes when the bench says so; copies are one memcpy a row.
+// The player's picture changes when the bench says so. It is copied as the X11 desktop
+// copies it: into the spare of two buffers, then compared and swapped in. One memcpy a row
+// stands for the server's copy.
 class BenchDesktop : public FakeDesktop {
  public:
+  std::unique_ptr<SharedPicture> makeSharedPicture(int width, int height, uint32_t fill) override {
+    return HeapSharedPicture::make(width, height, fill);
+  }
   bool changed = false;
   int pictureChanged(WindowId) override {
     const bool was = changed;
@@ -77,9 +83,12 @@ struct Program {
     MonitorInfo& m = desktop.monitorList[0];
     m.right = m.workRight = W;
     m.bottom = m.workBottom = H;
+    // As a depth-24 window gives them: alpha 0, and a few pixels of the key colour.
     for (int i = 0; i < 2; ++i) {
-      pictures[i] = createImage(kVideoW, kVideoH, 0xFF204060 + uint32_t(i) * 0x00101010);
-      for (int y = 0; y < kVideoH; y += 7) drawLine(pictures[i], 0, y, kVideoW - 1, (y * 3 + i * 50) % kVideoH, 0xFFC0C0C0);
+      pictures[i] = createImage(kVideoW, kVideoH, 0x00204060 + uint32_t(i) * 0x00101010);
+      for (int y = 0; y < kVideoH; y += 7) drawLine(pictures[i], 0, y, kVideoW - 1, (y * 3 + i * 50) % kVideoH, 0x00C0C0C0);
+      for (int k = 0; k < 8; ++k)
+        fillBox(pictures[i], 100 + 140 * k, 80 + 60 * k + 9 * i, 112 + 140 * k, 86 + 60 * k + 9 * i, 0x00FF00FF);
     }
     video = desktop.addWindow("Bench clip - YouTube", copyImage(pictures[0]));
     attachPlatform(&backend, &desktop);

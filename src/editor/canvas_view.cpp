@@ -10,6 +10,7 @@
 #include "editor/view_part.h"
 #include "ui/panel_input_key.h"
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
 #include "raster/rotate_scale_blit.h"
 #include "raster/scaled_blit.h"
 
@@ -161,7 +162,7 @@ void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overl
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
   scaleBlitClipped(panel.image, clip, centre.x, centre.y, overlay.displayImage, scale, scale, false, false, false, 255,
-                   under);
+                   under, SourceReading::AsCapture);
 }
 
 void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
@@ -239,7 +240,12 @@ void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay
   if (!panel.image || !overlay.displayImage || !usableZoom(d)) return;
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
-  rotateScaleBlit(panel.image, centre.x, centre.y, overlay.displayImage, scale, scale, 0.0f, false, false, false, 255);
+  // The general blit reads pixels as they are: a settled copy of the picture, as it shows.
+  Image* settled = copyImage(overlay.displayImage);
+  if (!settled) return;
+  for (int y = 0; y < settled->height; ++y) settlePictureRow(settled->row(y), settled->width);
+  rotateScaleBlit(panel.image, centre.x, centre.y, settled, scale, scale, 0.0f, false, false, false, 255);
+  destroyImage(settled);
 }
 
 void composeViewByBlits(Document& d, bool onionSkin) {

@@ -6,7 +6,8 @@
 // What the canvas panel shows: the reference picture, and over it the composed view of the
 // current frame at the drawing opacity, both magnified by the zoom.
 
-// The reference is twice the document's size, so it is drawn at half the zoom.
+// The reference is twice the document's size, so it is drawn at half the zoom. This one is
+// the plain whole-panel drawing by the general blit, the yardstick of redrawCanvasPanel.
 void drawReference(const Document& document, Panel& panel, const OverlayWindow& overlay);
 
 // Rebuilds viewImage: blank, the onion skin when asked (the previous frame's layers, or with

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "overlay/overlay_window.h"
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
 #include "platform/screen.h"
 #include "raster/rotate_scale_blit.h"
 
@@ -76,6 +78,12 @@ void drawCornerHandle(Image* s, const OverlayWindow& o) {
   fillBox(s, left, o.height, o.width - 1, bottom, kGrip);
 }
 
+// The captured picture at the screen's corner, as it shows (through the picture mapping).
+void drawPicture(Image& s, const Image& picture) {
+  const int w = std::min(s.width, picture.width), h = std::min(s.height, picture.height);
+  for (int y = 0; y < h; ++y) copyPictureRow(s.row(y), picture.row(y), w);
+}
+
 // Halves go to the even neighbour.
 int32_t nearestHalf(int32_t value) { return int32_t(std::nearbyint(value / 2.0)); }
 
@@ -86,7 +94,11 @@ void drawSetupScreen(const OverlayWindow& o, const Image* reference) {
     // See-through around the picture, whatever background the caller has set so far.
     fillImage(s, kKeyColour);
     touchScreen();
-    if (o.displayImage) blitCopy(s, o.displayImage, 0, 0);
+    if (o.displayImage) {
+      drawPicture(*s, *o.displayImage);
+      // The frame goes on the screen, not into the picture, which holds only what was copied.
+      drawBox(s, 0, 0, o.width - 1, o.height - 1, 0xFFFF0000);
+    }
     drawCornerHandle(s, o);
     if (reference && reference->width >= 2 && reference->height >= 2 && s->width >= 4 && s->height >= 4)
       rotateScaleBlit(nullptr, nearestHalf(o.width), nearestHalf(o.height), reference, 2, 2, 0, false, false, false,
@@ -144,10 +156,6 @@ void runSetupScreen(OverlayWindow& overlay, InputState& input, const Image* refe
     applyHeldKeys(overlay);
     rebuildOverlayImages(overlay);
     capture(overlay);
-    if (overlay.displayImage) {
-      drawBox(overlay.displayImage, 0, 0, overlay.width - 1, overlay.height - 1, 0xFFFF0000);
-      ++overlay.pictureVersion;
-    }
     drawSetupScreen(overlay, reference);
     sleepMs(1);
     if (input.lastKey == "\r") break;

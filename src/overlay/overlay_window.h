@@ -14,7 +14,13 @@ struct OverlayWindow {
   int32_t sourceX = 0, sourceY = 0;  // rectangle inside the window's client area
   int32_t width = 1280, height = 760;
   Image* captureImage = nullptr;     // rowWidth x height; none while sharedPicture serves
-  Image* displayImage = nullptr;     // width x height: the latest capture
+  // width x height: the latest capture, held as the desktop copied it (alpha as the server
+  // left it, the key colour not yet kept off). Whoever reads it draws it through the picture
+  // mapping (settledPixel, settlePictureRow; scaleBlitClipped reading AsCapture), so that it
+  // shows opaque and never punches a see-through hole. Sources that settle it themselves (a
+  // clip file, the "no video" fill, a copy through a scratch Image) read the same that way.
+  // Nothing but the capture writes into it.
+  Image* displayImage = nullptr;
   // Where the desktop copies into the picture's own buffers, displayImage is their shown
   // Image (never destroyed on its own): this holds them.
   std::unique_ptr<SharedPicture> sharedPicture;

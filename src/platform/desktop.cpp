@@ -28,7 +28,7 @@ PictureCopy Desktop::capturePicture(WindowId window, int sourceX, int sourceY, i
   PictureCopy result;
   if (width <= 0 || height <= 0 || !into.shown().pixels || !into.spare().pixels) return result;
   result.copied = captureWindow(window, sourceX, sourceY, width, height, into.spare());
-  if (result.copied) result.changed = settleSharedPicture(into, width, height);
+  if (result.copied) result.changed = showChangedCopy(into, width, height);
   return result;
 }
 

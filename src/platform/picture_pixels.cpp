@@ -7,8 +7,7 @@ template <bool Compare>
 [[gnu::always_inline]] inline uint32_t takeRow(uint32_t* __restrict to, const uint32_t* __restrict from, int count) {
   uint32_t differ = 0;
   for (int x = 0; x < count; ++x) {
-    uint32_t p = from[x] | 0xFF000000u;
-    p ^= uint32_t(p == 0xFFFF00FFu) << 16;  // 0xFF00FF becomes 0xFE00FF
+    const uint32_t p = settledPixel(from[x]);
     if constexpr (Compare) differ |= p ^ to[x];
     to[x] = p;
   }
@@ -17,30 +16,11 @@ template <bool Compare>
 
 // The same pixels for a row the copy landed in, written where it lies.
 [[gnu::always_inline]] inline void settleRow(uint32_t* row, int count) {
-  for (int x = 0; x < count; ++x) {
-    uint32_t p = row[x] | 0xFF000000u;
-    p ^= uint32_t(p == 0xFFFF00FFu) << 16;
-    row[x] = p;
-  }
-}
-
-// Whether a copied row, once settled, would differ from the shown one; reads only.
-[[gnu::always_inline]] inline uint32_t rowDiffers(const uint32_t* __restrict copied, const uint32_t* __restrict shown,
-                                                  int count) {
-  uint32_t differ = 0;
-  for (int x = 0; x < count; ++x) {
-    uint32_t p = copied[x] | 0xFF000000u;
-    p ^= uint32_t(p == 0xFFFF00FFu) << 16;
-    differ |= p ^ shown[x];
-  }
-  return differ;
+  for (int x = 0; x < count; ++x) row[x] = settledPixel(row[x]);
 }
 
 uint32_t takeRowPlain(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
 void settleRowPlain(uint32_t* row, int count) { settleRow(row, count); }
-uint32_t rowDiffersPlain(const uint32_t* copied, const uint32_t* shown, int count) {
-  return rowDiffers(copied, shown, count);
-}
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // A whole picture a capture is mostly instructions, not memory: twice as wide where the
@@ -52,17 +32,11 @@ uint32_t rowDiffersPlain(const uint32_t* copied, const uint32_t* shown, int coun
   return takeRow<false>(to, from, count);
 }
 [[gnu::target("avx2")]] void settleRowWide(uint32_t* row, int count) { settleRow(row, count); }
-[[gnu::target("avx2")]] uint32_t rowDiffersWide(const uint32_t* copied, const uint32_t* shown, int count) {
-  return rowDiffers(copied, shown, count);
-}
 const bool kWide = __builtin_cpu_supports("avx2");
 #else
 uint32_t takeRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<true>(to, from, count); }
 uint32_t copyRowWide(uint32_t* to, const uint32_t* from, int count) { return takeRow<false>(to, from, count); }
 void settleRowWide(uint32_t* row, int count) { settleRow(row, count); }
-uint32_t rowDiffersWide(const uint32_t* copied, const uint32_t* shown, int count) {
-  return rowDiffers(copied, shown, count);
-}
 const bool kWide = false;
 #endif
 }  // namespace
@@ -79,10 +53,6 @@ void copyPictureRow(uint32_t* to, const uint32_t* from, int count) {
 void settlePictureRow(uint32_t* row, int count) {
   if (kWide) settleRowWide(row, count);
   else settleRowPlain(row, count);
-}
-
-bool pictureRowDiffers(const uint32_t* copied, const uint32_t* shown, int count) {
-  return (kWide ? rowDiffersWide(copied, shown, count) : rowDiffersPlain(copied, shown, count)) != 0;
 }
 
 bool fillPictureRow(uint32_t* to, uint32_t colour, int count) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/picture_pixels.h"
 
 std::unique_ptr<HeapSharedPicture> HeapSharedPicture::make(int width, int height, uint32_t fill) {
   if (!imageSizeAcceptable(width, height)) return nullptr;
@@ -26,18 +25,18 @@ HeapSharedPicture::~HeapSharedPicture() {
   std::free(spare_.pixels);
 }
 
-bool settleSharedPicture(SharedPicture& picture, int width, int height) {
+bool showChangedCopy(SharedPicture& picture, int width, int height) {
   Image& shown = picture.shown();
   Image& spare = picture.spare();
   width = std::clamp(width, 0, shown.width);
   height = std::clamp(height, 0, shown.height);
-  // Compare first, writing nothing: the same picture again costs reads only, and the spare
-  // is simply left for the next copy.
+  // The same picture again costs reads only, and the spare is simply left for the next copy.
+  // Both hold what the server copied, so equal bytes are the same picture; bytes that differ
+  // yet show alike (alpha, the key colour against its stand-in) only cost a redraw.
+  const size_t covered = size_t(width) * 4;
   int y = 0;
-  while (y < height && !pictureRowDiffers(spare.row(y), shown.row(y), width)) ++y;
+  while (y < height && std::memcmp(spare.row(y), shown.row(y), covered) == 0) ++y;
   if (y == height) return false;
-  // The rows that matched, and all the rest, settled where they lie while they are fresh.
-  for (int row = 0; row < height; ++row) settlePictureRow(spare.row(row), width);
   // What the copy did not cover stays as shown.
   const size_t rest = size_t(shown.width - width) * 4;
   if (rest > 0)

@@ -5,8 +5,9 @@
 
 // The picture the program shows of another window, with its pixels in two buffers a desktop
 // back-end can copy into where they lie: the one shown, and the spare the next copy lands in.
-// A copy that differs from the shown picture is settled in place (opaque, off the key colour)
-// and the two swap; the Image record stays the same, only its pixels move.
+// A copy that differs from the shown picture is swapped in as the server left it; readers
+// draw it through the picture mapping (picture_pixels.h). The Image record stays the same,
+// only its pixels move.
 // The back-end writes only into the spare, and only within its capture call, so whatever
 // reads the shown picture between calls never sees a copy in progress. The buffers live as
 // long as this object, whoever made them.
@@ -39,7 +40,7 @@ class HeapSharedPicture final : public SharedPicture {
   HeapSharedPicture() = default;
 };
 
-// The copy of the first width x height pixels in the spare buffer, taken as a capture: the
-// pixels of takePictureRow made in place, the rest of the picture kept, and the buffers
-// swapped when a pixel differs from the shown picture. Gives whether one did.
-bool settleSharedPicture(SharedPicture& picture, int width, int height);
+// The copy of the first width x height pixels in the spare buffer, taken as a capture: when a
+// pixel of it differs from the shown picture, the rest of the picture is kept and the buffers
+// swap. Gives whether one did. Only reads until a row differs; never writes the copy itself.
+bool showChangedCopy(SharedPicture& picture, int width, int height);

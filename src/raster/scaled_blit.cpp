@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
+#include "platform/screen.h"
 #include "raster/blend.h"
 #include "raster/rotate_scale_blit.h"
 #include "raster/texel_steps.h"
@@ -201,7 +203,7 @@ void combineRun(uint32_t* d, const uint32_t* s, int32_t count, const Combine& c)
 // as if that colour had been filled in first.
 DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int32_t centreY, const Image* source,
                         float scaleX, float scaleY, bool flipX, bool flipY, bool keyTransparent, int32_t alpha,
-                        const uint32_t* under) {
+                        const uint32_t* under, bool capture) {
   if (clip.empty() || !source || !source->pixels) return {};
   if (dst.width < 4 || dst.height < 4 || source->width < 2 || source->height < 2) return {};
   alpha = std::clamp(alpha, 0, 255);
@@ -267,7 +269,8 @@ DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int
     for (int sA = 0; sA < 256; ++sA) c.alphaOf[sA] = static_cast<uint8_t>(std::nearbyint(sA * alpha / 255.0));
     c.weights = OpaqueWeights(c.alphaOf[255]);
   }
-  const bool plainCopy = !c.blend && !c.keyed;
+  // A settled capture holds no key colour, so keying it changes nothing.
+  const bool plainCopy = !c.blend && (!c.keyed || capture);
 
   // The columns that take texels lo + a .. lo + b - 1 (they run one way, so they are one stretch).
   auto columnsOf = [&](int32_t a, int32_t b) {
@@ -297,6 +300,22 @@ DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int
     uint32_t* out = dst.row(y) + x0;
     if (plainCopy && tv == copiedV) {
       std::memcpy(out, gathered.data(), size_t(count) * 4);
+      continue;
+    }
+    if (capture) {
+      // Settled, the row is opaque throughout: nothing to scan for, every column drawn.
+      if (tv != gatheredV) {
+        gatherRow(gathered.data(), src, source->width, plan, col);
+        settlePictureRow(gathered.data(), count);
+        gatheredV = tv;
+      }
+      if (plainCopy) {
+        std::memcpy(out, gathered.data(), size_t(count) * 4);
+        copiedV = tv;
+        continue;
+      }
+      if (under) std::fill_n(out, count, *under);
+      combineRun(out, gathered.data(), count, c);
       continue;
     }
     // Runs of texels that can change the target, in texel order from lo.
@@ -339,7 +358,19 @@ void fillRect(Image& image, const DamageRect& r, uint32_t colour) {
 
 void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX, int32_t centreY,
                       const Image* source, float scaleX, float scaleY, bool flipX, bool flipY, bool keyTransparent,
-                      int32_t alpha, const uint32_t* under) {
+                      int32_t alpha, const uint32_t* under, SourceReading reading) {
+  const bool capture = reading == SourceReading::AsCapture;
+  if (!target && capture) {
+    // The general blit cannot settle what it reads: the screen's own Image, drawn as any other.
+    Image* shown = screenImage();
+    if (!shown) return;
+    lockScreen();
+    touchScreen();
+    scaleBlitClipped(shown, clipRect, centreX, centreY, source, scaleX, scaleY, flipX, flipY, keyTransparent, alpha,
+                     under, reading);
+    unlockScreen();
+    return;
+  }
   if (!target) {
     if (under) fillBox(target, clipRect.x0, clipRect.y0, clipRect.x1 - 1, clipRect.y1 - 1, *under);
     rotateScaleBlitClipped(target, clipRect, centreX, centreY, source, scaleX, scaleY, 0.0f, flipX, flipY,
@@ -349,7 +380,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
   if (!target->pixels) return;
   const DamageRect clip = intersect(clipRect, {0, 0, target->width, target->height});
   DamageRect drawn = drawUnturned(*target, clip, centreX, centreY, source, scaleX, scaleY, flipX, flipY,
-                                  keyTransparent, alpha, under);
+                                  keyTransparent, alpha, under, capture);
   if (!under || clip.empty()) return;
   // The rest of the clip: the bands above and below what was drawn, and beside it.
   if (drawn.empty()) drawn = {clip.x0, clip.y0, clip.x0, clip.y0};

@@ -9,6 +9,7 @@
 #include "platform/draw.h"
 #include "platform/screen.h"
 #include "raster/rotate_scale_blit.h"
+#include "raster/scaled_blit.h"
 #include "skeleton/bone_drawing.h"
 #include "skeleton/editor_widgets.h"
 #include "skeleton/pose.h"
@@ -242,10 +243,14 @@ void drawViewIn(SkeletonModule& m, const ViewContent& c, const Image* preview, c
   Image* view = m.viewPanel->image;
   Image part = imagePart(*view, clip);
   const int dx = clip.x0, dy = clip.y0;
-  fillImage(&part, kPanelClearColour);
+  // The reference, read as the capture it is, over the clear colour in the same pass.
+  const uint32_t clear = kPanelClearColour;
   if (blitFits(view, c.reference))
-    rotateScaleBlitClipped(view, clip, c.referenceX, c.referenceY, c.reference, static_cast<float>(m.previewScale),
-                           static_cast<float>(m.previewScale), 0.0f, m.mirrorReference != 0, false, true, 255);
+    scaleBlitClipped(view, clip, c.referenceX, c.referenceY, c.reference, static_cast<float>(m.previewScale),
+                     static_cast<float>(m.previewScale), m.mirrorReference != 0, false, true, 255, &clear,
+                     SourceReading::AsCapture);
+  else
+    fillImage(&part, clear);
   for (const ViewText& t : c.texts) drawText(&part, moved(0, dx), moved(t.y, dy), t.text, t.colour);
   if (c.partsInView) {
     for (const ShownPart& p : c.parts) {

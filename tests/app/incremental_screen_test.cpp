@@ -16,6 +16,7 @@
 #include "app/exit_dialogue.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "platform/draw.h"
 #include "platform/screen.h"
 #include "platform/scripted/fake_desktop.h"
 #include "platform/scripted/scripted_backend.h"
@@ -224,7 +225,11 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
     desktop.monitorList[0].right = desktop.monitorList[0].workRight = W;
     desktop.monitorList[0].bottom = H + 40;
     desktop.monitorList[0].workBottom = H;
-    Image* picture = createImage(640, 360, 0xFF336699);
+    // The player's picture as a depth-24 window gives it: alpha 0, and now and then the key
+    // colour itself, copied into the spare buffer as the X server does.
+    desktop.sharesPictures = true;
+    Image* picture = createImage(640, 360, 0x00336699);
+    fillBox(picture, 300, 150, 339, 179, 0x00FF00FF);
     const WindowId video = desktop.addWindow("Test clip - YouTube", picture);
     for (const ScriptedPass& p : session.passes) backend.addPass() = p;
     backend.idlePassLimit = 20;
@@ -233,8 +238,9 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
       if (size_t(pass) < session.newVideoFrame.size() && session.newVideoFrame[size_t(pass)]) {
         Image* content = desktop.windowContent(video);
         const int x = pass % content->width, y = (pass * 7) % content->height;
-        fillImage(content, 0xFF000000u | uint32_t(pass * 2654435761u >> 8));
-        content->row(y)[x] = 0xFFFFFFFF;
+        fillImage(content, uint32_t(pass * 2654435761u >> 8));
+        content->row(y)[x] = 0x00FFFFFF;
+        fillBox(content, x / 2, y / 2, x / 2 + 20, y / 2 + 10, 0x00FF00FF);
       }
     };
     attachPlatform(&backend, &desktop);

@@ -51,3 +51,37 @@ TEST_F(AppTest, AProjectsClipThatIsNoVideoLeavesTheWindowAndItsVideoFileAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's picture as a depth-24 window gives it, copied as the X server copies it: alpha
+// 0, and here all of it the key colour. The canvas and the skeleton view show it as the key
+// colour's stand-in, opaque, and the window is not see-through there.
+TEST_F(AppTest, AnUnsettledCaptureOfTheKeyColourShowsOpaqueOnTheCanvasAndTheSkeletonView) {
+  desktop.sharesPictures = true;
+  fillImage(desktop.windowContent(video), 0x00FF00FF);
+  answerStartUp();
+  backend.addIdlePasses(2);
+  escape();
+  RotopixState state;
+  std::vector<std::pair<int, int>> points;  // screen pixels inside the reference, once shown
+  std::vector<uint32_t> seen;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty() || !backend.lastFrame || !points.empty()) return;
+    const Panel& canvas = state.panels.panels[kCanvasPanel];
+    const Panel& view = state.panels.panels[kSkeletonViewPanel];
+    points = {{canvas.x + canvas.width / 2, canvas.y + canvas.height / 2}, {view.x + 320, view.y + 240}};
+    for (const auto& [x, y] : points) seen.push_back(getPixel(backend.lastFrame, x, y));
+  };
+  ASSERT_TRUE(startUp(state, ""));
+  runMainLoop(state);
+  backend.onPass = nullptr;
+  exitDialogue(state);
+  ASSERT_NE(state.overlay.sharedPicture, nullptr);
+  ASSERT_TRUE(state.skeletonEnabled);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], 0xFFFE00FFu) << "the canvas";
+  EXPECT_EQ(seen[1], 0xFFFE00FFu) << "the skeleton view";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "overlay_fixture.h"
 
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
 
 namespace {
 
@@ -178,19 +179,34 @@ TEST_F(SetupScreenTest, CornerZoneIsOpaque) {
   EXPECT_EQ(frame.row(75)[95], coordinateAt(95, 75)) << "the picture inside the zone is left as captured";
 }
 
-// Video pixels of the key colour would be holes in our window that clicks fall through.
+// Video pixels of the key colour would be holes in our window that clicks fall through:
+// copied through a scratch picture (settled as it lands), and into buffers of the picture's
+// own as an X server copies a depth-24 window (alpha 0, the key colour as it is).
 TEST_F(SetupScreenTest, VideoKeyColourShowsAsItsNeighbour) {
-  Image* picture = createImage(200, 100, 0xFF336699);
-  fillBox(picture, 10, 10, 29, 19, 0xFFFF00FF);
-  picture->row(30)[10] = 0xFFFF00FE;  // one step off the key colour is left alone
-  desktop.addWindow("Magenta - YouTube", picture);
-  enter();
-  testing::internal::CaptureStdout();
-  setUpOverlay(overlay, "magenta", input, nullptr);
-  testing::internal::GetCapturedStdout();
-  ASSERT_NE(overlay.displayImage, nullptr);
-  EXPECT_EQ(overlay.displayImage->row(15)[20], 0xFFFE00FFu);
-  EXPECT_EQ(overlay.displayImage->row(30)[10], 0xFFFF00FEu);
-  EXPECT_EQ(overlay.displayImage->row(50)[50], 0xFF336699u);
-  EXPECT_EQ(backend.lastFrame->row(15)[20], 0xFFFE00FFu);
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "copied as the server copies" : "copied through a scratch picture");
+    releaseOverlay(overlay);
+    initOverlay(overlay);
+    overlay.width = 100;
+    overlay.height = 80;
+    desktop.sharesPictures = shared;
+    const uint32_t alpha = shared ? 0 : 0xFF000000u;
+    Image* picture = createImage(200, 100, alpha | 0x336699);
+    fillBox(picture, 10, 10, 29, 19, alpha | 0xFF00FF);
+    picture->row(30)[10] = alpha | 0xFF00FE;  // one step off the key colour is left alone
+    desktop.addWindow(shared ? "Magenta 2 - YouTube" : "Magenta - YouTube", picture);
+    enter();
+    testing::internal::CaptureStdout();
+    setUpOverlay(overlay, shared ? "magenta 2" : "magenta", input, nullptr);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(overlay.displayImage, nullptr);
+    EXPECT_EQ(overlay.sharedPicture != nullptr, shared);
+    EXPECT_EQ(settledPixel(overlay.displayImage->row(15)[20]), 0xFFFE00FFu);
+    EXPECT_EQ(settledPixel(overlay.displayImage->row(0)[0]), 0xFF336699u) << "the red frame is the screen's alone";
+    const Image& frame = *backend.lastFrame;
+    EXPECT_EQ(frame.row(15)[20], 0xFFFE00FFu);
+    EXPECT_EQ(frame.row(30)[10], 0xFFFF00FEu);
+    EXPECT_EQ(frame.row(50)[50], 0xFF336699u);
+    EXPECT_EQ(frame.row(0)[50], 0xFFFF0000u);
+  }
 }

@@ -29,16 +29,17 @@ TEST(PicturePixels, RowsComeOutOpaqueOffTheKeyColourAndTellWhetherTheyChanged) {
     EXPECT_EQ(std::vector<uint32_t>(to.begin(), to.begin() + count), expected);
     EXPECT_EQ(to[size_t(count)], beyond) << "nothing past the row is written";
     EXPECT_FALSE(takePictureRow(to.data(), from.data(), count)) << "the same picture again";
-    // The same pixels made where the copy lies, and the comparison that writes nothing.
+    // The same pixels made where the copy lies (as readers make them in their row buffers),
+    // and made again on settled pixels they stay as they are.
     std::vector<uint32_t> inPlace(from);
-    EXPECT_FALSE(pictureRowDiffers(from.data(), to.data(), count));
     settlePictureRow(inPlace.data(), count);
     EXPECT_EQ(std::vector<uint32_t>(inPlace.begin(), inPlace.begin() + count), expected);
     EXPECT_EQ(inPlace[size_t(count)], from[size_t(count)]) << "nothing past the row is settled";
+    settlePictureRow(inPlace.data(), count);
+    EXPECT_EQ(std::vector<uint32_t>(inPlace.begin(), inPlace.begin() + count), expected) << "settled twice";
     if (count > 0) {
       // One pixel of another colour anywhere is a change, the last one included.
       from[size_t(count) - 1] ^= 0x000100u;
-      EXPECT_TRUE(pictureRowDiffers(from.data(), to.data(), count));
       EXPECT_TRUE(takePictureRow(to.data(), from.data(), count));
       std::vector<uint32_t> copied(size_t(count), 0);
       copyPictureRow(copied.data(), from.data(), count);

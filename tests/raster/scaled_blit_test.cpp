@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
 #include "raster/rotate_scale_blit.h"
 #include "raster/scaled_blit.h"
 #include "raster_test_util.h"
@@ -27,6 +28,7 @@ ImagePtr makeSource(int width, int height, std::mt19937& random) {
         if (pick == 0) p = 0x00FFFFFF;
         if (pick == 1) p = (p & 0x00FFFFFFu) | (uint32_t(random() % 255) << 24);
         if (pick == 2) p = kKeyColour;
+        if (pick == 3) p = 0x00FF00FFu;  // the key colour as a depth-24 copy gives it
       }
       image->row(y)[x] = p;
     }
@@ -65,22 +67,27 @@ TEST(ScaledBlit, EqualsTheGeneralBlitOverZoomsOffsetsClipsMirrorsAndOpacities) {
         const float scaleY = random() % 3 == 0 ? scales[random() % 12] : scaleX;
         const int cx = int(random() % 110) - 20, cy = int(random() % 80) - 15;
         const DamageRect clip = clips[random() % 5];
-        ImagePtr general = makeBackdrop(70, 50, random);
-        ImagePtr fast = makeImage(70, 50);
-        for (int y = 0; y < 50; ++y)
-          for (int x = 0; x < 70; ++x) fast->row(y)[x] = general->row(y)[x];
+        ImagePtr backdrop = makeBackdrop(70, 50, random);
         // Now and then with the clip cleared first, which the fast blit does in the same pass.
         const bool cleared = random() % 2 == 0;
         const uint32_t clear = random() % 2 ? 0xFF191919 : 0x40102030;
-        if (cleared) fillBox(general.get(), clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1, clear);
-        rotateScaleBlitClipped(general.get(), clip, cx, cy, source.get(), scaleX, scaleY, 0.0f, flips & 1, flips & 2,
-                               mode.keyed, mode.alpha);
-        scaleBlitClipped(fast.get(), clip, cx, cy, source.get(), scaleX, scaleY, flips & 1, flips & 2, mode.keyed,
-                         mode.alpha, cleared ? &clear : nullptr);
-        for (int y = 0; y < 50; ++y)
-          for (int x = 0; x < 70; ++x)
-            ASSERT_EQ(fast->row(y)[x], general->row(y)[x]) << "at " << x << ", " << y << " source " << sw << " x "
-                                                           << sh << " centre " << cx << ", " << cy;
+        // Read as a capture, the raw source must draw as the settled one does read as it is.
+        ImagePtr settled(copyImage(source.get()));
+        for (int y = 0; y < sh; ++y) settlePictureRow(settled->row(y), sw);
+        for (const SourceReading reading : {SourceReading::AsStored, SourceReading::AsCapture}) {
+          SCOPED_TRACE(reading == SourceReading::AsCapture ? "read as a capture" : "read as stored");
+          const Image* drawn = reading == SourceReading::AsCapture ? settled.get() : source.get();
+          ImagePtr general(copyImage(backdrop.get())), fast(copyImage(backdrop.get()));
+          if (cleared) fillBox(general.get(), clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1, clear);
+          rotateScaleBlitClipped(general.get(), clip, cx, cy, drawn, scaleX, scaleY, 0.0f, flips & 1, flips & 2,
+                                 mode.keyed, mode.alpha);
+          scaleBlitClipped(fast.get(), clip, cx, cy, source.get(), scaleX, scaleY, flips & 1, flips & 2, mode.keyed,
+                           mode.alpha, cleared ? &clear : nullptr, reading);
+          for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 70; ++x)
+              ASSERT_EQ(fast->row(y)[x], general->row(y)[x]) << "at " << x << ", " << y << " source " << sw << " x "
+                                                             << sh << " centre " << cx << ", " << cy;
+        }
       }
     }
   }

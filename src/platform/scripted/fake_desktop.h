@@ -30,6 +30,14 @@ class FakeDesktop : public Desktop {
   WindowId desktopWindow() override { return kDesktopId; }
   void prepareCapture(WindowId window) override { prepared.push_back(window); }
   bool captureWindow(WindowId window, int sourceX, int sourceY, int width, int height, Image& into) override;
+  // With sharesPictures, two heap buffers that the copy lands in as an X server's copy does:
+  // the window's bytes as they are (alpha and the key colour left as the content holds them,
+  // black with alpha 0 outside the window), as a depth-24 window gives them.
+  std::unique_ptr<SharedPicture> makeSharedPicture(int width, int height, uint32_t fill) override;
+  using Desktop::capturePicture;
+  PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
+                             SharedPicture& into) override;
+  bool sharesPictures = false;
   void bringToFront(WindowId window) override { broughtToFront.push_back(window); }
   void sendKey(int virtualKey, bool up) override;
   bool canTypeKeyAlone() override { return typesKeysAlone; }

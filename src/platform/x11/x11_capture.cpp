@@ -419,7 +419,7 @@ PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY
     width = std::min(width, into.shown().width);
     height = std::min(height, into.shown().height);
     if (width > 0 && height > 0 && copyIntoSpare(s, **own, window, sourceX, sourceY, width, height))
-      return {true, settleSharedPicture(into, width, height)};
+      return {true, showChangedCopy(into, width, height)};
   }
   // Anything else (part of the rectangle outside the window, no redirect, an uncommon
   // layout) through the general copy into the spare.

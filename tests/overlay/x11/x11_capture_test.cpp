@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/picture_pixels.h"
 #include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
 #include "x_server.h"
@@ -166,7 +167,8 @@ TEST(X11Capture, PictureCopyKeepsOffTheKeyColourAndTellsChanges) {
 // The shown picture whose buffers the server copies into gives what the copy through a
 // scratch Image gives, pixel for pixel and change for change: with the whole rectangle inside
 // the window (the server's copy lands where it is shown), partly outside it, and on servers
-// without Composite or MIT-SHM.
+// without Composite or MIT-SHM. The shared picture holds what the server copied, which shows
+// through the picture mapping; the scratch path settles as it copies.
 TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
   const std::vector<std::string> servers[] = {{}, {"-extension", "COMPOSITE"}, {"-extension", "MIT-SHM"}};
   for (const auto& arguments : servers) {
@@ -174,6 +176,7 @@ TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
     XServer server(arguments);
     REQUIRE_SERVER(server);
     std::unique_ptr<SharedPicture> shared;
+    uint32_t lastShown = 0;
     {
       X11Desktop desktop;
       CoveredVideo scene(server, desktop);
@@ -217,7 +220,7 @@ TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
         int wrong = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x)
-            if (shared->shown().row(y)[x] != picture->row(y)[x] && wrong++ < 3)
+            if (settledPixel(shared->shown().row(y)[x]) != picture->row(y)[x] && wrong++ < 3)
               ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shared->shown().row(y)[x] << " not "
                             << picture->row(y)[x];
       }
@@ -228,11 +231,12 @@ TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
       EXPECT_FALSE(failed.copied);
       EXPECT_FALSE(failed.changed);
       EXPECT_EQ(shared->shown().row(5)[5], before) << "a failed copy leaves the picture as it was";
+      lastShown = picture->row(0)[0];
       destroyImage(picture);
       destroyImage(scratch);
     }
     // The desktop went first: the picture it made is still there to be read, and let go of.
-    EXPECT_EQ(shared->shown().row(0)[0] >> 24, 0xFFu);
+    EXPECT_EQ(settledPixel(shared->shown().row(0)[0]), lastShown);
     shared.reset();
   }
 }
