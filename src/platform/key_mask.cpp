@@ -1,13 +1,11 @@
 #include "platform/key_mask.h"
 
+#include "platform/key_mask_words.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -20,29 +18,16 @@ bool fitMask(const Image& frame, KeyMask& mask) {
   return true;
 }
 
-// The key bits of 64 pixels, copying them on the way when asked.
+// The key bits of the `count` (< 64) pixels from `in`, copying them on the way when asked.
 template <bool kCopy>
-inline uint64_t keyBits64(const uint32_t* in, uint32_t* out) {
-#if defined(__SSE2__)
-  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i key = _mm_set1_epi32(0x00FF00FF);
+uint64_t keyBitsFew(const uint32_t* in, uint32_t* out, int count) {
   uint64_t bits = 0;
-  for (int i = 0; i < 16; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
-    if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), v);
-    const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(v, rgb), key);
-    bits |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(eq)))) << (4 * i);
-  }
-  return bits;
-#else
-  uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < count; ++i) {
     const uint32_t c = in[i];
     if constexpr (kCopy) out[i] = c;
     bits |= uint64_t(isKeyColour(c)) << i;
   }
   return bits;
-#endif
 }
 
 template <bool kCopy>
@@ -54,21 +39,9 @@ bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& ma
     uint32_t* out = nullptr;
     if constexpr (kCopy) out = reinterpret_cast<uint32_t*>(target + intptr_t(y) * targetPitch);
     uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
-    uint64_t diff = 0;
-    for (int w = 0; w < full; ++w) {
-      uint64_t b;
-      if constexpr (kCopy) b = keyBits64<true>(in + 64 * w, out + 64 * w);
-      else b = keyBits64<false>(in + 64 * w, nullptr);
-      diff |= b ^ words[w];
-      words[w] = b;
-    }
+    uint64_t diff = scanKeyWords(in, out, words, full);
     if (rest) {
-      uint64_t b = 0;
-      for (int i = 0; i < rest; ++i) {
-        const uint32_t c = in[64 * full + i];
-        if constexpr (kCopy) out[64 * full + i] = c;
-        b |= uint64_t(isKeyColour(c)) << i;
-      }
+      const uint64_t b = keyBitsFew<kCopy>(in + 64 * full, kCopy ? out + 64 * full : nullptr, rest);
       diff |= b ^ words[full];
       words[full] = b;
     }
@@ -77,37 +50,49 @@ bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& ma
   return changed;
 }
 
+// Replaces the bits `part` of a mask word with `bits`; gives those that changed.
+inline uint64_t setBits(uint64_t& word, uint64_t part, uint64_t bits) {
+  const uint64_t fresh = (word & ~part) | bits;
+  const uint64_t diff = fresh ^ word;
+  word = fresh;
+  return diff;
+}
+
 // One row's pixels x0..x1 (copied on the way when asked) into the mask words of the row.
-// Gives the bits that changed. A word the part covers only in part is still tested whole
-// (reading its other pixels is harmless; only the part's bits are kept and only the part is
-// copied), so a rectangle that does not start on a word costs no pixel-by-pixel loop.
+// Gives the bits that changed. The words the part covers whole go in one run; a word it
+// covers only in part is still tested whole where the row has all its pixels (reading the
+// others is harmless; only the part's bits are kept and only the part is copied), so a
+// rectangle that does not start on a word costs no pixel-by-pixel loop.
 template <bool kCopy>
 uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0, int x1, int width) {
-  uint64_t diff = 0;
-  for (int x = x0; x < x1;) {
-    const int w = x >> 6, start = w * 64, end = std::min(x1, start + 64);
-    uint64_t bits = 0, part = ~uint64_t(0);
-    if (x == start && end == start + 64) {
-      if constexpr (kCopy) bits = keyBits64<true>(in + x, out + x);
-      else bits = keyBits64<false>(in + x, nullptr);
+  if (x0 >= x1) return 0;
+  auto partial = [&](int from, int to) {
+    const int w = from >> 6, start = w * 64;
+    const uint64_t part = (to - from == 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1) << (from - start);
+    uint64_t bits;
+    if (start + 64 <= width) {
+      uint64_t whole = words[w];
+      scanKeyWords(in + start, nullptr, &whole, 1);
+      bits = whole & part;
+      if constexpr (kCopy) std::memcpy(out + from, in + from, size_t(to - from) * 4);
     } else {
-      part = (end - x == 64 ? ~uint64_t(0) : (uint64_t(1) << (end - x)) - 1) << (x - start);
-      if (start + 64 <= width) {
-        bits = keyBits64<false>(in + start, nullptr) & part;
-        if constexpr (kCopy) std::memcpy(out + x, in + x, size_t(end - x) * 4);
-      } else {
-        for (int i = x; i < end; ++i) {
-          const uint32_t c = in[i];
-          if constexpr (kCopy) out[i] = c;
-          bits |= uint64_t(isKeyColour(c)) << (i - start);
-        }
-      }
+      bits = keyBitsFew<kCopy>(in + from, kCopy ? out + from : nullptr, to - from) << (from - start);
     }
-    const uint64_t fresh = (words[w] & ~part) | bits;
-    diff |= fresh ^ words[w];
-    words[w] = fresh;
-    x = end;
+    return setBits(words[w], part, bits);
+  };
+  const int firstWhole = (x0 + 63) & ~63, endWhole = x1 & ~63;
+  if (firstWhole >= endWhole) {
+    // No whole word: one or two partial ones.
+    const int split = std::min(x1, (x0 | 63) + 1);
+    uint64_t diff = partial(x0, split);
+    if (split < x1) diff |= partial(split, x1);
+    return diff;
   }
+  uint64_t diff = 0;
+  if (x0 < firstWhole) diff |= partial(x0, firstWhole);
+  diff |= scanKeyWords(in + firstWhole, kCopy ? out + firstWhole : nullptr, words + (firstWhole >> 6),
+                       (endWhole - firstWhole) >> 6);
+  if (endWhole < x1) diff |= partial(endWhole, x1);
   return diff;
 }
 

@@ -20,19 +20,55 @@ PanelShown shownNow(const Panel& p, size_t depth) {
   return s;
 }
 
-// The one panel under r when r lies inside its content, clear of its outline, and no other
-// panel reaches r; nullptr otherwise.
-const Panel* onlyPanelUnder(const PanelSet& set, const DamageRect& r) {
-  const Panel* under = nullptr;
+// Where the panel shows nothing but its image: inside the outline (and so below the title
+// strip), and within the image. Empty while it is being resized.
+DamageRect imageOnlyArea(const Panel& p) {
+  if (p.state == 2 || !p.image) return {};
+  return intersect({p.x + 1, p.y + 1, p.x + p.width - 1, p.y + p.height - 1},
+                   {p.x, p.y, p.x + p.image->width, p.y + p.image->height});
+}
+
+// The background, then every panel back to front, within r.
+void composeAll(Image& frame, const PanelSet& set, const DamageRect& r) {
+  Image part = imagePart(frame, r);
+  fillImage(&part, screen().background);
+  for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(&part, set.panels[set.zOrder[pos]], -r.x0, -r.y0);
+}
+
+// The largest part of r where one panel shows only its image and no other panel reaches;
+// empty when there is none.
+DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*& owner) {
+  DamageRect best;
+  owner = nullptr;
   for (const Panel& p : set.panels) {
-    if (p.hidden || intersect(panelBounds(p.shown), r).empty()) continue;
-    if (under) return nullptr;
-    under = &p;
+    if (p.hidden) continue;
+    const DamageRect inner = intersect(imageOnlyArea(p), r);
+    if (inner.area() <= best.area()) continue;
+    bool alone = true;
+    for (const Panel& q : set.panels)
+      if (&q != &p && !q.hidden && !intersect(panelBounds(q.shown), inner).empty()) alone = false;
+    if (alone) best = inner, owner = &p;
   }
-  if (!under || under->state == 2 || !under->image) return nullptr;
-  const DamageRect inside = intersect({under->x + 1, under->y + 1, under->x + under->width - 1, under->y + under->height - 1},
-                                      {under->x, under->y, under->x + under->image->width, under->y + under->image->height});
-  return intersect(inside, r) == r ? under : nullptr;
+  return best;
+}
+
+// Composes r: where one panel alone shows its image, the clear and the keyed copy are one
+// pass; the rest around it (outlines, title strips, other panels, the background) is split
+// the same way, `splits` times at most, and then composed whole.
+void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits) {
+  if (r.empty()) return;
+  const Panel* owner = nullptr;
+  const DamageRect inner = splits > 0 ? soleImagePart(set, r, owner) : DamageRect{};
+  if (inner.empty()) {
+    composeAll(frame, set, r);
+    return;
+  }
+  Image part = imagePart(frame, inner);
+  blitKeyedOver(&part, owner->image, owner->x - inner.x0, owner->y - inner.y0, screen().background);
+  compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1);
+  compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1);
+  compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1);
+  compose(frame, set, {inner.x1, inner.y0, r.x1, inner.y1}, splits - 1);
 }
 
 }  // namespace
@@ -55,15 +91,8 @@ void drawPanels(PanelSet& set) {
     p.shown = now;
   }
   dirty.clipTo(frame->width, frame->height);
-  for (const DamageRect& r : dirty.rects) {
-    Image part = imagePart(*frame, r);
-    // Inside a single panel the clear and the keyed copy are one pass.
-    if (const Panel* only = onlyPanelUnder(set, r)) {
-      blitKeyedOver(&part, only->image, only->x - r.x0, only->y - r.y0, screen().background);
-      continue;
-    }
-    fillImage(&part, screen().background);
-    for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(&part, set.panels[set.zOrder[pos]], -r.x0, -r.y0);
-  }
+  // Two splits cover a rectangle over two panels side by side; past that the pieces are
+  // thin rims, cheaper composed whole than searched again.
+  for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2);
   touchScreenRects(dirty);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -92,6 +93,93 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
   }
   releasePanels(set);
   detachPlatform();
+}
+
+
+// A dirty rectangle that one panel alone reaches is composed in two ways at once: where
+// the panel shows only its image, and the rim around that (outline, title strip, the
+// screen beside the panel). Every pixel of the rectangle must be recomposed and match a
+// full redraw; the screen outside it keeps what it had.
+TEST(PanelComposition, RectangleOverOnePanelAndItsRimMatchesAFullRedraw) {
+  constexpr uint32_t kBackground = 0xFF283038, kPoison = 0xFFABCDEF;
+  struct Case {
+    const char* what;
+    int x, y, width, height, imageWidth, imageHeight;
+    DamageRect dirty;
+    int otherX = 140, otherY = 100;  // a second 15 x 12 panel, clear of the first
+  };
+  const Case cases[] = {
+      {"the content with its outline", 40, 40, 50, 30, 50, 30, {40, 40, 90, 70}},
+      {"the whole panel and the screen around it", 40, 40, 50, 30, 50, 30, {20, 10, 120, 90}},
+      {"the title strip and the top of the content", 40, 40, 50, 30, 50, 30, {45, 22, 70, 50}},
+      {"the left outline only", 40, 40, 50, 30, 50, 30, {35, 50, 60, 55}},
+      {"the right and bottom outline", 40, 40, 50, 30, 50, 30, {70, 55, 100, 80}},
+      {"an image wider and taller than the outline", 40, 40, 50, 30, 61, 37, {30, 30, 110, 85}},
+      {"an image narrower than the outline", 40, 40, 50, 30, 33, 20, {30, 30, 110, 85}},
+      {"a panel partly off the screen", -7, 5, 50, 30, 50, 30, {0, 0, 60, 50}},
+      {"one pixel of content", 40, 40, 50, 30, 50, 30, {41, 41, 42, 42}},
+      {"a panel in the rectangle beside the first", 40, 40, 50, 30, 50, 30, {20, 10, 140, 90}, 100, 45},
+      {"a neighbour whose bounds reach the outline", 40, 40, 50, 30, 50, 30, {20, 10, 140, 90}, 90, 40},
+      {"a panel over the content", 40, 40, 50, 30, 50, 30, {20, 10, 140, 90}, 60, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedBackend backend;
+    FakeDesktop desktop;
+    attachPlatform(&backend, &desktop);
+    ASSERT_TRUE(setScreenMode(W, H, true, true));
+    setBackgroundColour(kBackground);
+    clearScreen();
+    PanelSet set;
+    createPanels(set, 1);
+    Panel& p = set.panels[0];
+    p.x = c.x, p.y = c.y, p.width = c.width, p.height = c.height;
+    p.title = "Reference";
+    // Key colour and opaque pixels in a pattern, so a keyed pixel left unkeyed shows.
+    p.image = createImage(c.imageWidth, c.imageHeight, kKeyColour);
+    for (int y = 0; y < c.imageHeight; ++y)
+      for (int x = 0; x < c.imageWidth; ++x)
+        if ((x / 3 + y / 2) % 2) p.image->row(y)[x] = 0xFF000000 | uint32_t(x * 4051 + y * 97);
+    Panel& other = set.panels[1];
+    other.x = c.otherX, other.y = c.otherY;
+    other.width = 15, other.height = 12;
+    other.image = createImage(other.width, other.height, 0xFF406080);
+    lockScreen();
+    drawPanels(set);
+    unlockScreen();
+
+    // Poisoned behind the compositor's back (fillImage would mark the screen drawn).
+    Image* frame = screenImage();
+    for (int y = 0; y < H; ++y) std::fill_n(frame->row(y), W, kPoison);
+    screen().drawnOutside.add(c.dirty);
+    lockScreen();
+    drawPanels(set);
+    unlockScreen();
+
+    Image* expected = createImage(W, H, kBackground);
+    for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(expected, set.panels[set.zOrder[pos]], 0, 0);
+    const DamageRect dirty = intersect(c.dirty, {0, 0, W, H});
+    int wrong = 0, outsideTouched = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool inside = x >= dirty.x0 && x < dirty.x1 && y >= dirty.y0 && y < dirty.y1;
+        if (inside) wrong += frame->row(y)[x] != expected->row(y)[x];
+        else outsideTouched += frame->row(y)[x] != kPoison;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(outsideTouched, 0);
+    // The outline survives the one-pass copy, and keyed image pixels show the background.
+    const int ox = std::max(c.x, dirty.x0), oy = std::max(c.y, dirty.y0);
+    if (ox == c.x || oy == c.y) {
+      EXPECT_EQ(frame->row(oy)[ox], 0xFF646464u);
+    }
+    if (c.dirty.x0 <= c.x + 1 && c.dirty.y0 <= c.y + 1 && c.dirty.x1 > c.x + 1 && c.dirty.y1 > c.y + 1) {
+      EXPECT_EQ(frame->row(c.y + 1)[c.x + 1], kBackground);  // (1,1) of the image is key colour
+    }
+    destroyImage(expected);
+    releasePanels(set);
+    detachPlatform();
+  }
 }
 
 }  // namespace

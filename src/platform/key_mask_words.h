@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+// The key-mask words of a run of whole words of one row (64 pixels a word, `count` words
+// from `in`), copying the pixels to `out` on the way unless it is null. The words are
+// replaced; gives the bits that changed. The wide form uses AVX2 and may be called only
+// where keyWordsWideAvailable(); scanKeyWords picks the best the processor has.
+uint64_t scanKeyWords(const uint32_t* in, uint32_t* out, uint64_t* words, int count);
+uint64_t scanKeyWordsNarrow(const uint32_t* in, uint32_t* out, uint64_t* words, int count);
+uint64_t scanKeyWordsWide(const uint32_t* in, uint32_t* out, uint64_t* words, int count);
+bool keyWordsWideAvailable();
