@@ -419,7 +419,12 @@ static SpareCopy copyIntoSpare(X11Desktop::State& s, X11SharedPicture& picture, 
   if (inside.width != width || inside.height != height || clipped.width != width || clipped.height != height)
     return SpareCopy::none;
   const X11SharedPicture::Source source{s.captureClient, s.pixmap, fromPixmap.x, fromPixmap.y, width, height};
-  if (s.damage && !picture.stale && picture.lastCopy == source) return SpareCopy::current;
+  if (s.damage && !picture.stale && picture.lastCopy == source) {
+    // Nothing was sent since the round trip above: a place to look up again comes with a
+    // structure event, which marks the picture stale.
+    trap.skipClosingSync();
+    return SpareCopy::current;
+  }
   XImage* image = XShmCreateImage(s.display, s.topAttributes.visual, unsigned(s.topAttributes.depth), ZPixmap,
                                   segment->info.shmaddr, &segment->info, unsigned(width), unsigned(height));
   if (!image) return SpareCopy::none;
