@@ -60,15 +60,27 @@ std::vector<Segment> planColumns(const std::vector<int32_t>& col) {
   return plan;
 }
 
-// The span's texels of one texel row, in column order, into out (the whole span).
+#if defined(__SSE2__)
+// settledPixel on four pixels.
+inline __m128i settled4(__m128i v) {
+  v = _mm_or_si128(v, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  const __m128i key = _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(0xFFFF00FFu)));
+  return _mm_xor_si128(v, _mm_and_si128(key, _mm_set1_epi32(0x00010000)));
+}
+#endif
+
+// The span's texels of one texel row, in column order, into out (the whole span); with
+// Settle, each through the picture mapping on the way.
+template <bool Settle>
 void gatherRow(uint32_t* out, const uint32_t* src, int32_t srcWidth, const std::vector<Segment>& plan,
                const std::vector<int32_t>& col) {
   const int32_t n = static_cast<int32_t>(col.size());
+  auto take = [](uint32_t p) { return Settle ? settledPixel(p) : p; };
   for (const Segment& s : plan) {
     uint32_t* o = out + s.at;
     switch (s.kind) {
       case Segment::Repeat: {
-        const uint32_t p = src[s.texel];
+        const uint32_t p = take(src[s.texel]);
         int32_t k = 0;
 #if defined(__SSE2__)
         const __m128i v = _mm_set1_epi32(static_cast<int>(p));
@@ -80,7 +92,8 @@ void gatherRow(uint32_t* out, const uint32_t* src, int32_t srcWidth, const std::
         break;
       }
       case Segment::Step1:
-        std::memcpy(o, src + s.texel, size_t(s.count) * 4);
+        if (Settle) copyPictureRow(o, src + s.texel, s.count);
+        else std::memcpy(o, src + s.texel, size_t(s.count) * 4);
         break;
       case Segment::Step2: {
         const uint32_t* from = src + s.texel;
@@ -89,14 +102,16 @@ void gatherRow(uint32_t* out, const uint32_t* src, int32_t srcWidth, const std::
         for (; k + 4 <= s.count && s.texel + 2 * k + 8 <= srcWidth; k += 4) {
           const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(from + 2 * k));
           const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(from + 2 * k + 4));
-          _mm_storeu_ps(reinterpret_cast<float*>(o + k), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+          __m128i v = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+          if (Settle) v = settled4(v);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
         }
 #endif
-        for (; k < s.count; ++k) o[k] = from[2 * k];
+        for (; k < s.count; ++k) o[k] = take(from[2 * k]);
         break;
       }
       case Segment::Gather:
-        for (int32_t k = 0; k < s.count; ++k) o[k] = src[col[size_t(s.at + k)]];
+        for (int32_t k = 0; k < s.count; ++k) o[k] = take(src[col[size_t(s.at + k)]]);
         break;
     }
   }
@@ -298,24 +313,26 @@ DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int
     const int32_t tv = texel(v, vMax);
     const uint32_t* src = source->row(tv);
     uint32_t* out = dst.row(y) + x0;
-    if (plainCopy && tv == copiedV) {
-      std::memcpy(out, gathered.data(), size_t(count) * 4);
-      continue;
-    }
     if (capture) {
       // Settled, the row is opaque throughout: nothing to scan for, every column drawn.
-      if (tv != gatheredV) {
-        gatherRow(gathered.data(), src, source->width, plan, col);
-        settlePictureRow(gathered.data(), count);
-        gatheredV = tv;
-      }
       if (plainCopy) {
-        std::memcpy(out, gathered.data(), size_t(count) * 4);
+        // Straight into the target, settled on the way; a row of the same texels again is
+        // a copy of the one above.
+        if (tv == copiedV) std::memcpy(out, dst.row(y - 1) + x0, size_t(count) * 4);
+        else gatherRow<true>(out, src, source->width, plan, col);
         copiedV = tv;
         continue;
       }
+      if (tv != gatheredV) {
+        gatherRow<true>(gathered.data(), src, source->width, plan, col);
+        gatheredV = tv;
+      }
       if (under) std::fill_n(out, count, *under);
       combineRun(out, gathered.data(), count, c);
+      continue;
+    }
+    if (plainCopy && tv == copiedV) {
+      std::memcpy(out, gathered.data(), size_t(count) * 4);
       continue;
     }
     // Runs of texels that can change the target, in texel order from lo.
@@ -327,7 +344,7 @@ DamageRect drawUnturned(Image& dst, const DamageRect& clip, int32_t centreX, int
       continue;
     }
     if (tv != gatheredV) {
-      gatherRow(gathered.data(), src, source->width, plan, col);
+      gatherRow<false>(gathered.data(), src, source->width, plan, col);
       gatheredV = tv;
     }
     if (plainCopy && allOpaque(gathered.data(), count)) {

@@ -198,6 +198,8 @@ void stopWatching(X11Desktop::State& s) {
   s.damage = 0;
   s.damaged = false;
   s.placeKnown = false;
+  // Without reports nothing can say a picture is still current.
+  markSharedPicturesStale(s);
 }
 
 void releaseCaptureResources(X11Desktop::State& s) {
@@ -257,9 +259,10 @@ static bool ensurePixmap(X11Desktop::State& s, XWindowAttributes& top) {
     s.pixmap = 0;
     return false;
   }
-  if (s.pixmap && width == s.pixmapWidth && height == s.pixmapHeight) return true;
+  if (s.pixmap && !s.pixmapOutdated && width == s.pixmapWidth && height == s.pixmapHeight) return true;
   if (s.pixmap) XFreePixmap(s.display, s.pixmap);
   s.pixmap = XCompositeNameWindowPixmap(s.display, s.captureTop);
+  s.pixmapOutdated = false;
   s.pixmapWidth = width;
   s.pixmapHeight = height;
   return s.pixmap != 0;
@@ -377,38 +380,74 @@ std::unique_ptr<SharedPicture> X11Desktop::makeSharedPicture(int width, int heig
   return HeapSharedPicture::make(width, height, fill);
 }
 
+// What copyIntoSpare did.
+enum class SpareCopy {
+  none,      // it does not apply or did not work: the general copy serves
+  current,   // the window did not change since the last copy: nothing copied
+  copied,    // the rectangle is in the spare buffer
+};
+
 // The usual case at its cheapest: the whole rectangle lies inside the prepared window's
-// pixmap, and the server copies it straight into the spare buffer's segment. False when that
-// does not apply or did not work; the general copy serves then.
-static bool copyIntoSpare(X11Desktop::State& s, X11SharedPicture& picture, WindowId window, int sourceX, int sourceY,
-                          int width, int height) {
+// pixmap, and the server copies it straight into the spare buffer's segment; or, when the
+// change reports say nothing of the window changed since the last such copy, no copy at all.
+//
+// Why a skip never shows an old picture: the reports are emptied (XDamageSubtract) before
+// each copy, and the server takes its requests in order, so any drawing after the emptying
+// sends a new report, whether the copy caught the drawing or not; that report marks the
+// picture stale. A report sent before the emptying carries an earlier request number and is
+// about a change the copy holds. Before skipping, one round trip makes sure every report the
+// server sent so far has been read. Moves, resizes, (un)mapping and reparenting mark the
+// picture stale too, and a copy of another rectangle, pixmap or window never counts.
+static SpareCopy copyIntoSpare(X11Desktop::State& s, X11SharedPicture& picture, WindowId window, int sourceX,
+                               int sourceY, int width, int height) {
   Image& spare = picture.spare();
   if (!s.display || !s.haveShm || !s.redirected || Window(window) != s.captureClient || width != spare.width ||
       height > spare.height)
-    return false;
+    return SpareCopy::none;
   ShmBuffer* segment = picture.segmentOf(spare.pixels);
-  if (!segment) return false;
+  if (!segment) return SpareCopy::none;
   X11ErrorTrap trap(s.display);
-  if (!knowPlace(s)) return false;
+  if (s.damage && !picture.stale) {
+    XSync(s.display, False);
+    takeDesktopEvents(s);
+  }
+  if (!knowPlace(s)) return SpareCopy::none;
   const Area wanted{sourceX, sourceY, width, height};
   const Area inside = intersect(wanted, {0, 0, s.clientAttributes.width, s.clientAttributes.height});
   const Area fromPixmap{sourceX + s.offsetX, sourceY + s.offsetY, width, height};
   const Area clipped = intersect(fromPixmap, {0, 0, s.pixmapWidth, s.pixmapHeight});
   if (inside.width != width || inside.height != height || clipped.width != width || clipped.height != height)
-    return false;
+    return SpareCopy::none;
+  const X11SharedPicture::Source source{s.captureClient, s.pixmap, fromPixmap.x, fromPixmap.y, width, height};
+  if (s.damage && !picture.stale && picture.lastCopy == source) return SpareCopy::current;
   XImage* image = XShmCreateImage(s.display, s.topAttributes.visual, unsigned(s.topAttributes.depth), ZPixmap,
                                   segment->info.shmaddr, &segment->info, unsigned(width), unsigned(height));
-  if (!image) return false;
+  if (!image) return SpareCopy::none;
   bool copied = false;
   if (directLayout(image, s.topAttributes.visual) && image->bytes_per_line == spare.pitch) {
+    if (s.damage) {
+      picture.stale = false;
+      picture.emptiedAt = NextRequest(s.display);
+      XDamageSubtract(s.display, s.damage, None, None);
+    }
+    if (s.beforeSpareCopy) {
+      XSync(s.display, False);
+      s.beforeSpareCopy();
+    }
     copied = XShmGetImage(s.display, s.pixmap, image, fromPixmap.x, fromPixmap.y, AllPlanes);
     // A copy that failed may mean a stale place: look it up again next time.
-    if (copied) trap.skipClosingSync();  // the copy was a round trip
-    else s.placeKnown = false;
+    if (copied) {
+      trap.skipClosingSync();  // the copy was a round trip
+      picture.lastCopy = source;
+      ++s.spareCopies;
+    } else {
+      s.placeKnown = false;
+      picture.stale = true;
+    }
   }
   image->data = nullptr;  // the segment is the picture's
   XDestroyImage(image);
-  return copied;
+  return copied ? SpareCopy::copied : SpareCopy::none;
 }
 
 PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
@@ -416,10 +455,18 @@ PictureCopy X11Desktop::capturePicture(WindowId window, int sourceX, int sourceY
   State& s = *state_;
   auto own = std::find(s.sharedPictures.begin(), s.sharedPictures.end(), &into);
   if (own != s.sharedPictures.end()) {
+    X11SharedPicture& picture = **own;
     width = std::min(width, into.shown().width);
     height = std::min(height, into.shown().height);
-    if (width > 0 && height > 0 && copyIntoSpare(s, **own, window, sourceX, sourceY, width, height))
-      return {true, showChangedCopy(into, width, height)};
+    if (width > 0 && height > 0) {
+      switch (copyIntoSpare(s, picture, window, sourceX, sourceY, width, height)) {
+        case SpareCopy::current: return {true, false};
+        case SpareCopy::copied: return {true, showChangedCopy(into, width, height)};
+        case SpareCopy::none: break;
+      }
+    }
+    // The general copy below does not empty the reports first.
+    picture.stale = true;
   }
   // Anything else (part of the rectangle outside the window, no redirect, an uncommon
   // layout) through the general copy into the spare.

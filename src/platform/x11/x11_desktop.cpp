@@ -52,23 +52,39 @@ void takeDesktopEvents(X11Desktop::State& s) {
     XNextEvent(s.display, &e);
     if (s.haveDamage && e.type == s.damageEventBase + XDamageNotify) {
       s.damaged = true;
+      // A report the server sent before a picture's emptying is about a change its copy
+      // (made after the emptying) already holds.
+      for (X11SharedPicture* picture : s.sharedPictures)
+        if (e.xany.serial >= picture->emptiedAt) picture->stale = true;
       continue;
     }
     switch (e.type) {
-      case ConfigureNotify:
       case MapNotify:
       case UnmapNotify:
       case ReparentNotify:
       case DestroyNotify:
+        // The pixmap named before holds the picture from before: a mapped window gets a new one.
+        s.pixmapOutdated = true;
+        [[fallthrough]];
+      case ConfigureNotify:
         // Moved, resized, shown or hidden: the place is looked up again, and the picture
         // counts as changed.
         s.placeKnown = false;
         s.damaged = true;
+        markSharedPicturesStale(s);
         break;
       default: break;
     }
   }
 }
+
+void markSharedPicturesStale(X11Desktop::State& s) {
+  for (X11SharedPicture* picture : s.sharedPictures) picture->stale = true;
+}
+
+uint64_t X11Desktop::spareCopies() const { return state_->spareCopies; }
+
+void X11Desktop::callBeforeSpareCopy(std::function<void()> call) { state_->beforeSpareCopy = std::move(call); }
 
 int X11Desktop::pictureChanged(WindowId window) {
   State& s = *state_;

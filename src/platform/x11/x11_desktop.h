@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ class X11Desktop : public Desktop {
   int pictureChanged(WindowId window) override;
   intptr_t changeNoticeHandle() override;
   bool changeNoticeWaiting() override;
+
+  // For tests: how many copies the server made straight into a shared picture (a capture
+  // of a window that did not change makes none), and a call made between emptying the
+  // window's change reports and such a copy, after the server has taken the emptying.
+  uint64_t spareCopies() const;
+  void callBeforeSpareCopy(std::function<void()> call);
 
   struct State;  // the X connection and capture resources, kept out of this header
 

@@ -5,6 +5,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct X11Desktop::State {
   bool redirected = false;
   Pixmap pixmap = 0;
   int pixmapWidth = 0, pixmapHeight = 0;
+  bool pixmapOutdated = false;  // the window was (un)mapped since the pixmap was named
 
   ShmBuffer shm;
   // The shared pictures made and still alive, told when the connection goes.
@@ -52,6 +54,11 @@ struct X11Desktop::State {
   XWindowAttributes topAttributes{};
   int offsetX = 0, offsetY = 0;
 
+  // For tests: the copies the server made straight into a shared picture's spare, and a call
+  // made between emptying the change reports and such a copy.
+  uint64_t spareCopies = 0;
+  std::function<void()> beforeSpareCopy;
+
   // The window last brought to the front: keys go to it only, never to whatever else has
   // the focus (our own window would take them as its own frame keys).
   Window frontWindow = 0;
@@ -69,6 +76,20 @@ class X11SharedPicture final : public SharedPicture {
   ShmBuffer* segmentOf(const uint32_t* pixels);
   // The connection is closing: detach now, keep the memory for whoever still reads it.
   void orphan();
+
+  // Where the last copy straight into the spare came from.
+  struct Source {
+    Window window = 0;
+    Pixmap pixmap = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // in the pixmap
+    bool operator==(const Source&) const = default;
+  };
+  Source lastCopy;
+  // The window may have changed since that copy, or the shown pixels came another way: the
+  // next capture must copy. Cleared only by a copy made after emptying the change reports.
+  bool stale = true;
+  // The request number of that emptying: change reports sent before it are in the copy.
+  unsigned long emptiedAt = 0;
 
  private:
   explicit X11SharedPicture(X11Desktop::State& desktop) : desktop_(&desktop) {}
@@ -102,3 +123,5 @@ std::vector<unsigned long> readLongProperty(Display* display, Window window, Ato
 void releaseCaptureResources(X11Desktop::State& state);
 // Takes the events that arrived on our connection: change reports and structure changes.
 void takeDesktopEvents(X11Desktop::State& state);
+// Every shared picture must be copied again at its next capture.
+void markSharedPicturesStale(X11Desktop::State& state);
