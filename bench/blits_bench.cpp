@@ -51,6 +51,13 @@ void BM_blitKeyed(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+void BM_blitKeyedOver(benchmark::State& state) {
+  Pictures p;
+  for (auto _ : state) {
+    blitKeyedOver(p.target, p.source, 0, 0, 0xFF203040);
+    benchmark::ClobberMemory();
+  }
+}
 void BM_blitAlpha(benchmark::State& state) {
   Pictures p;
   for (auto _ : state) {
@@ -85,6 +92,7 @@ void BM_fill_stdFillReference(benchmark::State& state) {
 BENCHMARK(BM_blitCopy)->STATS;
 BENCHMARK(BM_blitCopy_memcpyReference)->STATS;
 BENCHMARK(BM_blitKeyed)->STATS;
+BENCHMARK(BM_blitKeyedOver)->STATS;
 BENCHMARK(BM_blitAlpha)->STATS;
 BENCHMARK(BM_fillImage)->STATS;
 BENCHMARK(BM_fillBox)->STATS;
@@ -92,10 +100,10 @@ BENCHMARK(BM_fill_stdFillReference)->STATS;
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(14, 27, 5);
+  RatioReporter reporter(16, 27, 5);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  for (const char* blit : {"BM_blitCopy", "BM_blitKeyed", "BM_blitAlpha"})
+  for (const char* blit : {"BM_blitCopy", "BM_blitKeyed", "BM_blitKeyedOver", "BM_blitAlpha"})
     reporter.ratio(blit, "BM_blitCopy_memcpyReference", 0);
   for (const char* fill : {"BM_fillImage", "BM_fillBox"}) reporter.ratio(fill, "BM_fill_stdFillReference", 0);
   benchmark::Shutdown();

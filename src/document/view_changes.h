@@ -24,6 +24,13 @@ struct ViewChanges {
     uint64_t version = 0;
     DamageRect drawn;
   } strokeLayer, selectionPreview;
+  // The view image (`of`, of working version `version`) has pixels of alpha above 0 only inside
+  // `box`, which may be larger. Unknown while `of` is null.
+  struct ShownBox {
+    const Image* of = nullptr;
+    uint64_t version = 0;
+    DamageRect box;
+  } viewShows;
 };
 
 // A stroke wrote `part` of the cell, which went from revision `before` to `after`.

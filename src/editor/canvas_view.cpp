@@ -169,7 +169,12 @@ void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
   if (!panel.image || !d.viewImage || !usableZoom(d)) return;
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
-  scaleBlitClipped(panel.image, clip, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, false, false, false, alpha);
+  // Texels of alpha 0 change nothing: only the panel part that shown ones can reach.
+  const DamageRect shows = viewShownBox(d);
+  if (shows.empty()) return;
+  const DamageRect part = intersect(clip, panelPartOfView(d, panel, shows));
+  if (part.empty()) return;
+  scaleBlitClipped(panel.image, part, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, false, false, false, alpha);
 }
 
 // The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
@@ -258,6 +263,7 @@ void composeViewByBlits(Document& d, bool onionSkin) {
   blitKeyed(view, d.strokeLayer, 0, 0);
   blitAlpha(view, d.selectionOutline, 0, 0);
   blitAlpha(view, d.selectionPreview, 0, 0);
+  noteViewComposed(d, {0, 0, view->width, view->height});
 }
 
 DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
@@ -292,6 +298,7 @@ DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
     blendRow(view, d.selectionOutline->row(y) + x0, w);
     if (previewDrawn) blendRow(view, d.selectionPreview->row(y) + x0, w);
   }
+  noteViewComposed(d, part);
   return part;
 }
 

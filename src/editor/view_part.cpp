@@ -11,20 +11,24 @@ namespace {
 // A row is first tested whole (one sweep the compiler turns into vector code): most rows of
 // a stroke layer or a preview show nothing.
 template <typename Shown>
-DamageRect boxWhere(const Image& image, Shown shown) {
+DamageRect boxWhere(const Image& image, Shown shown, DamageRect within) {
+  within = intersect(within, {0, 0, image.width, image.height});
   DamageRect box;
-  const int w = image.width;
-  for (int y = 0; y < image.height; ++y) {
+  for (int y = within.y0; y < within.y1; ++y) {
     const uint32_t* row = image.row(y);
     uint32_t any = 0;
-    for (int x = 0; x < w; ++x) any |= shown(row[x]);
+    for (int x = within.x0; x < within.x1; ++x) any |= shown(row[x]);
     if (any == 0) continue;
-    int from = 0, to = w;
+    int from = within.x0, to = within.x1;
     while (shown(row[from]) == 0) ++from;
     while (shown(row[to - 1]) == 0) --to;
     box = unite(box, {from, y, to, y + 1});
   }
   return box;
+}
+template <typename Shown>
+DamageRect boxWhere(const Image& image, Shown shown) {
+  return boxWhere(image, shown, {0, 0, image.width, image.height});
 }
 
 // Every pixel but the exact clear value counts, though only the others show: the box then
@@ -105,7 +109,32 @@ DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
   return part;
 }
 
+void noteViewComposed(Document& d, const DamageRect& part) {
+  ViewChanges::ShownBox& shows = d.viewChanges.viewShows;
+  if (!d.viewImage) {
+    shows.of = nullptr;
+    return;
+  }
+  const Image& view = *d.viewImage;
+  const DamageRect whole{0, 0, view.width, view.height};
+  auto shown = [](uint32_t p) { return p >> 24; };
+  const bool known = shows.of == d.viewImage && shows.version == d.workingImagesVersion;
+  // Outside the part the view is as it was; a pixel cleared since only leaves the box larger.
+  shows.box = known && intersect(part, whole) != whole ? unite(shows.box, boxWhere(view, shown, part))
+                                                        : boxWhere(view, shown);
+  shows.of = d.viewImage;
+  shows.version = d.workingImagesVersion;
+}
+
+DamageRect viewShownBox(const Document& d) {
+  if (!d.viewImage) return {};
+  const ViewChanges::ShownBox& shows = d.viewChanges.viewShows;
+  if (shows.of == d.viewImage && shows.version == d.workingImagesVersion) return shows.box;
+  return {0, 0, d.viewImage->width, d.viewImage->height};
+}
+
 void forgetComposedView(Document& d) {
+  d.viewChanges.viewShows.of = nullptr;
   d.viewChanges.composedFrom.clear();
   d.viewChanges.strokeLayer.of = nullptr;
   d.viewChanges.selectionPreview.of = nullptr;

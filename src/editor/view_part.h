@@ -11,6 +11,11 @@
 DamageRect viewPartToCompose(Document& document, bool onionSkin, bool previewDrawn);
 // The next composition is of the whole view (something else drew on it).
 void forgetComposedView(Document& document);
+// The view was composed again in `part`: the box of its shown pixels takes in what shows there
+// now (the whole view's box when the last one is not known or `part` is the whole view).
+void noteViewComposed(Document& document, const DamageRect& part);
+// A box holding every view pixel of alpha above 0; the whole view when that is not known.
+DamageRect viewShownBox(const Document& document);
 
 // Fill strokeLayer with the key colour and selectionPreview with the blank pixel, as a fill of
 // the whole Image would leave them, writing only where they were drawn on since they were

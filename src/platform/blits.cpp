@@ -4,6 +4,11 @@
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ROTOPIX_BLITS_WIDE 1
+#endif
+
 namespace {
 // The part of the source that lands inside the target, in source coordinates.
 struct BlitArea {
@@ -60,6 +65,47 @@ void blitPixels(Image* target, const Image* source, int x, int y, PixelRule pixe
   }
   markDrawn(target);
 }
+// A keyed row: key-coloured source pixels leave the target's pixel (or put `under` there).
+template <bool kOver>
+void keyedRow(uint32_t* d, const uint32_t* s, int n, uint32_t under) {
+  for (int i = 0; i < n; ++i) d[i] = isKeyColour(s[i]) ? (kOver ? under : d[i]) : s[i];
+}
+
+#if ROTOPIX_BLITS_WIDE
+// The compositor's keyed copies of the panels are most of its work: eight pixels a step and
+// one blend where the processor has AVX2.
+template <bool kOver>
+[[gnu::target("avx2")]] void keyedRowWide(uint32_t* d, const uint32_t* s, int n, uint32_t under) {
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), key = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i fill = _mm256_set1_epi32(int(under));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(v, rgb), key);
+    const __m256i other = kOver ? fill : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(v, other, keyed));
+  }
+  keyedRow<kOver>(d + i, s + i, n - i, under);
+}
+bool wideBlits() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
+template <bool kOver>
+void blitKeyedRows(Image* target, const Image* source, int x, int y, uint32_t under) {
+  BlitArea a;
+  if (!blitArea(target, source, x, y, a)) return;
+  SourceGuard guard(target, source);
+  if (!guard.source) return;
+  auto row = keyedRow<kOver>;
+#if ROTOPIX_BLITS_WIDE
+  if (wideBlits()) row = keyedRowWide<kOver>;
+#endif
+  for (int r = 0; r < a.height; ++r) row(target->row(a.ty + r) + a.tx, guard.source->row(a.sy + r) + a.sx, a.width, under);
+  markDrawn(target);
+}
 }  // namespace
 
 void blitCopy(Image* target, const Image* source, int x, int y) {
@@ -84,12 +130,10 @@ void blitCopy(Image* target, const Image* source, int x, int y) {
   markDrawn(target);
 }
 
-void blitKeyed(Image* target, const Image* source, int x, int y) {
-  blitPixels(target, source, x, y, [](uint32_t s, uint32_t d) { return (s & 0x00FFFFFFu) == 0x00FF00FFu ? d : s; });
-}
+void blitKeyed(Image* target, const Image* source, int x, int y) { blitKeyedRows<false>(target, source, x, y, 0); }
 
 void blitKeyedOver(Image* target, const Image* source, int x, int y, uint32_t under) {
-  blitPixels(target, source, x, y, [under](uint32_t s, uint32_t) { return (s & 0x00FFFFFFu) == 0x00FF00FFu ? under : s; });
+  blitKeyedRows<true>(target, source, x, y, under);
 }
 
 void blitAlpha(Image* target, const Image* source, int x, int y) {

@@ -59,40 +59,51 @@ inline uint64_t setBits(uint64_t& word, uint64_t part, uint64_t bits) {
 }
 
 // One row's pixels x0..x1 (copied on the way when asked) into the mask words of the row.
-// Gives the bits that changed. The words the part covers whole go in one run; a word it
-// covers only in part is still tested whole where the row has all its pixels (reading the
-// others is harmless; only the part's bits are kept and only the part is copied), so a
-// rectangle that does not start on a word costs no pixel-by-pixel loop.
+// Gives the bits that changed. The words the part covers whole go in one run. The ends of
+// a part that has whole words are tested as the 64 pixels inside the part that reach them,
+// which are being read anyway (and copying them twice is harmless). A part narrower than
+// that tests the word it lies in whole where the row has all its pixels (only the part's
+// bits are kept, only the part is copied), so no end costs a pixel-by-pixel loop.
 template <bool kCopy>
 uint64_t scanRowPart(const uint32_t* in, uint32_t* out, uint64_t* words, int x0, int x1, int width) {
   if (x0 >= x1) return 0;
-  auto partial = [&](int from, int to) {
-    const int w = from >> 6, start = w * 64;
-    const uint64_t part = (to - from == 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1) << (from - start);
-    uint64_t bits;
-    if (start + 64 <= width) {
-      uint64_t whole = words[w];
-      scanKeyWords(in + start, nullptr, &whole, 1);
-      bits = whole & part;
-      if constexpr (kCopy) std::memcpy(out + from, in + from, size_t(to - from) * 4);
-    } else {
-      bits = keyBitsFew<kCopy>(in + from, kCopy ? out + from : nullptr, to - from) << (from - start);
-    }
-    return setBits(words[w], part, bits);
+  auto lowBits = [](int n) { return n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1; };
+  // The key bits of the 64 pixels from `from`.
+  auto bits64 = [&](int from, bool copy) {
+    uint64_t b = 0;
+    scanKeyWords(in + from, kCopy && copy ? out + from : nullptr, &b, 1);
+    return b;
   };
   const int firstWhole = (x0 + 63) & ~63, endWhole = x1 & ~63;
   if (firstWhole >= endWhole) {
     // No whole word: one or two partial ones.
-    const int split = std::min(x1, (x0 | 63) + 1);
-    uint64_t diff = partial(x0, split);
-    if (split < x1) diff |= partial(split, x1);
+    uint64_t diff = 0;
+    for (int from = x0; from < x1;) {
+      const int w = from >> 6, start = w * 64, to = std::min(x1, start + 64);
+      const uint64_t part = lowBits(to - from) << (from - start);
+      uint64_t bits;
+      if (start + 64 <= width) {
+        bits = bits64(start, false) & part;
+        if constexpr (kCopy) std::memcpy(out + from, in + from, size_t(to - from) * 4);
+      } else {
+        bits = keyBitsFew<kCopy>(in + from, kCopy ? out + from : nullptr, to - from) << (from - start);
+      }
+      diff |= setBits(words[w], part, bits);
+      from = to;
+    }
     return diff;
   }
   uint64_t diff = 0;
-  if (x0 < firstWhole) diff |= partial(x0, firstWhole);
+  if (x0 < firstWhole) {
+    const int w = x0 >> 6, shift = x0 - w * 64;
+    diff |= setBits(words[w], lowBits(firstWhole - x0) << shift, bits64(x0, true) << shift);
+  }
   diff |= scanKeyWords(in + firstWhole, kCopy ? out + firstWhole : nullptr, words + (firstWhole >> 6),
                        (endWhole - firstWhole) >> 6);
-  if (endWhole < x1) diff |= partial(endWhole, x1);
+  if (endWhole < x1) {
+    const int n = x1 - endWhole;
+    diff |= setBits(words[endWhole >> 6], lowBits(n), bits64(x1 - 64, true) >> (64 - n));
+  }
   return diff;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "image_fixture.h"
@@ -78,6 +79,45 @@ TEST(Blits, CopyReplacesAlphaTooAndKeyedCopySkipsOnlyTheKeyColour) {
   EXPECT_EQ(getPixel(keyed.get(), 0, 0), 0x00000000u);
   EXPECT_EQ(getPixel(keyed.get(), 2, 0), 0x80FF0000u);
   EXPECT_EQ(getPixel(keyed.get(), 1, 1), 0xFFFE00FFu);
+}
+
+// Rows long enough for the vector steps and their tails, placed across the edges: both keyed
+// blits equal their pixel rule, the key colour found whatever its alpha.
+TEST(Blits, KeyedRowsOfEveryLengthMatchThePixelRule) {
+  constexpr uint32_t kUnder = 0xFF203040;
+  std::mt19937 random(7);
+  auto pixel = [&] {
+    switch (random() % 4) {
+      case 0: return kKeyColour;
+      case 1: return 0x00FF00FFu | (uint32_t(random()) << 24);
+      case 2: return kKeyColour ^ (uint32_t(1) << (random() % 24));
+      default: return uint32_t(random());
+    }
+  };
+  for (int width : {1, 7, 8, 9, 16, 23, 37}) {
+    ImagePtr source = makeImage(width, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x) source->row(y)[x] = pixel();
+    for (int x : {-9, -1, 0, 3, 20}) {
+      for (bool over : {false, true}) {
+        ImagePtr target = makeImage(40, 4), expected;
+        for (int y = 0; y < 4; ++y)
+          for (int tx = 0; tx < 40; ++tx) target->row(y)[tx] = pixel();
+        expected.reset(copyImage(target.get()));
+        for (int sy = 0; sy < 3; ++sy)
+          for (int sx = 0; sx < width; ++sx) {
+            const int tx = x + sx, ty = sy + 1;
+            if (tx < 0 || tx >= 40) continue;
+            const uint32_t s = source->row(sy)[sx];
+            if (!isKeyColour(s)) expected->row(ty)[tx] = s;
+            else if (over) expected->row(ty)[tx] = kUnder;
+          }
+        if (over) blitKeyedOver(target.get(), source.get(), x, 1, kUnder);
+        else blitKeyed(target.get(), source.get(), x, 1);
+        ASSERT_TRUE(sameImage(target.get(), expected.get())) << "width " << width << " at " << x << (over ? " over" : "");
+      }
+    }
+  }
 }
 
 // d + ((s - d) * a >> 8) on all four channels, the shift flooring negative differences.
