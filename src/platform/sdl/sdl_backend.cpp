@@ -14,6 +14,7 @@
 #include "platform/key_mask.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_shape.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 bool bgrxLayout(uint32_t format) {
@@ -145,6 +146,8 @@ SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {
   }
   // The window system's own events, for the true position of button presses.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) keepGoingOnX11Errors();
   state_->ok = true;
 }
 
