@@ -5,6 +5,7 @@
 #include "platform/picture_pixels.h"
 #include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
+#include "shown_picture_check.h"
 #include "x_server.h"
 
 namespace {
@@ -217,12 +218,7 @@ TEST(X11Capture, SharedPictureGivesThePixelsOfTheCopyThroughAScratchImage) {
         EXPECT_EQ(got.copied, expected.copied);
         EXPECT_EQ(got.changed, expected.changed);
         ASSERT_EQ(&shared->shown(), record) << "the record stays, only its pixels move";
-        int wrong = 0;
-        for (int y = 0; y < kH; ++y)
-          for (int x = 0; x < kW; ++x)
-            if (settledPixel(shared->shown().row(y)[x]) != picture->row(y)[x] && wrong++ < 3)
-              ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shared->shown().row(y)[x] << " not "
-                            << picture->row(y)[x];
+        expectShownAs(shared->shown(), *picture, kW, kH);
       }
       XUnmapWindow(scene.d, scene.video);
       waitFor(scene.d, [&] { return !viewable(scene.d, scene.video); });

@@ -6,6 +6,7 @@
 #include "platform/picture_pixels.h"
 #include "platform/shared_picture.h"
 #include "platform/x11/x11_desktop.h"
+#include "shown_picture_check.h"
 #include "x_server.h"
 
 namespace {
@@ -135,12 +136,7 @@ TEST(X11UnchangedCapture, SkipsOnlyWhileNothingOfTheWindowChanged) {
                             : general;
       // Without change reports nothing may be skipped.
       EXPECT_EQ(made, server.reports || step.expected != skip ? step.expected : copy);
-      int wrong = 0;
-      for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-          if (settledPixel(shared->shown().row(y)[x]) != picture->row(y)[x] && wrong++ < 3)
-            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << shared->shown().row(y)[x] << " not "
-                          << picture->row(y)[x];
+      expectShownAs(shared->shown(), *picture, kW, kH);
     }
     EXPECT_EQ(settledPixel(shared->shown().row(0)[0]), 0xFFABCDEFu) << "the drawing made during the copy is shown";
     destroyImage(picture);
