@@ -246,9 +246,10 @@ void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const float scale = static_cast<float>(double(d.zoom) / 2.0);
   // The general blit reads pixels as they are: a settled copy of the picture, as it shows.
-  Image* settled = copyImage(overlay.displayImage);
+  const Image& picture = *overlay.displayImage;
+  Image* settled = createImage(picture.width, picture.height, 0);
   if (!settled) return;
-  for (int y = 0; y < settled->height; ++y) settlePictureRow(settled->row(y), settled->width);
+  for (int y = 0; y < picture.height; ++y) copyPictureRow(settled->row(y), picture.row(y), picture.width);
   rotateScaleBlit(panel.image, centre.x, centre.y, settled, scale, scale, 0.0f, false, false, false, 255);
   destroyImage(settled);
 }

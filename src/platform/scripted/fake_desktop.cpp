@@ -1,6 +1,5 @@
 #include "platform/scripted/fake_desktop.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/shared_picture.h"
@@ -50,7 +49,9 @@ bool FakeDesktop::captureWindow(WindowId window, int sourceX, int sourceY, int w
     for (int x = 0; x < width && x < into.width; ++x) {
       int sx = sourceX + x, sy = sourceY + y;
       bool inside = sx >= 0 && sy >= 0 && sx < src->width && sy < src->height;
-      out[x] = inside ? (src->row(sy)[sx] | 0xFF000000u) : 0xFF000000u;
+      // Sharing, the bytes are left as an X server's copy of a depth-24 window leaves them.
+      const uint32_t opaque = sharesPictures ? 0u : 0xFF000000u;
+      out[x] = inside ? (src->row(sy)[sx] | opaque) : opaque;
     }
   }
   return true;
@@ -59,26 +60,6 @@ bool FakeDesktop::captureWindow(WindowId window, int sourceX, int sourceY, int w
 std::unique_ptr<SharedPicture> FakeDesktop::makeSharedPicture(int width, int height, uint32_t fill) {
   if (!sharesPictures) return nullptr;
   return HeapSharedPicture::make(width, height, fill);
-}
-
-PictureCopy FakeDesktop::capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
-                                        SharedPicture& into) {
-  if (!sharesPictures) return Desktop::capturePicture(window, sourceX, sourceY, width, height, into);
-  ++captures;
-  const Image* src = windowContent(window);
-  Image& spare = into.spare();
-  width = std::min(width, into.shown().width);
-  height = std::min(height, into.shown().height);
-  if (!src || width <= 0 || height <= 0) return {};
-  for (int y = 0; y < height; ++y) {
-    uint32_t* out = spare.row(y);
-    for (int x = 0; x < width; ++x) {
-      const int sx = sourceX + x, sy = sourceY + y;
-      const bool inside = sx >= 0 && sy >= 0 && sx < src->width && sy < src->height;
-      out[x] = inside ? src->row(sy)[sx] : 0u;
-    }
-  }
-  return {true, showChangedCopy(into, width, height)};
 }
 
 int FakeDesktop::pictureChanged(WindowId window) {

@@ -34,9 +34,6 @@ class FakeDesktop : public Desktop {
   // the window's bytes as they are (alpha and the key colour left as the content holds them,
   // black with alpha 0 outside the window), as a depth-24 window gives them.
   std::unique_ptr<SharedPicture> makeSharedPicture(int width, int height, uint32_t fill) override;
-  using Desktop::capturePicture;
-  PictureCopy capturePicture(WindowId window, int sourceX, int sourceY, int width, int height,
-                             SharedPicture& into) override;
   bool sharesPictures = false;
   void bringToFront(WindowId window) override { broughtToFront.push_back(window); }
   void sendKey(int virtualKey, bool up) override;
