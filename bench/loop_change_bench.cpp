@@ -5,9 +5,10 @@
 //   - a pass showing a new 1280 x 720 picture of the player (goal <= 2.0).
 // Each in the two runs a user starts: with a saved project (the rotoscoping run: canvas,
 // colours, tools, timeline) and without one (the skeleton editor's two panels come too).
-// The program runs in-process on the scripted window, whose present copies the presented
-// rectangles and rechecks the see-through mask there as the real window does (the X
-// server's own part of a present is not in these figures), with a desktop whose player
+// The program runs in-process on the scripted window. As the X11 window does, it lends its
+// buffer as the framebuffer, so a present only rechecks the see-through mask in the
+// presented rectangles (the X server's own part of a present is not in these figures).
+// The desktop's player
 // picture changes on demand and is copied into the spare buffer with one memcpy a row.
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,7 @@ struct Program {
         fillBox(pictures[i], 100 + 140 * k, 80 + 60 * k + 9 * i, 112 + 140 * k, 86 + 60 * k + 9 * i, 0x00FF00FF);
     }
     video = desktop.addWindow("Bench clip - YouTube", copyImage(pictures[0]));
+    backend.lendFrames = true;
     attachPlatform(&backend, &desktop);
     const int scale = W >= 2560 ? 2 : 1;
     backend.addKeys({"\r"});  // the display chooser

@@ -15,6 +15,15 @@ class Backend {
   // Opens (or re-opens) the window: borderless, shaped on the key colour, always on top.
   virtual bool openWindow(int width, int height, bool shaped, bool onTop) = 0;
   virtual void moveWindow(int x, int y) = 0;
+  // A buffer the window shows from, for the framebuffer to be drawn in place: presenting it
+  // then only rechecks the see-through area and hands the rectangles over, with no copy.
+  // Null when the back-end has none of that size. It lives until the window is opened again
+  // or the back-end goes; its first present shows it whole.
+  virtual Image* lendFrame(int width, int height) {
+    (void)width;
+    (void)height;
+    return nullptr;
+  }
   // Shows the framebuffer; the see-through area is the set of key-colour pixels.
   // keyAreaMayHaveChanged is false when nothing was drawn that could change it.
   virtual void present(const Image& framebuffer, bool keyAreaMayHaveChanged) = 0;

@@ -66,6 +66,22 @@ void watchForClose() {
     if (e.kind == EventKind::Close) terminateProgram(0);
   }
 }
+
+void dropFrames(Screen& s) {
+  if (!s.imageLent) destroyImage(s.image);
+  if (!s.shownLent) destroyImage(s.shown);
+  s.image = s.shown = nullptr;
+  s.imageLent = s.shownLent = false;
+}
+
+// The window's buffer when the back-end lends one of this size, else one of our own.
+Image* windowSizedFrame(Screen& s, int width, int height, bool& lent) {
+  Image* frame = s.backend->lendFrame(width, height);
+  lent = frame != nullptr;
+  if (!frame) return createImage(width, height, 0xFF000000);
+  fillImage(frame, 0xFF000000);
+  return frame;
+}
 }  // namespace
 
 Screen& screen() { return gScreen; }
@@ -77,25 +93,24 @@ void attachPlatform(Backend* backend, Desktop* desktop) {
 }
 
 void detachPlatform() {
-  destroyImage(gScreen.image);
-  destroyImage(gScreen.shown);
+  dropFrames(gScreen);
   gScreen = Screen{};
 }
 
 bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   Screen& s = gScreen;
   if (!s.backend || !imageSizeAcceptable(width, height)) return false;
+  // A lent buffer goes with the window it belongs to.
+  if (s.imageLent || s.shownLent) dropFrames(s);
   if (!s.backend->openWindow(width, height, shaped, onTop)) return false;
-  destroyImage(s.image);
-  destroyImage(s.shown);
-  s.shown = nullptr;
+  dropFrames(s);
   if (s.scale > 1) {
-    s.shown = createImage(width, height, 0xFF000000);
+    s.shown = windowSizedFrame(s, width, height, s.shownLent);
     if (!s.shown) return false;
-    width /= s.scale;
-    height /= s.scale;
+    s.image = createImage(width / s.scale, height / s.scale, 0xFF000000);
+  } else {
+    s.image = windowSizedFrame(s, width, height, s.imageLent);
   }
-  s.image = createImage(width, height, 0xFF000000);
   s.lockDepth = 0;
   s.textX = s.textY = 0;
   s.damage.clear();

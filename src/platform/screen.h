@@ -28,6 +28,10 @@ struct Screen {
   // pointer comes back divided. `shown` is the enlarged copy handed to the back-end.
   int scale = 1;
   Image* shown = nullptr;
+  // The window's own buffer, lent by the back-end, serves as the framebuffer (or, enlarged,
+  // as `shown`): what is drawn there is presented without a copy. Lent images are not ours
+  // to destroy.
+  bool imageLent = false, shownLent = false;
 };
 
 Screen& screen();

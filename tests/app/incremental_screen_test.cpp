@@ -206,8 +206,9 @@ uint64_t windowHash(const ScriptedBackend& b) {
 }
 
 // Runs the whole program on the session in a working folder of its own; gives the window's
-// hash at the start of every pass.
-std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name) {
+// hash at the start of every pass. With `lent`, the window lends its buffer as the
+// framebuffer, as the X11 window does.
+std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name, bool lent = false) {
   const fs::path original = fs::current_path();
   const fs::path work = fs::temp_directory_path() / ("rotopix_incremental_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(work);
@@ -221,6 +222,7 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
   std::vector<uint64_t> hashes;
   {
     ScriptedBackend backend;
+    backend.lendFrames = lent;
     FakeDesktop desktop;
     desktop.monitorList[0].right = desktop.monitorList[0].workRight = W;
     desktop.monitorList[0].bottom = H + 40;
@@ -263,9 +265,10 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
 }
 
 TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
+  // The second seed draws in the window's own buffer: the present then copies nothing.
   for (const uint64_t seed : {1u, 3u}) {
     const Session session = randomSession(seed);
-    const std::vector<uint64_t> incremental = runSession(session, false, "incremental");
+    const std::vector<uint64_t> incremental = runSession(session, false, "incremental", seed == 3);
     const std::vector<uint64_t> full = runSession(session, true, "full");
     ASSERT_GT(full.size(), session.passes.size() / 2) << "seed " << seed << ": the session ended early";
     const size_t n = std::min(incremental.size(), full.size());

@@ -69,6 +69,14 @@ void ScriptedBackend::moveWindow(int x, int y) {
   windowY = y;
 }
 
+Image* ScriptedBackend::lendFrame(int width, int height) {
+  if (!lendFrames) return nullptr;
+  destroyImage(lastFrame);
+  lastFrame = createImage(width, height, 0);
+  lentShown_ = false;
+  return lastFrame;
+}
+
 void ScriptedBackend::present(const Image& framebuffer, bool) {
   Damage all;
   all.add({0, 0, framebuffer.width, framebuffer.height});
@@ -85,7 +93,17 @@ void ScriptedBackend::presentRects(const Image& framebuffer, const Damage& damag
     shown.clear();
     shown.add({0, 0, framebuffer.width, framebuffer.height});
   }
-  if (lastFrame && copyRectsUpdatingMask(framebuffer, shown, lastFrame->pixels, lastFrame->pitch, shownMask)) {
+  // A lent frame is already where the window shows from: only its first present is whole.
+  const bool lent = lastFrame && framebuffer.pixels == lastFrame->pixels;
+  if (lent && !lentShown_) {
+    shown.clear();
+    shown.add({0, 0, framebuffer.width, framebuffer.height});
+    lentShown_ = true;
+  }
+  const bool maskChanged = lent ? updateKeyMaskInRects(framebuffer, shown, shownMask)
+                                : lastFrame && copyRectsUpdatingMask(framebuffer, shown, lastFrame->pixels,
+                                                                     lastFrame->pitch, shownMask);
+  if (maskChanged) {
     std::vector<ShapeRect> fresh = shapeRectangles(shownMask);
     if (shapeUpdates == 0 || !sameShape(fresh, shape)) {
       shape = std::move(fresh);

@@ -48,6 +48,7 @@ class ScriptedBackend : public Backend {
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
+  Image* lendFrame(int width, int height) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
   InputQueue& pendingInput() override { return input_; }
@@ -73,6 +74,9 @@ class ScriptedBackend : public Backend {
   int passNumber = 0;  // passes begun so far
   // What the window shows: every presented rectangle copied in, the rest kept from before.
   Image* lastFrame = nullptr;
+  // Set before the window opens: lastFrame is lent as the framebuffer, as a window that
+  // shows from shared memory lends its buffer; presents then only recheck the mask.
+  bool lendFrames = false;
   // The see-through area as the window has it, kept up from the presented rectangles only,
   // and the shape a real window would be given (sent again only when it changed).
   KeyMask shownMask;
@@ -97,4 +101,5 @@ class ScriptedBackend : public Backend {
   InputQueue input_;
   std::set<int> held_;
   int idlePasses_ = 0;
+  bool lentShown_ = false;  // the lent frame was presented whole
 };

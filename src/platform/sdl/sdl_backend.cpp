@@ -14,6 +14,7 @@
 #include "platform/key_mask.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_shape.h"
+#include "platform/sdl/x11_frame.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace {
@@ -34,8 +35,16 @@ struct SdlBackend::State : InputQueue {
   bool framePresented = false;  // the surface holds a whole frame
   int shapeUpdates = 0;
   int presentInterval = 0;  // microseconds between two refreshes of the window's display
+  // On X11, the window's pixels in shared memory, lent as the framebuffer; SDL's window
+  // surface then stays unmade.
+  X11Frame frame;
+  bool frameShown = false;  // the frame has been shown whole
+
+  bool lent(const Image& image) { return frame.image() && image.pixels == frame.image()->pixels; }
 
   void closeWindow() {
+    frame.close();
+    frameShown = false;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     shape = WindowShape{};
@@ -90,7 +99,10 @@ struct SdlBackend::State : InputQueue {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) pushEvent(EventKind::Close, 0);
         // The surface still holds the last frame: show it again where it was uncovered.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window) SDL_UpdateWindowSurface(window);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window) {
+          if (frameShown) frame.showAll();
+          else if (!frame.image()) SDL_UpdateWindowSurface(window);
+        }
         break;
       case SDL_KEYDOWN:
         // The typed text of a key press follows its key-down, so it repeats when that does.
@@ -174,10 +186,11 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
     return false;
   }
   s.wantShape = shaped;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  const bool x11 = SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11;
+  if (x11) s.frame.open(info.info.x11.display, info.info.x11.window, width, height);
   if (shaped) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    bool x11 = SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11;
     if (x11) initWindowShape(s.shape, info.info.x11.display, info.info.x11.window);
     if (s.shape.available) {
       // Nothing shows until the first frame is presented.
@@ -197,7 +210,12 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
   s.presentInterval = 1000000 / hz;
   SDL_StartTextInput();
   SDL_RaiseWindow(s.window);
-  return SDL_GetWindowSurface(s.window) != nullptr;
+  return s.frame.image() || SDL_GetWindowSurface(s.window) != nullptr;
+}
+
+Image* SdlBackend::lendFrame(int width, int height) {
+  Image* frame = state_->frame.image();
+  return frame && frame->width == width && frame->height == height ? frame : nullptr;
 }
 
 void SdlBackend::moveWindow(int x, int y) {
@@ -207,6 +225,13 @@ void SdlBackend::moveWindow(int x, int y) {
 void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   State& s = *state_;
   if (!s.window || !frame.pixels) return;
+  if (s.lent(frame)) {
+    if (s.shape.available && (keyAreaMayHaveChanged || !s.maskSent) && (updateKeyMask(frame, s.mask) || !s.maskSent))
+      s.sendShape();
+    s.frame.showAll();
+    s.frameShown = true;
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
   const bool watchShape = s.shape.available && (keyAreaMayHaveChanged || !s.maskSent);
@@ -238,6 +263,14 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
   State& s = *state_;
   if (!s.window || !frame.pixels) return;
+  if (s.lent(frame)) {
+    if (!s.frameShown) return present(frame, true);
+    Damage rects = damage;
+    rects.clipTo(frame.width, frame.height);
+    if (s.shape.available && updateKeyMaskInRects(frame, rects, s.mask)) s.sendShape();
+    s.frame.show(rects);
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
   if (surface->w < frame.width || surface->h < frame.height || !s.framePresented) {

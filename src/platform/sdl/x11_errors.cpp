@@ -18,7 +18,20 @@ int reportAndGoOn(Display* display, XErrorEvent* error) {
   }
   return 0;
 }
+std::atomic<int> quietlyTaken{0};
+
+int countQuietly(Display*, XErrorEvent*) {
+  ++quietlyTaken;
+  return 0;
+}
 }  // namespace
+
+QuietX11Errors::QuietX11Errors()
+    : before_(quietlyTaken.load()), previous_(reinterpret_cast<void*>(XSetErrorHandler(countQuietly))) {}
+
+QuietX11Errors::~QuietX11Errors() { XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_)); }
+
+int QuietX11Errors::taken() const { return quietlyTaken.load() - before_; }
 
 void keepGoingOnX11Errors() { XSetErrorHandler(reportAndGoOn); }
 

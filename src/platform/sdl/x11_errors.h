@@ -6,3 +6,18 @@
 void keepGoingOnX11Errors();
 // How many errors the handler has taken since the program started.
 int x11ErrorsTaken();
+
+// While in scope, errors are counted and not written out: for a request expected to fail
+// on some displays. The scope must end with a round trip (XSync) for its errors to arrive.
+class QuietX11Errors {
+ public:
+  QuietX11Errors();
+  ~QuietX11Errors();
+  QuietX11Errors(const QuietX11Errors&) = delete;
+  QuietX11Errors& operator=(const QuietX11Errors&) = delete;
+  int taken() const;
+
+ private:
+  int before_;
+  void* previous_;
+};

@@ -10,10 +10,6 @@
 #include <SDL2/SDL_syswm.h>
 #include "../../overlay/x11/x_server.h"
 
-// SDL's X11 start-up leaves a buffer of the system's message bus library behind for good;
-// the leak checker should look at ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // A request naming a window that does not exist, answered by the server with BadWindow.
