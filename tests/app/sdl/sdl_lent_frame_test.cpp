@@ -94,4 +94,19 @@ TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
   EXPECT_EQ(frame->row(0)[0], 0xFF010203u);
 }
 
+// A display that cannot share memory with us gets the copying present instead.
+TEST(SdlLentFrame, WithoutSharedMemoryNothingIsLentAndFramesStillShow) {
+  XServer server({"-extension", "MIT-SHM"});
+  ASSERT_TRUE(server.ok()) << server.problem;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  SdlBackend backend;
+  ASSERT_TRUE(backend.ok()) << backend.error();
+  ASSERT_TRUE(backend.openWindow(W, H, true, true));
+  EXPECT_EQ(backend.lendFrame(W, H), nullptr);
+  std::vector<uint32_t> own(size_t(W) * H, 0xFF336699u);
+  Image frame{W, H, W * 4, own.data()};
+  backend.present(frame, true);
+  EXPECT_EQ(windowPixels(server.display, Window(backend.nativeHandle()), rgbOf(frame)), rgbOf(frame));
+}
+
 }  // namespace
