@@ -13,6 +13,7 @@
 #include "skeleton/bone_drawing.h"
 #include "skeleton/editor_widgets.h"
 #include "skeleton/pose.h"
+#include "skeleton/zoomed_preview.h"
 #include "ui/panel_input_key.h"
 
 namespace {
@@ -218,19 +219,6 @@ DamageRect differingPart(const Image& now, const Image* before) {
   return changed;
 }
 
-// The box of the pixels that a keyed copy draws.
-DamageRect notKeyColoured(const Image& image) {
-  DamageRect box;
-  for (int y = 0; y < image.height; ++y) {
-    const uint32_t* row = image.row(y);
-    int x0 = 0, x1 = image.width;
-    while (x0 < x1 && isKeyColour(row[x0])) ++x0;
-    while (x1 > x0 && isKeyColour(row[x1 - 1])) --x1;
-    if (x0 < x1) box = unite(box, {x0, y, x1, y + 1});
-  }
-  return box;
-}
-
 // On a clip moved to its corner a point is its pixel, rounded as the primitives round it,
 // moved alike; on a clip at the corner it is passed as it is.
 double moved(double v, int by) {
@@ -239,7 +227,7 @@ double moved(double v, int by) {
 }
 
 // Draws the view exactly as a whole redraw would, but only inside clip.
-void drawViewIn(SkeletonModule& m, const ViewContent& c, const Image* preview, const DamageRect& clip) {
+void drawViewIn(SkeletonModule& m, const ViewContent& c, const std::shared_ptr<Image>& preview, const DamageRect& clip) {
   Image* view = m.viewPanel->image;
   Image part = imagePart(*view, clip);
   const int dx = clip.x0, dy = clip.y0;
@@ -258,16 +246,8 @@ void drawViewIn(SkeletonModule& m, const ViewContent& c, const Image* preview, c
       if (placePart(p.pose, m.zoom, m.originX, m.originY, place)) drawPlacedPart(view, clip, p.picture, place, m.simpleRotation);
     }
   }
-  if (c.previewShown && blitFits(view, preview)) {
-    // Pixels that only key-coloured texels reach stay as they are: only the parts need drawing.
-    const DamageRect parts = rotateScaleBlitReach(previewX(m), previewY(m), preview->width, preview->height,
-                                                  static_cast<float>(m.zoom), static_cast<float>(m.zoom), 0.0f, false,
-                                                  false, notKeyColoured(*preview));
-    const DamageRect where = intersect(clip, parts);
-    if (!where.empty())
-      rotateScaleBlitClipped(view, where, previewX(m), previewY(m), preview, static_cast<float>(m.zoom),
-                             static_cast<float>(m.zoom), 0.0f, false, false, true, 255);
-  }
+  if (c.previewShown && blitFits(view, preview.get()))
+    drawZoomedPreview(m.viewShown.zoomedPreview, view, clip, preview, previewX(m), previewY(m), static_cast<float>(m.zoom));
   for (const ViewShape& s : c.shapes) {
     if (s.ring) drawEllipse(&part, moved(s.a, dx), moved(s.b, dy), s.c, s.colour);
     else drawLine(&part, moved(s.a, dx), moved(s.b, dy), moved(s.c, dx), moved(s.d, dy), s.colour);
@@ -373,7 +353,9 @@ void showSkeletonView(SkeletonModule& m, const OverlayWindow& overlay) {
     }
     clip = intersect(clip, whole);
   }
-  if (!clip.empty()) drawViewIn(m, c, preview.get(), clip);
+  if (!clip.empty()) drawViewIn(m, c, preview, clip);
+  // The enlarged preview is as large as the view: kept only while the preview shows.
+  if (!c.previewShown) shown.zoomedPreview = {};
   shown.valid = true;
   shown.pictureVersion = overlay.pictureVersion;
   shown.preview = std::move(preview);

@@ -4,6 +4,7 @@
 #include <vector>
 #include "platform/damage.h"
 #include "platform/image.h"
+#include "skeleton/zoomed_preview.h"
 
 // A part picture as the skeleton view last showed it: its revision and, where the view draws
 // the parts itself, a copy to find what painting changed.
@@ -22,4 +23,5 @@ struct SkeletonViewMemory {
   DamageRect reference;  // where the reference picture reaches
   std::vector<ShownPartPicture> pictures;
   std::shared_ptr<Image> preview;  // the pixel preview as last drawn
+  ZoomedPreview zoomedPreview;     // and as the view shows it
 };

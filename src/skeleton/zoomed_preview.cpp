@@ -1,0 +1,72 @@
+#include "skeleton/zoomed_preview.h"
+
+#include <bit>
+
+#include "platform/draw.h"
+#include "raster/rotate_scale_blit.h"
+#include "ui/panel.h"
+
+namespace {
+// Learns once per preview picture what the view needs of it: where it is not the key colour,
+// and whether any such pixel has an alpha that blends.
+void notePreview(ZoomedPreview& z, const std::shared_ptr<Image>& preview) {
+  z.from = preview;
+  z.texels = {};
+  z.copyIsExact = true;
+  for (int y = 0; y < preview->height; ++y) {
+    const uint32_t* row = preview->row(y);
+    int x0 = preview->width, x1 = 0;
+    for (int x = 0; x < preview->width; ++x) {
+      if (isKeyColour(row[x])) continue;
+      const uint32_t a = row[x] >> 24;
+      z.copyIsExact = z.copyIsExact && (a == 0 || a == 255);
+      if (x < x0) x0 = x;
+      x1 = x + 1;
+    }
+    if (x0 < x1) z.texels = unite(z.texels, {x0, y, x1, y + 1});
+  }
+  z.shownOnce = z.made = false;
+}
+
+// Enlarges the preview into the kept image at the very target coordinates it has on the view
+// (the image is the view's size), so every pixel samples the texel it samples there.
+bool makeImage(ZoomedPreview& z, const DamageRect& reach, float zoom) {
+  if (!z.image || z.image->width != z.width || z.image->height != z.height) {
+    z.image = sharedImage(createImage(z.width, z.height, kKeyColour));
+    z.reach = {};
+    if (!z.image) return false;
+  } else if (!z.reach.empty()) {
+    Image old = imagePart(*z.image, z.reach);
+    fillImage(&old, kKeyColour);
+  }
+  z.reach = intersect(reach, {0, 0, z.width, z.height});
+  if (!z.reach.empty())
+    rotateScaleBlitClipped(z.image.get(), z.reach, z.x, z.y, z.from.get(), zoom, zoom, 0.0f, false, false, true, 255);
+  z.made = true;
+  return true;
+}
+}  // namespace
+
+void drawZoomedPreview(ZoomedPreview& z, Image* view, const DamageRect& clip, const std::shared_ptr<Image>& preview,
+                       int32_t x, int32_t y, float zoom) {
+  if (!view || !preview) return;
+  if (z.from != preview) notePreview(z, preview);
+  const uint32_t zoomBits = std::bit_cast<uint32_t>(zoom);
+  if (zoomBits != z.zoomBits || x != z.x || y != z.y || view->width != z.width || view->height != z.height) {
+    z.zoomBits = zoomBits;
+    z.x = x, z.y = y, z.width = view->width, z.height = view->height;
+    z.shownOnce = z.made = false;
+  }
+  // Pixels that only key-coloured texels reach stay as they are: only the parts need drawing.
+  const DamageRect reach =
+      rotateScaleBlitReach(x, y, preview->width, preview->height, zoom, zoom, 0.0f, false, false, z.texels);
+  const DamageRect where = intersect(intersect(clip, reach), {0, 0, view->width, view->height});
+  if (where.empty()) return;
+  if (z.copyIsExact && (z.made || (z.shownOnce && makeImage(z, reach, zoom)))) {
+    Image part = imagePart(*z.image, where);
+    blitKeyed(view, &part, where.x0, where.y0);
+    return;
+  }
+  rotateScaleBlitClipped(view, where, x, y, preview.get(), zoom, zoom, 0.0f, false, false, true, 255);
+  z.shownOnce = true;
+}
