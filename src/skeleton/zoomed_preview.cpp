@@ -1,8 +1,9 @@
 #include "skeleton/zoomed_preview.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
-#include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
 #include "ui/panel.h"
 
@@ -42,8 +43,36 @@ bool makeImage(ZoomedPreview& z, const DamageRect& reach, float zoom) {
   z.reach = intersect(reach, {0, 0, z.width, z.height});
   if (!z.reach.empty())
     rotateScaleBlitClipped(z.image.get(), z.reach, z.x, z.y, z.from.get(), zoom, zoom, 0.0f, false, false, true, 255);
+  z.runs.clear();
+  z.rowRuns.assign(1, 0);
+  for (int y = z.reach.y0; y < z.reach.y1; ++y) {
+    const uint32_t* row = z.image->row(y);
+    for (int x = z.reach.x0; x < z.reach.x1;) {
+      if (isKeyColour(row[x])) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < z.reach.x1 && !isKeyColour(row[x])) ++x;
+      z.runs.push_back({start, x});
+    }
+    z.rowRuns.push_back(uint32_t(z.runs.size()));
+  }
   z.made = true;
   return true;
+}
+
+// A keyed copy of the kept image onto the view inside `where` (within its reach).
+void copyRuns(const ZoomedPreview& z, Image* view, const DamageRect& where) {
+  for (int y = where.y0; y < where.y1; ++y) {
+    const size_t r = size_t(y - z.reach.y0);
+    const uint32_t* from = z.image->row(y);
+    uint32_t* to = view->row(y);
+    for (uint32_t k = z.rowRuns[r]; k < z.rowRuns[r + 1]; ++k) {
+      const int x0 = std::max(z.runs[k].x0, where.x0), x1 = std::min(z.runs[k].x1, where.x1);
+      if (x0 < x1) std::memcpy(to + x0, from + x0, size_t(x1 - x0) * 4);
+    }
+  }
 }
 }  // namespace
 
@@ -63,8 +92,7 @@ void drawZoomedPreview(ZoomedPreview& z, Image* view, const DamageRect& clip, co
   const DamageRect where = intersect(intersect(clip, reach), {0, 0, view->width, view->height});
   if (where.empty()) return;
   if (z.copyIsExact && (z.made || (z.shownOnce && makeImage(z, reach, zoom)))) {
-    Image part = imagePart(*z.image, where);
-    blitKeyed(view, &part, where.x0, where.y0);
+    copyRuns(z, view, intersect(where, z.reach));
     return;
   }
   rotateScaleBlitClipped(view, where, x, y, preview.get(), zoom, zoom, 0.0f, false, false, true, 255);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "platform/damage.h"
 #include "platform/image.h"
 
@@ -25,6 +26,13 @@ struct ZoomedPreview {
 
   std::shared_ptr<Image> image;
   DamageRect reach;  // the only part of `image` that is not the key colour
+  // The pixels of `image` that are not the key colour, row by row as runs: all that a keyed
+  // copy of it puts on the view, copied without looking at the key colour again.
+  struct Run {
+    int32_t x0, x1;
+  };
+  std::vector<Run> runs;
+  std::vector<uint32_t> rowRuns;  // where each row of `reach` begins in `runs`, and where the last ends
 };
 
 // Draws `preview` centred on (x, y) of `view`, enlarged by `zoom`, keyed, inside `clip`:
