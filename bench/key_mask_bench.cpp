@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/draw.h"
 #include "platform/key_mask.h"
 #include "ratio_reporter.h"
 
@@ -91,6 +92,53 @@ void BM_frame_memcpyReference(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+// The compositor's copy of a panel's image into a frame the window lends: the keyed copy then
+// the see-through check read back from the frame, against the keyed copy that sets the bits
+// as it writes. The frames (six in turn, more than the cache holds) are cold, as in a pass.
+struct LentFrames {
+  std::vector<Image*> frames;
+  std::vector<KeyMask> masks;
+  Image* panel = createImage(kRect.x1 - kRect.x0, kRect.y1 - kRect.y0);
+  int next = 0;
+  LentFrames() {
+    for (int i = 0; i < kColdWindows; ++i) {
+      frames.push_back(createImage(kWidth, kHeight, kKeyColour));
+      masks.emplace_back();
+      updateKeyMask(*frames.back(), masks.back());
+    }
+    for (int y = 0; y < panel->height; ++y)
+      for (int x = 0; x < panel->width; ++x)
+        panel->row(y)[x] = (x / 97 + y / 61) % 5 == 0 ? kKeyColour : 0xFF000000 | uint32_t(x * 31 + y);
+  }
+  ~LentFrames() {
+    for (Image* f : frames) destroyImage(f);
+    destroyImage(panel);
+  }
+};
+
+void BM_keyedOverThenMaskCheck(benchmark::State& state) {
+  LentFrames f;
+  Damage damage;
+  damage.add(kRect);
+  for (auto _ : state) {
+    const int i = f.next++ % kColdWindows;
+    Image part = imagePart(*f.frames[size_t(i)], kRect);
+    blitKeyedOver(&part, f.panel, 0, 0, kKeyColour);
+    benchmark::DoNotOptimize(updateKeyMaskInRects(*f.frames[size_t(i)], damage, f.masks[size_t(i)]));
+    benchmark::ClobberMemory();
+  }
+}
+void BM_keyedOverUpdatingMask(benchmark::State& state) {
+  LentFrames f;
+  for (auto _ : state) {
+    const int i = f.next++ % kColdWindows;
+    Image part = imagePart(*f.frames[size_t(i)], kRect);
+    benchmark::DoNotOptimize(
+        blitKeyedOverUpdatingMask(&part, f.panel, 0, 0, kKeyColour, f.masks[size_t(i)], kRect.x0, kRect.y0));
+    benchmark::ClobberMemory();
+  }
+}
 }  // namespace
 
 #define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)
@@ -100,6 +148,8 @@ BENCHMARK(BM_copyRectsUpdatingMask_coldWindow)->STATS;
 BENCHMARK(BM_rect_memcpyReference_coldWindow)->STATS;
 BENCHMARK(BM_copyFrameUpdatingMask)->STATS;
 BENCHMARK(BM_frame_memcpyReference)->STATS;
+BENCHMARK(BM_keyedOverThenMaskCheck)->STATS;
+BENCHMARK(BM_keyedOverUpdatingMask)->STATS;
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -109,5 +159,6 @@ int main(int argc, char** argv) {
   reporter.ratio("BM_copyRectsUpdatingMask", "BM_rect_memcpyReference", 0);
   reporter.ratio("BM_copyRectsUpdatingMask_coldWindow", "BM_rect_memcpyReference_coldWindow", 0);
   reporter.ratio("BM_copyFrameUpdatingMask", "BM_frame_memcpyReference", 0);
+  reporter.ratio("BM_keyedOverUpdatingMask", "BM_keyedOverThenMaskCheck", 0);
   benchmark::Shutdown();
 }

@@ -5,6 +5,7 @@
 #include "platform/damage.h"
 #include "platform/image.h"
 #include "platform/input_queue.h"
+#include "platform/key_mask.h"
 
 // The one small interface to the window system. SdlBackend is the real one;
 // ScriptedBackend plays a script for tests.
@@ -23,6 +24,12 @@ class Backend {
     (void)width;
     (void)height;
     return nullptr;
+  }
+  // Shows the rectangles of the lent frame as drawn there now. `shape`, given when the
+  // see-through area changed (and at the first present), is that area (1: key colour).
+  virtual void presentLent(const Damage& damage, const KeyMask* shape) {
+    (void)damage;
+    (void)shape;
   }
   // Shows the framebuffer; the see-through area is the set of key-colour pixels.
   // keyAreaMayHaveChanged is false when nothing was drawn that could change it.

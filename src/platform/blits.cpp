@@ -3,6 +3,7 @@
 
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
+#include "platform/key_mask.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -134,6 +135,20 @@ void blitKeyed(Image* target, const Image* source, int x, int y) { blitKeyedRows
 
 void blitKeyedOver(Image* target, const Image* source, int x, int y, uint32_t under) {
   blitKeyedRows<true>(target, source, x, y, under);
+}
+
+bool blitKeyedOverUpdatingMask(Image* target, const Image* source, int x, int y, uint32_t under, KeyMask& mask,
+                               int maskX, int maskY) {
+  BlitArea a;
+  if (!blitArea(target, source, x, y, a)) return false;
+  SourceGuard guard(target, source);
+  if (!guard.source) return false;
+  bool changed = false;
+  for (int r = 0; r < a.height; ++r)
+    changed |= keyedCopyUpdatingMask(guard.source->row(a.sy + r) + a.sx, target->row(a.ty + r) + a.tx, a.width, under,
+                                     mask, maskX + a.tx, maskY + a.ty + r);
+  markDrawn(target);
+  return changed;
 }
 
 void blitAlpha(Image* target, const Image* source, int x, int y) {

@@ -5,6 +5,8 @@
 
 #include "platform/image.h"
 
+struct KeyMask;
+
 // Clipped primitives on any target Image (the screen's Image included).
 // Fractional coordinates round to the nearest pixel, halves away from zero.
 
@@ -32,6 +34,10 @@ void blitCopy(Image* target, const Image* source, int x, int y);   // every pixe
 void blitKeyed(Image* target, const Image* source, int x, int y);  // skips key-coloured source pixels
 // blitKeyed onto a target filled with `under` first, in one pass: key-coloured source pixels give `under`.
 void blitKeyedOver(Image* target, const Image* source, int x, int y, uint32_t under);
+// blitKeyedOver that also sets, from the pixels it writes, the key bits of the window mask
+// (the frame's mask; the target's pixel (0, 0) is its (maskX, maskY)). True when a bit changed.
+bool blitKeyedOverUpdatingMask(Image* target, const Image* source, int x, int y, uint32_t under, KeyMask& mask,
+                               int maskX, int maskY);
 void blitAlpha(Image* target, const Image* source, int x, int y);  // d + ((s - d) * sA >> 8) on every channel
 
 // BMP: a missing or broken file leaves the Image unchanged; rows and columns beyond it are dropped.

@@ -156,6 +156,10 @@ bool updateKeyMaskInRects(const Image& frame, const Damage& damage, KeyMask& mas
   return scanRects<false>(frame, damage, nullptr, 0, mask);
 }
 
+bool keyedCopyUpdatingMask(const uint32_t* in, uint32_t* out, int count, uint32_t under, KeyMask& mask, int x, int y) {
+  return keyedOverRow(in, out, count, under, mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow), x) != 0;
+}
+
 std::vector<ShapeRect> shapeRectangles(const KeyMask& mask) {
   std::vector<ShapeRect> rects;
   const size_t rowBytes = size_t(mask.wordsPerRow) * sizeof(uint64_t);

@@ -28,6 +28,12 @@ bool updateKeyMask(const Image& frame, KeyMask& mask);
 bool copyRectsUpdatingMask(const Image& frame, const Damage& damage, void* target, int targetPitch, KeyMask& mask);
 bool updateKeyMaskInRects(const Image& frame, const Damage& damage, KeyMask& mask);
 
+// A keyed copy of `count` pixels over `under` (key-coloured pixels of `in` give `under`) into
+// pixels x.. of the frame's row y at `out`, setting the mask bits there from the pixels it
+// writes, as updateKeyMaskInRects would from the result. The mask must be the frame's size
+// already. True when a bit changed.
+bool keyedCopyUpdatingMask(const uint32_t* in, uint32_t* out, int count, uint32_t under, KeyMask& mask, int x, int y);
+
 // The opaque pixels as rectangles: runs of each row, neighbouring rows with the same runs
 // merged into one band; sorted by y, then x, as a YX-banded shape needs.
 std::vector<ShapeRect> shapeRectangles(const KeyMask& mask);

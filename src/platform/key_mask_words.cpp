@@ -102,3 +102,73 @@ bool keyWordsWideAvailable() { return false; }
 uint64_t scanKeyWords(const uint32_t* in, uint32_t* out, uint64_t* words, int count) {
   return keyWordsWideAvailable() ? scanKeyWordsWide(in, out, words, count) : scanKeyWordsNarrow(in, out, words, count);
 }
+
+namespace {
+// Sets the bits of the n (1..64) pixels from column `at` to the low n of `bits`.
+inline uint64_t putBits(uint64_t* words, int at, int n, uint64_t bits) {
+  const int w = at >> 6, shift = at & 63;
+  const uint64_t part = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  bits &= part;
+  auto set = [](uint64_t& word, uint64_t mask, uint64_t value) {
+    const uint64_t fresh = (word & ~mask) | value;
+    const uint64_t diff = fresh ^ word;
+    word = fresh;
+    return diff;
+  };
+  uint64_t diff = set(words[w], part << shift, bits << shift);
+  if (shift && shift + n > 64) diff |= set(words[w + 1], part >> (64 - shift), bits >> (64 - shift));
+  return diff;
+}
+
+uint64_t keyedOverFew(const uint32_t* in, uint32_t* out, int count, uint32_t under) {
+  uint64_t bits = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool key = isKeyColour(in[i]);
+    out[i] = key ? under : in[i];
+    bits |= uint64_t(key) << i;
+  }
+  return bits;
+}
+
+uint64_t keyedOverRowNarrow(const uint32_t* in, uint32_t* out, int count, uint32_t under, uint64_t* words, int x,
+                            uint64_t keep) {
+  uint64_t diff = 0;
+  for (int i = 0; i < count; i += 64) {
+    const int n = count - i < 64 ? count - i : 64;
+    diff |= putBits(words, x + i, n, keyedOverFew(in + i, out + i, n, under) & keep);
+  }
+  return diff;
+}
+
+#if ROTOPIX_KEY_WORDS_WIDE
+[[gnu::target("avx2")]] uint64_t keyedOverRowWide(const uint32_t* in, uint32_t* out, int count, uint32_t under,
+                                                   uint64_t* words, int x, uint64_t keep) {
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), key = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i fill = _mm256_set1_epi32(int(under));
+  uint64_t diff = 0;
+  for (int i = 0; i < count; i += 64) {
+    const int n = count - i < 64 ? count - i : 64;
+    uint64_t bits = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + k));
+      const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(v, rgb), key);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + k), _mm256_blendv_epi8(v, fill, keyed));
+      bits |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(keyed)))) << k;
+    }
+    if (k < n) bits |= keyedOverFew(in + i + k, out + i + k, n - k, under) << k;
+    diff |= putBits(words, x + i, n, bits & keep);
+  }
+  return diff;
+}
+#endif
+}  // namespace
+
+uint64_t keyedOverRow(const uint32_t* in, uint32_t* out, int count, uint32_t under, uint64_t* words, int x) {
+  // Where `under` is not the key colour nothing written is see-through.
+  const uint64_t keep = isKeyColour(under) ? ~uint64_t(0) : 0;
+#if ROTOPIX_KEY_WORDS_WIDE
+  if (keyWordsWideAvailable()) return keyedOverRowWide(in, out, count, under, words, x, keep);
+#endif
+  return keyedOverRowNarrow(in, out, count, under, words, x, keep);
+}

@@ -9,3 +9,8 @@ uint64_t scanKeyWords(const uint32_t* in, uint32_t* out, uint64_t* words, int co
 uint64_t scanKeyWordsNarrow(const uint32_t* in, uint32_t* out, uint64_t* words, int count);
 uint64_t scanKeyWordsWide(const uint32_t* in, uint32_t* out, uint64_t* words, int count);
 bool keyWordsWideAvailable();
+
+// A keyed copy of `count` pixels over `under`: key-coloured pixels of `in` give `under` in
+// `out`, the others themselves. The key bits of what it writes go into the mask words of
+// the row (`words`), the first pixel being column x. Gives the bits that changed.
+uint64_t keyedOverRow(const uint32_t* in, uint32_t* out, int count, uint32_t under, uint64_t* words, int x);

@@ -47,7 +47,14 @@ void presentNow() {
         scaleRectUp(*s.image, *s.shown, s.scale, r.x0, r.y0, r.x1, r.y1);
         enlarged.add({r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale});
       }
-      s.backend->presentRects(*s.shown, enlarged);
+      if (s.shownLent) {
+        s.lentMask.stale.add(enlarged);
+        s.backend->presentLent(enlarged, s.lentMask.forPresent(*s.shown));
+      } else {
+        s.backend->presentRects(*s.shown, enlarged);
+      }
+    } else if (s.imageLent) {
+      s.backend->presentLent(s.damage, s.lentMask.forPresent(*s.image));
     } else {
       s.backend->presentRects(*s.image, s.damage);
     }
@@ -111,6 +118,7 @@ bool setScreenMode(int width, int height, bool shaped, bool onTop) {
   } else {
     s.image = windowSizedFrame(s, width, height, s.imageLent);
   }
+  s.lentMask.restart(shaped && (s.imageLent || s.shownLent));
   s.lockDepth = 0;
   s.textX = s.textY = 0;
   s.damage.clear();
@@ -147,12 +155,26 @@ void touchScreen() {
   gScreen.dirty = true;
   gScreen.damage.add(wholeScreen());
   gScreen.drawnOutside.add(wholeScreen());
+  if (gScreen.imageLent) gScreen.lentMask.stale.add(wholeScreen());
 }
 
 void touchScreenRects(const Damage& damage) {
   if (damage.empty()) return;
   gScreen.dirty = true;
   gScreen.damage.add(damage);
+  if (gScreen.imageLent) gScreen.lentMask.stale.add(damage);
+}
+
+void touchScreenRectsMasked(const Damage& damage, bool maskChanged) {
+  if (damage.empty()) return;
+  gScreen.dirty = true;
+  gScreen.damage.add(damage);
+  gScreen.lentMask.changed |= maskChanged;
+}
+
+KeyMask* screenMaskForComposing() {
+  Screen& s = gScreen;
+  return s.imageLent && s.image ? s.lentMask.forComposing(*s.image) : nullptr;
 }
 
 Damage takeScreenDrawnOutside() {

@@ -4,6 +4,7 @@
 #include <string>
 #include "platform/backend.h"
 #include "platform/desktop.h"
+#include "platform/frame_mask.h"
 #include "platform/image.h"
 
 // The graphics layer's one screen: the framebuffer Image plus the back-ends that show it.
@@ -32,6 +33,7 @@ struct Screen {
   // as `shown`): what is drawn there is presented without a copy. Lent images are not ours
   // to destroy.
   bool imageLent = false, shownLent = false;
+  FrameMask lentMask;  // the see-through area of the lent buffer
 };
 
 Screen& screen();
@@ -58,6 +60,12 @@ void unlockScreen();
 void touchScreen();
 // The panel compositor's own drawing: only these rectangles are presented again.
 void touchScreenRects(const Damage& damage);
+// The same for rectangles whose see-through bits the compositor set itself in
+// screenMaskForComposing() as it drew them (`maskChanged`: a bit changed).
+void touchScreenRectsMasked(const Damage& damage, bool maskChanged);
+// The window's see-through mask, for the compositor to keep up as it draws; nullptr when
+// the screen cannot take it so (the window lends no buffer, or shows it enlarged).
+KeyMask* screenMaskForComposing();
 // What others drew on the screen since the last call (prompts, messages): the compositor
 // paints over it, as a full clear would.
 Damage takeScreenDrawnOutside();

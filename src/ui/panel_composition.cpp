@@ -52,23 +52,41 @@ DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*&
   return best;
 }
 
+// What a pass composed: where the window's see-through bits were set on the way (when the
+// screen keeps them so), and where they must be read from the pixels.
+struct Composed {
+  KeyMask* mask = nullptr;
+  Damage masked, unmasked;
+  bool maskChanged = false;
+};
+
 // Composes r: where one panel alone shows its image, the clear and the keyed copy are one
-// pass; the rest around it (outlines, title strips, other panels, the background) is split
-// the same way, `splits` times at most, and then composed whole.
-void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits) {
+// pass (which sets the see-through bits too); the rest around it (outlines, title strips,
+// other panels, the background) is split the same way, `splits` times at most, and then
+// composed whole.
+void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits, Composed& out) {
   if (r.empty()) return;
   const Panel* owner = nullptr;
   const DamageRect inner = splits > 0 ? soleImagePart(set, r, owner) : DamageRect{};
   if (inner.empty()) {
     composeAll(frame, set, r);
+    out.unmasked.add(r);
     return;
   }
   Image part = imagePart(frame, inner);
-  blitKeyedOver(&part, owner->image, owner->x - inner.x0, owner->y - inner.y0, screen().background);
-  compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1);
-  compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1);
-  compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1);
-  compose(frame, set, {inner.x1, inner.y0, r.x1, inner.y1}, splits - 1);
+  const int x = owner->x - inner.x0, y = owner->y - inner.y0;
+  if (out.mask) {
+    out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner->image, x, y, screen().background, *out.mask, inner.x0,
+                                                 inner.y0);
+    out.masked.add(inner);
+  } else {
+    blitKeyedOver(&part, owner->image, x, y, screen().background);
+    out.unmasked.add(inner);
+  }
+  compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1, out);
+  compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1, out);
+  compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1, out);
+  compose(frame, set, {inner.x1, inner.y0, r.x1, inner.y1}, splits - 1, out);
 }
 
 }  // namespace
@@ -93,6 +111,9 @@ void drawPanels(PanelSet& set) {
   dirty.clipTo(frame->width, frame->height);
   // Two splits cover a rectangle over two panels side by side; past that the pieces are
   // thin rims, cheaper composed whole than searched again.
-  for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2);
-  touchScreenRects(dirty);
+  Composed composed;
+  composed.mask = screenMaskForComposing();
+  for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2, composed);
+  touchScreenRects(composed.unmasked);
+  touchScreenRectsMasked(composed.masked, composed.maskChanged);
 }

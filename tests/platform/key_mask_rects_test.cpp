@@ -6,6 +6,7 @@
 
 #include "platform/key_mask.h"
 #include "platform/key_mask_words.h"
+#include "platform/draw.h"
 
 namespace {
 
@@ -171,6 +172,42 @@ TEST(KeyMaskRects, AMaskOfAnotherSizeIsMadeFromTheWholeFrame) {
   EXPECT_EQ(mask.bits, whole.bits);
   EXPECT_FALSE(updateKeyMaskInRects(*frame, Damage{}, mask));
   destroyImage(frame);
+}
+
+// The compositor's keyed copy that sets the window mask on the way: against the plain keyed
+// copy followed by reading the mask from the result, on rectangles at every word offset and
+// width that matters, over a key-coloured and an ordinary `under`, the rest of the mask kept.
+TEST(KeyedCopyMask, EqualsTheKeyedCopyThenTheMaskReadFromIt) {
+  std::mt19937 random(11);
+  constexpr int W = 200, H = 3;
+  for (const uint32_t under : {kKeyColour, 0xFF191919u}) {
+    for (const int x0 : {0, 1, 8, 63, 64, 65, 120}) {
+      for (const int width : {1, 7, 8, 9, 63, 64, 65, 79, 130}) {
+        if (x0 + width > W) continue;
+        SCOPED_TRACE(testing::Message() << "under " << std::hex << under << std::dec << ", x " << x0 << ", width " << width);
+        Image* source = randomFrame(random, width, H);
+        Image* frame = randomFrame(random, W, H);
+        Image* expected = copyImage(frame);
+        KeyMask mask, expectedMask;
+        updateKeyMask(*frame, mask);
+        updateKeyMask(*frame, expectedMask);
+        Image part = imagePart(*expected, {x0, 0, x0 + width, H});
+        blitKeyedOver(&part, source, 0, 0, under);
+        Damage rect;
+        rect.add({x0, 0, x0 + width, H});
+        const bool changes = updateKeyMaskInRects(*expected, rect, expectedMask);
+
+        Image target = imagePart(*frame, {x0, 0, x0 + width, H});
+        EXPECT_EQ(blitKeyedOverUpdatingMask(&target, source, 0, 0, under, mask, x0, 0), changes);
+        for (int y = 0; y < H; ++y)
+          ASSERT_TRUE(std::equal(frame->row(y), frame->row(y) + W, expected->row(y))) << "row " << y;
+        EXPECT_EQ(mask.bits, expectedMask.bits);
+        destroyImage(source);
+        destroyImage(frame);
+        destroyImage(expected);
+      }
+    }
+  }
 }
 
 }  // namespace

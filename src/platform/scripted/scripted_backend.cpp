@@ -73,8 +73,22 @@ Image* ScriptedBackend::lendFrame(int width, int height) {
   if (!lendFrames) return nullptr;
   destroyImage(lastFrame);
   lastFrame = createImage(width, height, 0);
-  lentShown_ = false;
   return lastFrame;
+}
+
+void ScriptedBackend::presentLent(const Damage& damage, const KeyMask* mask) {
+  ++presentCount;
+  lastDamage = damage;
+  if (mask) takeShape(*mask);
+  if (onPresent && lastFrame) onPresent(*lastFrame);
+}
+
+void ScriptedBackend::takeShape(const KeyMask& mask) {
+  std::vector<ShapeRect> fresh = shapeRectangles(mask);
+  if (shapeUpdates == 0 || !sameShape(fresh, shape)) {
+    shape = std::move(fresh);
+    ++shapeUpdates;
+  }
 }
 
 void ScriptedBackend::present(const Image& framebuffer, bool) {
@@ -93,23 +107,8 @@ void ScriptedBackend::presentRects(const Image& framebuffer, const Damage& damag
     shown.clear();
     shown.add({0, 0, framebuffer.width, framebuffer.height});
   }
-  // A lent frame is already where the window shows from: only its first present is whole.
-  const bool lent = lastFrame && framebuffer.pixels == lastFrame->pixels;
-  if (lent && !lentShown_) {
-    shown.clear();
-    shown.add({0, 0, framebuffer.width, framebuffer.height});
-    lentShown_ = true;
-  }
-  const bool maskChanged = lent ? updateKeyMaskInRects(framebuffer, shown, shownMask)
-                                : lastFrame && copyRectsUpdatingMask(framebuffer, shown, lastFrame->pixels,
-                                                                     lastFrame->pitch, shownMask);
-  if (maskChanged) {
-    std::vector<ShapeRect> fresh = shapeRectangles(shownMask);
-    if (shapeUpdates == 0 || !sameShape(fresh, shape)) {
-      shape = std::move(fresh);
-      ++shapeUpdates;
-    }
-  }
+  if (lastFrame && copyRectsUpdatingMask(framebuffer, shown, lastFrame->pixels, lastFrame->pitch, shownMask))
+    takeShape(shownMask);
   if (onPresent) onPresent(framebuffer);
 }
 

@@ -51,6 +51,7 @@ class ScriptedBackend : public Backend {
   Image* lendFrame(int width, int height) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
+  void presentLent(const Damage& damage, const KeyMask* shape) override;
   InputQueue& pendingInput() override { return input_; }
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;
@@ -75,7 +76,8 @@ class ScriptedBackend : public Backend {
   // What the window shows: every presented rectangle copied in, the rest kept from before.
   Image* lastFrame = nullptr;
   // Set before the window opens: lastFrame is lent as the framebuffer, as a window that
-  // shows from shared memory lends its buffer; presents then only recheck the mask.
+  // shows from shared memory lends its buffer; the see-through area then comes with the
+  // present (shownMask is not kept).
   bool lendFrames = false;
   // The see-through area as the window has it, kept up from the presented rectangles only,
   // and the shape a real window would be given (sent again only when it changed).
@@ -101,5 +103,5 @@ class ScriptedBackend : public Backend {
   InputQueue input_;
   std::set<int> held_;
   int idlePasses_ = 0;
-  bool lentShown_ = false;  // the lent frame was presented whole
+  void takeShape(const KeyMask& mask);
 };

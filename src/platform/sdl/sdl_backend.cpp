@@ -40,8 +40,6 @@ struct SdlBackend::State : InputQueue {
   X11Frame frame;
   bool frameShown = false;  // the frame has been shown whole
 
-  bool lent(const Image& image) { return frame.image() && image.pixels == frame.image()->pixels; }
-
   void closeWindow() {
     frame.close();
     frameShown = false;
@@ -225,13 +223,6 @@ void SdlBackend::moveWindow(int x, int y) {
 void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   State& s = *state_;
   if (!s.window || !frame.pixels) return;
-  if (s.lent(frame)) {
-    if (s.shape.available && (keyAreaMayHaveChanged || !s.maskSent) && (updateKeyMask(frame, s.mask) || !s.maskSent))
-      s.sendShape();
-    s.frame.showAll();
-    s.frameShown = true;
-    return;
-  }
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
   const bool watchShape = s.shape.available && (keyAreaMayHaveChanged || !s.maskSent);
@@ -263,14 +254,6 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
 void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
   State& s = *state_;
   if (!s.window || !frame.pixels) return;
-  if (s.lent(frame)) {
-    if (!s.frameShown) return present(frame, true);
-    Damage rects = damage;
-    rects.clipTo(frame.width, frame.height);
-    if (s.shape.available && updateKeyMaskInRects(frame, rects, s.mask)) s.sendShape();
-    s.frame.show(rects);
-    return;
-  }
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (!surface) return;
   if (surface->w < frame.width || surface->h < frame.height || !s.framePresented) {
@@ -306,6 +289,22 @@ void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
   std::vector<SDL_Rect> sdlRects;
   for (const DamageRect& r : rects.rects) sdlRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
   SDL_UpdateWindowSurfaceRects(s.window, sdlRects.data(), int(sdlRects.size()));
+}
+
+void SdlBackend::presentLent(const Damage& damage, const KeyMask* shape) {
+  State& s = *state_;
+  if (!s.window || !s.frame.image()) return;
+  if (shape && s.shape.available) {
+    setWindowShape(s.shape, shapeRectangles(*shape));
+    ++s.shapeUpdates;
+  }
+  // A window that never showed the frame shows it whole.
+  if (s.frameShown) {
+    s.frame.show(damage);
+  } else {
+    s.frame.showAll();
+    s.frameShown = true;
+  }
 }
 
 InputQueue& SdlBackend::pendingInput() {

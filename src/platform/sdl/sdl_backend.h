@@ -17,6 +17,7 @@ class SdlBackend : public Backend {
   Image* lendFrame(int width, int height) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
+  void presentLent(const Damage& damage, const KeyMask* shape) override;
   InputQueue& pendingInput() override;
   bool keyHeld(int scancode) override;
   void sleep(int milliseconds) override;

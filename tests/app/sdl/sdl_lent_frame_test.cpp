@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/key_mask.h"
 #include "platform/sdl/sdl_backend.h"
 // Xlib's names (None, KeyPress, ...) come last, after everything that might use them.
 #include <X11/extensions/shape.h>
@@ -45,7 +46,7 @@ std::vector<uint32_t> rgbOf(const Image& frame) {
 }
 
 // The window shows the lent buffer as drawn: whole at first, then each presented rectangle,
-// while what was drawn outside the rectangles waits; the see-through area follows.
+// while what was drawn outside the rectangles waits; the see-through area is the one given.
 TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
   XServer server;
   ASSERT_TRUE(server.ok()) << server.problem;
@@ -61,7 +62,11 @@ TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
 
   fillImage(frame, 0xFF204060);
   fillBox(frame, 0, 0, 9, 9, kKeyColour);
-  backend.present(*frame, true);
+  KeyMask mask;
+  updateKeyMask(*frame, mask);
+  Damage some;
+  some.add({30, 30, 40, 40});
+  backend.presentLent(some, &mask);  // the first present shows it whole
   EXPECT_EQ(windowPixels(server.display, window, rgbOf(*frame)), rgbOf(*frame));
   EXPECT_EQ(shownArea(server.display, window), W * H - 100);
 
@@ -71,7 +76,8 @@ TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
   fillBox(frame, 60, 40, 69, 49, 0xFFA0B0C0);
   Damage first;
   first.add({20, 20, 30, 30});
-  backend.presentRects(*frame, first);
+  updateKeyMaskInRects(*frame, first, mask);
+  backend.presentLent(first, &mask);
   std::vector<uint32_t> expected = rgbOf(*frame);
   for (int y = 40; y < 50; ++y)
     for (int x = 60; x < 70; ++x) expected[size_t(y) * W + x] = before[size_t(y) * W + x];
@@ -82,7 +88,15 @@ TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
   second.add({60, 40, 70, 50});
   second.add({0, 0, 10, 10});
   fillBox(frame, 0, 0, 9, 9, 0xFF010203);
-  backend.presentRects(*frame, second);
+  updateKeyMaskInRects(*frame, second, mask);
+  backend.presentLent(second, &mask);
+  EXPECT_EQ(windowPixels(server.display, window, rgbOf(*frame)), rgbOf(*frame));
+  EXPECT_EQ(shownArea(server.display, window), W * H - 100);
+  // Without a new area the window keeps the one it has.
+  fillBox(frame, 50, 0, 59, 9, 0xFF445566);
+  Damage third;
+  third.add({50, 0, 60, 10});
+  backend.presentLent(third, nullptr);
   EXPECT_EQ(windowPixels(server.display, window, rgbOf(*frame)), rgbOf(*frame));
   EXPECT_EQ(shownArea(server.display, window), W * H - 100);
 
