@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ROTOPIX_STEP2_WIDE 1
+#endif
 
 namespace {
 
@@ -69,6 +73,33 @@ inline __m128i settled4(__m128i v) {
 }
 #endif
 
+#if ROTOPIX_STEP2_WIDE
+// Every second texel, eight at a time (a picture shown at half size is most of a new
+// reference's drawing); with Settle through the picture mapping. Gives how many it took.
+template <bool Settle>
+[[gnu::target("avx2")]] int32_t everySecondWide(uint32_t* o, const uint32_t* from, int32_t count, int32_t room) {
+  int32_t k = 0;
+  for (; k + 8 <= count && 2 * k + 16 <= room; k += 8) {
+    const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(from + 2 * k));
+    const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(from + 2 * k + 8));
+    // a0 a2 b0 b2 | a4 a6 b4 b6, then the middle quarters swapped into order.
+    const __m256 even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    __m256i v = _mm256_castpd_si256(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
+    if (Settle) {
+      v = _mm256_or_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+      const __m256i key = _mm256_cmpeq_epi32(v, _mm256_set1_epi32(static_cast<int>(0xFFFF00FFu)));
+      v = _mm256_xor_si256(v, _mm256_and_si256(key, _mm256_set1_epi32(0x00010000)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
+  }
+  return k;
+}
+bool step2Wide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
+
 // The span's texels of one texel row, in column order, into out (the whole span); with
 // Settle, each through the picture mapping on the way.
 template <bool Settle>
@@ -98,6 +129,9 @@ void gatherRow(uint32_t* out, const uint32_t* src, int32_t srcWidth, const std::
       case Segment::Step2: {
         const uint32_t* from = src + s.texel;
         int32_t k = 0;
+#if ROTOPIX_STEP2_WIDE
+        if (step2Wide()) k = everySecondWide<Settle>(o, from, s.count, srcWidth - s.texel);
+#endif
 #if defined(__SSE2__)
         for (; k + 4 <= s.count && s.texel + 2 * k + 8 <= srcWidth; k += 4) {
           const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(from + 2 * k));
