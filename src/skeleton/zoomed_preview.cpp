@@ -45,8 +45,19 @@ bool makeImage(ZoomedPreview& z, const DamageRect& reach, float zoom) {
     rotateScaleBlitClipped(z.image.get(), z.reach, z.x, z.y, z.from.get(), zoom, zoom, 0.0f, false, false, true, 255);
   z.runs.clear();
   z.rowRuns.assign(1, 0);
+  const size_t rowBytes = size_t(z.reach.x1 - z.reach.x0) * 4;
   for (int y = z.reach.y0; y < z.reach.y1; ++y) {
     const uint32_t* row = z.image->row(y);
+    // An enlarged texel row repeats: a row like the one above has its runs.
+    const size_t above = z.rowRuns.size() - 1;
+    if (y > z.reach.y0 && std::memcmp(row + z.reach.x0, z.image->row(y - 1) + z.reach.x0, rowBytes) == 0) {
+      for (uint32_t k = z.rowRuns[above - 1]; k < z.rowRuns[above]; ++k) {
+        const ZoomedPreview::Run run = z.runs[k];
+        z.runs.push_back(run);
+      }
+      z.rowRuns.push_back(uint32_t(z.runs.size()));
+      continue;
+    }
     for (int x = z.reach.x0; x < z.reach.x1;) {
       if (isKeyColour(row[x])) {
         ++x;
