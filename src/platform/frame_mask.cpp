@@ -5,9 +5,9 @@ void FrameMask::restart(bool shaped) {
   wanted = shaped;
 }
 
-KeyMask* FrameMask::forComposing(const Image& frame) {
-  const bool fits = bits.width == frame.width && bits.height == frame.height && !bits.bits.empty();
-  return wanted && given && fits ? &bits : nullptr;
+KeyMask* FrameMask::forComposing() {
+  // Once given, the bits were made from the whole frame.
+  return wanted && given ? &bits : nullptr;
 }
 
 const KeyMask* FrameMask::forPresent(const Image& frame) {

@@ -15,7 +15,7 @@ struct FrameMask {
   // A new frame: everything is read at its first present.
   void restart(bool shaped);
   // The mask a composer may write into, nullptr until the frame was read once (or unshaped).
-  KeyMask* forComposing(const Image& frame);
+  KeyMask* forComposing();
   // For a present of the frame: reads the stale rectangles, and gives the mask when the window
   // must take it (it changed, or was never given), else nullptr.
   const KeyMask* forPresent(const Image& frame);

@@ -50,14 +50,6 @@ bool scanFrame(const Image& frame, uint8_t* target, int targetPitch, KeyMask& ma
   return changed;
 }
 
-// Replaces the bits `part` of a mask word with `bits`; gives those that changed.
-inline uint64_t setBits(uint64_t& word, uint64_t part, uint64_t bits) {
-  const uint64_t fresh = (word & ~part) | bits;
-  const uint64_t diff = fresh ^ word;
-  word = fresh;
-  return diff;
-}
-
 // One row's pixels x0..x1 (copied on the way when asked) into the mask words of the row.
 // Gives the bits that changed. The words the part covers whole go in one run. The ends of
 // a part that has whole words are tested as the 64 pixels inside the part that reach them,

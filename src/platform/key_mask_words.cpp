@@ -109,14 +109,8 @@ inline uint64_t putBits(uint64_t* words, int at, int n, uint64_t bits) {
   const int w = at >> 6, shift = at & 63;
   const uint64_t part = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
   bits &= part;
-  auto set = [](uint64_t& word, uint64_t mask, uint64_t value) {
-    const uint64_t fresh = (word & ~mask) | value;
-    const uint64_t diff = fresh ^ word;
-    word = fresh;
-    return diff;
-  };
-  uint64_t diff = set(words[w], part << shift, bits << shift);
-  if (shift && shift + n > 64) diff |= set(words[w + 1], part >> (64 - shift), bits >> (64 - shift));
+  uint64_t diff = setBits(words[w], part << shift, bits << shift);
+  if (shift && shift + n > 64) diff |= setBits(words[w + 1], part >> (64 - shift), bits >> (64 - shift));
   return diff;
 }
 

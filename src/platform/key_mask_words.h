@@ -1,6 +1,14 @@
 #pragma once
 #include <cstdint>
 
+// Replaces the bits `part` of a mask word with `bits`; gives those that changed.
+inline uint64_t setBits(uint64_t& word, uint64_t part, uint64_t bits) {
+  const uint64_t fresh = (word & ~part) | bits;
+  const uint64_t diff = fresh ^ word;
+  word = fresh;
+  return diff;
+}
+
 // The key-mask words of a run of whole words of one row (64 pixels a word, `count` words
 // from `in`), copying the pixels to `out` on the way unless it is null. The words are
 // replaced; gives the bits that changed. The wide form uses AVX2 and may be called only

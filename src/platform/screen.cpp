@@ -165,16 +165,17 @@ void touchScreenRects(const Damage& damage) {
   if (gScreen.imageLent) gScreen.lentMask.stale.add(damage);
 }
 
-void touchScreenRectsMasked(const Damage& damage, bool maskChanged) {
+void touchScreenRectsMasked(const Damage& damage, const Damage& unmasked, bool maskChanged) {
   if (damage.empty()) return;
   gScreen.dirty = true;
   gScreen.damage.add(damage);
+  gScreen.lentMask.stale.add(unmasked);
   gScreen.lentMask.changed |= maskChanged;
 }
 
 KeyMask* screenMaskForComposing() {
   Screen& s = gScreen;
-  return s.imageLent && s.image ? s.lentMask.forComposing(*s.image) : nullptr;
+  return s.imageLent ? s.lentMask.forComposing() : nullptr;
 }
 
 Damage takeScreenDrawnOutside() {

@@ -60,9 +60,9 @@ void unlockScreen();
 void touchScreen();
 // The panel compositor's own drawing: only these rectangles are presented again.
 void touchScreenRects(const Damage& damage);
-// The same for rectangles whose see-through bits the compositor set itself in
-// screenMaskForComposing() as it drew them (`maskChanged`: a bit changed).
-void touchScreenRectsMasked(const Damage& damage, bool maskChanged);
+// The same when the compositor kept the see-through bits in screenMaskForComposing() as it
+// drew, except in `unmasked` (`maskChanged`: a bit changed).
+void touchScreenRectsMasked(const Damage& damage, const Damage& unmasked, bool maskChanged);
 // The window's see-through mask, for the compositor to keep up as it draws; nullptr when
 // the screen cannot take it so (the window lends no buffer, or shows it enlarged).
 KeyMask* screenMaskForComposing();

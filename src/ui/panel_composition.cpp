@@ -52,11 +52,11 @@ DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*&
   return best;
 }
 
-// What a pass composed: where the window's see-through bits were set on the way (when the
-// screen keeps them so), and where they must be read from the pixels.
+// The window's see-through bits, when the screen keeps them as the compositor draws: whether
+// a bit changed, and the parts composed otherwise, whose bits must be read from the pixels.
 struct Composed {
   KeyMask* mask = nullptr;
-  Damage masked, unmasked;
+  Damage unmasked;
   bool maskChanged = false;
 };
 
@@ -70,19 +70,16 @@ void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits,
   const DamageRect inner = splits > 0 ? soleImagePart(set, r, owner) : DamageRect{};
   if (inner.empty()) {
     composeAll(frame, set, r);
-    out.unmasked.add(r);
+    if (out.mask) out.unmasked.add(r);
     return;
   }
   Image part = imagePart(frame, inner);
   const int x = owner->x - inner.x0, y = owner->y - inner.y0;
-  if (out.mask) {
+  if (out.mask)
     out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner->image, x, y, screen().background, *out.mask, inner.x0,
                                                  inner.y0);
-    out.masked.add(inner);
-  } else {
+  else
     blitKeyedOver(&part, owner->image, x, y, screen().background);
-    out.unmasked.add(inner);
-  }
   compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1, out);
   compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1, out);
   compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1, out);
@@ -114,6 +111,6 @@ void drawPanels(PanelSet& set) {
   Composed composed;
   composed.mask = screenMaskForComposing();
   for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2, composed);
-  touchScreenRects(composed.unmasked);
-  touchScreenRectsMasked(composed.masked, composed.maskChanged);
+  if (composed.mask) touchScreenRectsMasked(dirty, composed.unmasked, composed.maskChanged);
+  else touchScreenRects(dirty);
 }

@@ -137,8 +137,8 @@ struct SdlBackend::State : InputQueue {
     while (SDL_PollEvent(&e)) queue(e);
   }
 
-  void sendShape() {
-    setWindowShape(shape, shapeRectangles(mask));
+  void sendShape(const KeyMask& from) {
+    setWindowShape(shape, shapeRectangles(from));
     maskSent = true;
     ++shapeUpdates;
   }
@@ -246,7 +246,7 @@ void SdlBackend::present(const Image& frame, bool keyAreaMayHaveChanged) {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-  if (watchShape && (shapeChanged || !s.maskSent)) s.sendShape();
+  if (watchShape && (shapeChanged || !s.maskSent)) s.sendShape(s.mask);
   SDL_UpdateWindowSurface(s.window);
   s.framePresented = fits;
 }
@@ -285,7 +285,7 @@ void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
     if (s.shape.available) shapeChanged = updateKeyMaskInRects(frame, rects, s.mask);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (shapeChanged) s.sendShape();
+  if (shapeChanged) s.sendShape(s.mask);
   std::vector<SDL_Rect> sdlRects;
   for (const DamageRect& r : rects.rects) sdlRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
   SDL_UpdateWindowSurfaceRects(s.window, sdlRects.data(), int(sdlRects.size()));
@@ -294,10 +294,7 @@ void SdlBackend::presentRects(const Image& frame, const Damage& damage) {
 void SdlBackend::presentLent(const Damage& damage, const KeyMask* shape) {
   State& s = *state_;
   if (!s.window || !s.frame.image()) return;
-  if (shape && s.shape.available) {
-    setWindowShape(s.shape, shapeRectangles(*shape));
-    ++s.shapeUpdates;
-  }
+  if (shape && s.shape.available) s.sendShape(*shape);
   // A window that never showed the frame shows it whole.
   if (s.frameShown) {
     s.frame.show(damage);
