@@ -1,5 +1,7 @@
 #include "app/panel_layout.h"
 
+#include "app/app_state.h"
+
 #include <algorithm>
 
 namespace {
@@ -72,5 +74,7 @@ void createMainPanels(PanelSet& panels, int W, int H) {
     p.height = rects[i].height;
     // The canvas is made without a fill colour: see-through until drawn on.
     p.image = i == 0 ? createImage(p.width, p.height) : createImage(p.width, p.height, kPanelFill);
+    // The two large panels that show the reference report all they draw.
+    p.drawsInFrame = i == kCanvasPanel || i == kSkeletonViewPanel;
   }
 }

@@ -89,6 +89,7 @@ int32_t nearestHalf(int32_t value) { return int32_t(std::nearbyint(value / 2.0))
 
 void drawSetupScreen(const OverlayWindow& o, const Image* reference) {
   Image* s = screenImage();
+  giveBackFrameParts();
   lockScreen();
   if (s) {
     // See-through around the picture, whatever background the caller has set so far.

@@ -147,8 +147,11 @@ uint64_t keyedOverRowNarrow(const uint32_t* in, uint32_t* out, int count, uint32
     for (; k + 8 <= n; k += 8) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + k));
       const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(v, rgb), key);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + k), _mm256_blendv_epi8(v, fill, keyed));
-      bits |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(keyed)))) << k;
+      const unsigned lanes = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(keyed)));
+      // In place (an image lent its place in the frame) only key pixels can change.
+      if (in != out || lanes != 0)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + k), _mm256_blendv_epi8(v, fill, keyed));
+      bits |= uint64_t(lanes) << k;
     }
     if (k < n) bits |= keyedOverFew(in + i + k, out + i + k, n - k, under) << k;
     diff |= putBits(words, x + i, n, bits & keep);

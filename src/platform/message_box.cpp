@@ -4,6 +4,7 @@
 
 #include "platform/draw.h"
 #include "platform/image.h"
+#include "platform/screen.h"
 
 namespace {
 constexpr int kHalfWidth = 200, kRow = 10;
@@ -32,6 +33,7 @@ std::vector<std::string> wrapText(const std::string& text, size_t columns) {
 }
 
 int drawMessageBox(Image* target, int cx, int cy, const MessageBoxText& text, uint32_t textColour) {
+  if (target && target == screenImage()) giveBackFrameParts();
   std::vector<std::string> message = wrapText(text.message, kMessageBoxColumns);
   if (message.empty()) message.emplace_back();
   const std::vector<std::string> detail = wrapText(text.detail, kMessageBoxColumns);

@@ -75,6 +75,7 @@ void watchForClose() {
 }
 
 void dropFrames(Screen& s) {
+  giveBackFrameParts();
   if (!s.imageLent) destroyImage(s.image);
   if (!s.shownLent) destroyImage(s.shown);
   s.image = s.shown = nullptr;
@@ -141,6 +142,7 @@ void setBackgroundColour(uint32_t colour) { gScreen.background = colour; }
 
 void clearScreen() {
   if (!gScreen.image) return;
+  giveBackFrameParts();
   fillImage(gScreen.image, gScreen.background);
   touchScreen();
 }
@@ -152,6 +154,9 @@ void unlockScreen() {
 }
 
 void touchScreen() {
+  // Drawing that should have given the lent parts back first: what it covered is lost.
+  for (FrameLease* lease : gScreen.leases) lease->lost = true;
+  giveBackFrameParts();
   gScreen.dirty = true;
   gScreen.damage.add(wholeScreen());
   gScreen.drawnOutside.add(wholeScreen());
@@ -237,6 +242,7 @@ void waitForKeyPress() {
 
 std::optional<std::string> readLine() {
   Screen& s = gScreen;
+  giveBackFrameParts();
   std::string line;
   const int x = s.textX, y = s.textY;
   const int maxShown = s.image ? std::max(1, (s.image->width - x) / 8 - 1) : 1;
@@ -288,6 +294,7 @@ void printLine(const std::string& text) {
   std::fflush(stdout);
   Screen& s = gScreen;
   if (!s.image) return;
+  giveBackFrameParts();
   if (s.textY + 8 > s.image->height) s.textY = 0;
   drawText(s.image, s.textX, s.textY, text, s.foreground);
   s.textY += 10;

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include "platform/backend.h"
 #include "platform/desktop.h"
+#include "platform/frame_lease.h"
 #include "platform/frame_mask.h"
 #include "platform/image.h"
 
@@ -34,6 +36,7 @@ struct Screen {
   // to destroy.
   bool imageLent = false, shownLent = false;
   FrameMask lentMask;  // the see-through area of the lent buffer
+  std::vector<FrameLease*> leases;  // parts of the framebuffer lent to panels' Images
 };
 
 Screen& screen();
@@ -52,7 +55,7 @@ uintptr_t nativeWindowHandle();
 
 void setForegroundColour(uint32_t colour);
 void setBackgroundColour(uint32_t colour);
-void clearScreen();  // fills with the background colour
+void clearScreen();  // fills with the background colour (the lent parts given back first)
 
 void lockScreen();
 void unlockScreen();

@@ -452,7 +452,10 @@ void rotateScaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t c
   const DamageRect clip = intersect(clipRect, {0, 0, dst->width, dst->height});
   if (clip.empty()) return;
   const bool toScreen = dst == screenImage();
-  if (toScreen) lockScreen();
+  if (toScreen) {
+    giveBackFrameParts();
+    lockScreen();
+  }
   Walker left{top, -1, 0, 0, 0, 0, 0, 0};
   Walker right{top, +1, 0, 0, 0, 0, 0, 0};
   const int32_t yEnd = std::min(static_cast<int32_t>(maxY), clip.y1);

@@ -8,7 +8,7 @@
 #include "platform/screen.h"
 
 namespace {
-constexpr int kTitleStrip = 20;
+constexpr int kTitleStrip = kPanelTitleStrip;
 constexpr int kHandle = 10;  // half the side of the resize handle
 constexpr int kMinSide = 10;
 constexpr uint32_t kFrameColour = 0xFF646464;
@@ -39,6 +39,7 @@ void finishResize(Panel& panel) {
     }
     return;
   }
+  takeBackFrame(panel);
   destroyImage(panel.image);
   panel.image = fresh;
 }
@@ -55,6 +56,7 @@ void createPanels(PanelSet& set, int lastIndex) {
 
 void releasePanels(PanelSet& set) {
   for (Panel& p : set.panels) {
+    takeBackFrame(p);
     destroyImage(p.image);
     p.image = nullptr;
     p.drawnFrom.reset();
@@ -189,6 +191,14 @@ void settlePanelDamage(Panel& panel) {
     band = band.empty() ? DamageRect{x0, y, x1, y + 1} : unite(band, {x0, y, x1, y + 1});
   }
   panel.damage.add(band);
+  // In a lent frame the outline lies in the image's edge pixels: drawing them (alike or not)
+  // drew over it.
+  if (panel.lease && panel.lease->lent) {
+    const int h = now->height;
+    for (const DamageRect& edge : {DamageRect{0, 0, w, 1}, DamageRect{0, h - 1, w, h}, DamageRect{0, 0, 1, h},
+                                   DamageRect{w - 1, 0, w, h}})
+      panel.damage.add(edge);
+  }
 }
 
 void drawPanel(Panel& panel) { drawPanelOn(screenImage(), panel, 0, 0); }

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 #include "platform/damage.h"
+#include "platform/frame_lease.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
 
+// Rows above a panel's content that its title strip takes.
+constexpr int kPanelTitleStrip = 20;
 // What clearPanelImage fills a panel with.
 constexpr uint32_t kPanelClearColour = 0xFF191919;
 
@@ -31,6 +34,10 @@ struct Panel {
   int32_t x = 0, y = 0;           // screen position of the content's top-left pixel
   int32_t width = 0, height = 0;  // content size
   Image* image = nullptr;         // owned
+  // Its producer reports all it draws as damage, so the image may be lent its place in the
+  // framebuffer while the panel stands alone there (see keepFrameLeases).
+  bool drawsInFrame = false;
+  std::shared_ptr<FrameLease> lease;
   int32_t state = 0;              // 0 idle, 1 being moved, 2 being resized
   int32_t grabX = 0, grabY = 0;
   MouseState input;               // panel-local copy of the mouse
@@ -67,6 +74,12 @@ bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
 void clearPanelImage(Panel& panel);
+// Lends the framebuffer under them to the panels that draw in the frame and stand alone,
+// idle, where they are; takes back the others' (and what the screen gave back). Before any
+// composing, as the lent pixels must still be the panels' own.
+void keepFrameLeases(PanelSet& set);
+// The panel's image in its own memory again (before it is destroyed or replaced).
+void takeBackFrame(Panel& panel);
 // Brings the screen up to date with the panels, back to front on the background colour:
 // only where a panel changed, moved, or others drew on the screen. What it shows is what
 // clearing the screen and drawing every panel would show.

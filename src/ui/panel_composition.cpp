@@ -52,6 +52,20 @@ DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*&
   return best;
 }
 
+// The part of r where a panel whose image is lent its place in the frame shows it. It is
+// never composed whole (the clear would wipe the image); being alone there, it is its own
+// sole part.
+DamageRect lentImagePart(const PanelSet& set, const DamageRect& r, const Panel*& owner) {
+  DamageRect best;
+  owner = nullptr;
+  for (const Panel& p : set.panels) {
+    if (!p.lease || !p.lease->lent) continue;
+    const DamageRect inner = intersect(imageOnlyArea(p), r);
+    if (inner.area() > best.area()) best = inner, owner = &p;
+  }
+  return best;
+}
+
 // The window's see-through bits, when the screen keeps them as the compositor draws: whether
 // a bit changed, and the parts composed otherwise, whose bits must be read from the pixels.
 struct Composed {
@@ -61,13 +75,15 @@ struct Composed {
 };
 
 // Composes r: where one panel alone shows its image, the clear and the keyed copy are one
-// pass (which sets the see-through bits too); the rest around it (outlines, title strips,
-// other panels, the background) is split the same way, `splits` times at most, and then
-// composed whole.
+// pass (which sets the see-through bits too; on an image lent its place it is done in
+// place); the rest around it (outlines, title strips, other panels, the background) is split
+// the same way, `splits` times at most, and then composed whole. Lent images are split off
+// at any depth.
 void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits, Composed& out) {
   if (r.empty()) return;
   const Panel* owner = nullptr;
-  const DamageRect inner = splits > 0 ? soleImagePart(set, r, owner) : DamageRect{};
+  DamageRect inner = lentImagePart(set, r, owner);
+  if (inner.empty() && splits > 0) inner = soleImagePart(set, r, owner);
   if (inner.empty()) {
     composeAll(frame, set, r);
     if (out.mask) out.unmasked.add(r);
@@ -91,6 +107,7 @@ void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits,
 void drawPanels(PanelSet& set) {
   Image* frame = screenImage();
   if (!frame) return;
+  keepFrameLeases(set);
   Damage dirty = takeScreenDrawnOutside();
   for (size_t depth = 0; depth < set.zOrder.size(); ++depth) {
     Panel& p = set.panels[set.zOrder[depth]];

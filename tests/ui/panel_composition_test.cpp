@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/draw.h"
@@ -30,13 +31,15 @@ int differingPixels(const Image* a, const Image* b) {
 }
 
 // Random moves, resizes, z-order swaps, drawing inside panels and on the screen: after each
-// step the window (the rectangles presented so far) shows what a full redraw shows, and has
-// its shape; a step that changes nothing presents nothing. Both with a window that copies
-// what is presented and with one that lends its buffer (the compositor then keeps the
-// see-through bits as it draws).
+// step the window (the rectangles presented so far) shows what a full redraw of what was
+// drawn into the panels shows, and has its shape; a step that changes nothing presents
+// nothing. With a window that copies what is presented and with one that lends its buffer
+// (the compositor then keeps the see-through bits as it draws); each with panels that keep
+// their images and with panels that draw in the frame where they stand alone.
 TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
-  for (const bool lend : {false, true}) {
-    SCOPED_TRACE(lend ? "lent buffer" : "copied frames");
+  for (const int mode : {0, 1, 2, 3}) {
+    const bool lend = mode % 2 == 1, inFrame = mode >= 2;
+    SCOPED_TRACE(std::string(lend ? "lent buffer" : "copied frames") + (inFrame ? ", panels drawing in the frame" : ""));
     ScriptedBackend backend;
     backend.lendFrames = lend;
     FakeDesktop desktop;
@@ -46,15 +49,21 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     clearScreen();
     PanelSet set;
     createPanels(set, 3);
+    // What was drawn into each panel, kept apart: a panel drawing in the frame must not lose it.
+    Image* drawn[4];
     for (int i = 0; i < 4; ++i) {
       Panel& p = set.panels[i];
       p.x = 10 + 35 * i, p.y = 25 + 5 * i, p.width = 30 + 4 * i, p.height = 25;
       p.image = createImage(p.width, p.height, 0xFF101010 * uint32_t(i + 1));
+      p.drawsInFrame = inFrame;
+      drawn[i] = copyImage(p.image);
     }
     std::mt19937 random(3);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    int lentSteps = 0;
     for (int step = 0; step < 400; ++step) {
-      Panel& p = set.panels[size_t(pick(4))];
+      const size_t index = size_t(pick(4));
+      Panel& p = set.panels[index];
       const int presentsBefore = backend.presentCount;
       bool changes = true;
       switch (pick(7)) {
@@ -66,8 +75,11 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
           break;
         case 2:  // the resize ends with a new image
           p.state = 0, p.width = 10 + pick(40), p.height = 10 + pick(30);
+          takeBackFrame(p);
           destroyImage(p.image);
           p.image = createImage(p.width, p.height, random() % 2 ? kKeyColour : 0xFF203040);
+          destroyImage(drawn[index]);
+          drawn[index] = copyImage(p.image);
           break;
         case 3:
           std::swap(set.zOrder[0], set.zOrder[size_t(1 + pick(3))]);
@@ -75,13 +87,16 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
         case 4: {
           if (!p.image) break;
           const int x = pick(p.image->width), y = pick(p.image->height), w = 1 + pick(12), h = 1 + pick(8);
-          fillBox(p.image, x, y, x + w - 1, y + h - 1, random() % 3 ? 0xFF000000 | random() : kKeyColour);
+          const uint32_t colour = random() % 3 ? 0xFF000000 | random() : kKeyColour;
+          fillBox(p.image, x, y, x + w - 1, y + h - 1, colour);
+          fillBox(drawn[index], x, y, x + w - 1, y + h - 1, colour);
           markPanelDirty(p, {x, y, x + w, y + h});
           break;
         }
-        case 5:
+        case 5:  // a prompt, which takes the lent parts back first
+          giveBackFrameParts();
           fillBox(screenImage(), pick(W), pick(H), pick(W), pick(H), 0xFF445566);
-          break;  // a prompt
+          break;
         default:
           changes = false;
           break;
@@ -89,7 +104,10 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
       lockScreen();
       drawPanels(set);
       unlockScreen();
-      Image* expected = fullRedraw(set);
+      PanelSet asDrawn = set;
+      for (size_t i = 0; i < 4; ++i) asDrawn.panels[i].image = drawn[i];
+      Image* expected = fullRedraw(asDrawn);
+      for (const Panel& q : set.panels) lentSteps += q.lease && q.lease->lent ? 1 : 0;
       ASSERT_EQ(differingPixels(backend.lastFrame, expected), 0) << "step " << step;
       KeyMask mask;
       updateKeyMask(*expected, mask);
@@ -104,7 +122,11 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
       }
       destroyImage(expected);
     }
+    if (inFrame) {
+      EXPECT_GT(lentSteps, 100);
+    }
     releasePanels(set);
+    for (Image* d : drawn) destroyImage(d);
     detachPlatform();
   }
 }
@@ -195,6 +217,43 @@ TEST(PanelComposition, RectangleOverOnePanelAndItsRimMatchesAFullRedraw) {
     releasePanels(set);
     detachPlatform();
   }
+}
+
+// A panel drawing in the frame gives its pixels back before others draw on the screen. Drawing
+// there without that loses what the panel drew: its producer is then told to draw it again.
+TEST(PanelComposition, ScreenDrawnOverALentImageMakesItsProducerDrawAgain) {
+  ScriptedBackend backend;
+  FakeDesktop desktop;
+  attachPlatform(&backend, &desktop);
+  ASSERT_TRUE(setScreenMode(W, H, true, true));
+  setBackgroundColour(kKeyColour);
+  PanelSet set;
+  createPanels(set, 0);
+  Panel& p = set.panels[0];
+  p.x = 20, p.y = 30, p.width = 60, p.height = 40;
+  p.image = createImage(p.width, p.height, 0xFF204060);
+  p.drawsInFrame = true;
+  drawPanels(set);
+  ASSERT_TRUE(p.lease && p.lease->lent);
+  EXPECT_EQ(p.image->row(0), screenImage()->row(30) + 20) << "the image is the frame's pixels";
+  p.drawnKey = {1};
+
+  // A prompt that gives the lent part back first: the panel keeps its drawing.
+  giveBackFrameParts();
+  EXPECT_NE(p.image->row(0), screenImage()->row(30) + 20);
+  fillBox(screenImage(), 0, 0, W - 1, H - 1, 0xFF445566);
+  drawPanels(set);
+  EXPECT_EQ(p.drawnKey, std::vector<int64_t>{1});
+  EXPECT_EQ(p.image->row(10)[10], 0xFF204060u);
+  ASSERT_TRUE(p.lease && p.lease->lent) << "lent again";
+
+  // One that does not.
+  fillBox(screenImage(), 0, 0, W - 1, H - 1, 0xFF445566);
+  EXPECT_FALSE(p.lease->lent);
+  drawPanels(set);
+  EXPECT_TRUE(p.drawnKey.empty()) << "the producer draws the panel again";
+  releasePanels(set);
+  detachPlatform();
 }
 
 }  // namespace
