@@ -79,10 +79,14 @@ template <bool kOver>
 [[gnu::target("avx2")]] void keyedRowWide(uint32_t* d, const uint32_t* s, int n, uint32_t under) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), key = _mm256_set1_epi32(0x00FF00FF);
   const __m256i fill = _mm256_set1_epi32(int(under));
+  // In place (a panel drawing in the frame) a keyed copy changes nothing, and one over
+  // `under` changes only the key pixels.
+  if (!kOver && s == d) return;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(v, rgb), key);
+    if (s == d && _mm256_testz_si256(keyed, keyed)) continue;
     const __m256i other = kOver ? fill : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(v, other, keyed));
   }
