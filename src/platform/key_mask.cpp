@@ -152,6 +152,22 @@ bool keyedCopyUpdatingMask(const uint32_t* in, uint32_t* out, int count, uint32_
   return keyedOverRow(in, out, count, under, mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow), x) != 0;
 }
 
+bool clearKeyMaskIn(KeyMask& mask, const DamageRect& r) {
+  const DamageRect c = intersect(r, {0, 0, mask.width, mask.height});
+  if (c.empty()) return false;
+  uint64_t changed = 0;
+  for (int y = c.y0; y < c.y1; ++y) {
+    uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
+    for (int w = c.x0 / 64; w <= (c.x1 - 1) / 64; ++w) {
+      const int from = std::max(c.x0 - w * 64, 0), to = std::min(c.x1 - w * 64, 64);
+      const uint64_t part = (to - from == 64 ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1)) << from;
+      changed |= words[w] & part;
+      words[w] &= ~part;
+    }
+  }
+  return changed != 0;
+}
+
 std::vector<ShapeRect> shapeRectangles(const KeyMask& mask) {
   std::vector<ShapeRect> rects;
   const size_t rowBytes = size_t(mask.wordsPerRow) * sizeof(uint64_t);

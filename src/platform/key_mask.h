@@ -34,6 +34,10 @@ bool updateKeyMaskInRects(const Image& frame, const Damage& damage, KeyMask& mas
 // already. True when a bit changed.
 bool keyedCopyUpdatingMask(const uint32_t* in, uint32_t* out, int count, uint32_t under, KeyMask& mask, int x, int y);
 
+// Marks every pixel of r (clipped to the mask) as not see-through, for pixels known to hold
+// no key colour. True when a bit changed.
+bool clearKeyMaskIn(KeyMask& mask, const DamageRect& r);
+
 // The opaque pixels as rectangles: runs of each row, neighbouring rows with the same runs
 // merged into one band; sorted by y, then x, as a YX-banded shape needs.
 std::vector<ShapeRect> shapeRectangles(const KeyMask& mask);

@@ -226,9 +226,27 @@ double moved(double v, int by) {
   return double(std::llround(v) - by);
 }
 
-// Draws the view exactly as a whole redraw would, but only inside clip.
+// A box around the view coordinates given, a few pixels wider than what the primitives'
+// rounding can reach; the whole view for a coordinate too far out to trust.
+DamageRect aroundPoints(std::initializer_list<double> xs, std::initializer_list<double> ys, double margin,
+                        const DamageRect& whole) {
+  double x0 = kTameCoordinate, x1 = -kTameCoordinate, y0 = kTameCoordinate, y1 = -kTameCoordinate;
+  for (double x : xs) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  for (double y : ys) y0 = std::min(y0, y), y1 = std::max(y1, y);
+  for (double v : {x0, x1, y0, y1})
+    if (!std::isfinite(v) || std::fabs(v) >= kTameCoordinate) return whole;
+  return {int(std::floor(x0 - margin)) - 2, int(std::floor(y0 - margin)) - 2, int(std::ceil(x1 + margin)) + 3,
+          int(std::ceil(y1 + margin)) + 3};
+}
+
+// Draws the view exactly as a whole redraw would, but only inside clip. The panel learns that
+// the reference and the clear colour under everything hold no key colour: only where texts,
+// parts, the preview and shapes are drawn over them may there be any.
 void drawViewIn(SkeletonModule& m, const ViewContent& c, const std::shared_ptr<Image>& preview, const DamageRect& clip) {
   Image* view = m.viewPanel->image;
+  KeyFreeNote& note = m.viewPanel->keyFree;
+  const DamageRect whole{0, 0, view->width, view->height};
+  auto unsure = [&](const DamageRect& r) { note.unsure.add(intersect(r, clip)); };
   Image part = imagePart(*view, clip);
   const int dx = clip.x0, dy = clip.y0;
   // The reference, read as the capture it is, over the clear colour in the same pass.
@@ -239,19 +257,31 @@ void drawViewIn(SkeletonModule& m, const ViewContent& c, const std::shared_ptr<I
                      SourceReading::AsCapture);
   else
     fillImage(&part, clear);
-  for (const ViewText& t : c.texts) drawText(&part, moved(0, dx), moved(t.y, dy), t.text, t.colour);
+  for (const ViewText& t : c.texts) {
+    drawText(&part, moved(0, dx), moved(t.y, dy), t.text, t.colour);
+    unsure(aroundPoints({0.0, 8.0 * double(t.text.size())}, {t.y, t.y + 8}, 1, whole));
+  }
   if (c.partsInView) {
     for (const ShownPart& p : c.parts) {
       PartPlace place;
-      if (placePart(p.pose, m.zoom, m.originX, m.originY, place)) drawPlacedPart(view, clip, p.picture, place, m.simpleRotation);
+      if (!placePart(p.pose, m.zoom, m.originX, m.originY, place)) continue;
+      drawPlacedPart(view, clip, p.picture, place, m.simpleRotation);
+      if (p.picture) unsure(placedPartReach(p.picture, place, m.simpleRotation, {0, 0, p.picture->width, p.picture->height}));
     }
   }
   if (c.previewShown && blitFits(view, preview.get()))
-    drawZoomedPreview(m.viewShown.zoomedPreview, view, clip, preview, previewX(m), previewY(m), static_cast<float>(m.zoom));
+    unsure(drawZoomedPreview(m.viewShown.zoomedPreview, view, clip, preview, previewX(m), previewY(m),
+                             static_cast<float>(m.zoom)));
   for (const ViewShape& s : c.shapes) {
-    if (s.ring) drawEllipse(&part, moved(s.a, dx), moved(s.b, dy), s.c, s.colour);
-    else drawLine(&part, moved(s.a, dx), moved(s.b, dy), moved(s.c, dx), moved(s.d, dy), s.colour);
+    if (s.ring) {
+      drawEllipse(&part, moved(s.a, dx), moved(s.b, dy), s.c, s.colour);
+      unsure(aroundPoints({s.a - s.c, s.a + s.c}, {s.b - s.c, s.b + s.c}, 1, whole));
+    } else {
+      drawLine(&part, moved(s.a, dx), moved(s.b, dy), moved(s.c, dx), moved(s.d, dy), s.colour);
+      unsure(aroundPoints({s.a, s.c}, {s.b, s.d}, 1, whole));
+    }
   }
+  note.drawn.push_back(clip);
 }
 
 uint64_t revisionOf(const SkeletonModule& m, const Image* picture) {

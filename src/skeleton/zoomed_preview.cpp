@@ -87,9 +87,9 @@ void copyRuns(const ZoomedPreview& z, Image* view, const DamageRect& where) {
 }
 }  // namespace
 
-void drawZoomedPreview(ZoomedPreview& z, Image* view, const DamageRect& clip, const std::shared_ptr<Image>& preview,
-                       int32_t x, int32_t y, float zoom) {
-  if (!view || !preview) return;
+DamageRect drawZoomedPreview(ZoomedPreview& z, Image* view, const DamageRect& clip,
+                             const std::shared_ptr<Image>& preview, int32_t x, int32_t y, float zoom) {
+  if (!view || !preview) return {};
   if (z.from != preview) notePreview(z, preview);
   const uint32_t zoomBits = std::bit_cast<uint32_t>(zoom);
   if (zoomBits != z.zoomBits || x != z.x || y != z.y || view->width != z.width || view->height != z.height) {
@@ -101,11 +101,12 @@ void drawZoomedPreview(ZoomedPreview& z, Image* view, const DamageRect& clip, co
   const DamageRect reach =
       rotateScaleBlitReach(x, y, preview->width, preview->height, zoom, zoom, 0.0f, false, false, z.texels);
   const DamageRect where = intersect(intersect(clip, reach), {0, 0, view->width, view->height});
-  if (where.empty()) return;
+  if (where.empty()) return {};
   if (z.copyIsExact && (z.made || (z.shownOnce && makeImage(z, reach, zoom)))) {
     copyRuns(z, view, intersect(where, z.reach));
-    return;
+    return where;
   }
   rotateScaleBlitClipped(view, where, x, y, preview.get(), zoom, zoom, 0.0f, false, false, true, 255);
   z.shownOnce = true;
+  return where;
 }

@@ -38,6 +38,7 @@ struct ZoomedPreview {
 // Draws `preview` centred on (x, y) of `view`, enlarged by `zoom`, keyed, inside `clip`:
 // the pixels of rotateScaleBlitClipped with those arguments and full opacity. The first
 // drawing with a preview and placement goes straight onto the view (a whole redraw pays for
-// no extra image); the kept image is made once they show again.
-void drawZoomedPreview(ZoomedPreview& kept, Image* view, const DamageRect& clip,
+// no extra image); the kept image is made once they show again. Gives the part of the view it
+// may have drawn on.
+DamageRect drawZoomedPreview(ZoomedPreview& kept, Image* view, const DamageRect& clip,
                        const std::shared_ptr<Image>& preview, int32_t x, int32_t y, float zoom);

@@ -16,6 +16,20 @@ constexpr uint32_t kPanelClearColour = 0xFF191919;
 // An Image held by a shared_ptr that destroys it.
 std::shared_ptr<Image> sharedImage(Image* image);
 
+// What a producer knows of the pixels it drew since the compositor last ran: inside each
+// `drawn` rectangle none is the key colour, except perhaps inside `unsure`. Where its image
+// is lent its place in the frame, the compositor then sets the see-through bits there
+// without reading the pixels. The drawn rectangles are kept apart: a box around two of them
+// would claim pixels nobody drew.
+struct KeyFreeNote {
+  std::vector<DamageRect> drawn;
+  Damage unsure;
+  void clear() {
+    drawn.clear();
+    unsure.clear();
+  }
+};
+
 // How the screen last showed a panel: when any of it differs the panel is drawn again
 // whole, at its old place and its new one.
 struct PanelShown {
@@ -48,6 +62,7 @@ struct Panel {
   bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
   // Parts of the image (panel coordinates) changed since the screen last showed them.
   Damage damage;
+  KeyFreeNote keyFree;  // panel coordinates too
   PanelShown shown;
   // What the producer of the image last drew it from, so it can leave an image whose inputs
   // did not change as it is: a key of its inputs and, where it needs one, a picture. The

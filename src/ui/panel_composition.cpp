@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/draw.h"
+#include "platform/key_mask.h"
 #include "platform/screen.h"
 #include "ui/panel.h"
 
@@ -74,6 +75,30 @@ struct Composed {
   bool maskChanged = false;
 };
 
+// A part of a lent image inside what its producer drew this pass with no key colour: its
+// see-through bits are cleared, and only where the producer is unsure are the pixels read
+// (and keyed in place). False when the note does not cover the part.
+bool keyFreeInPlace(Image& frame, const Panel& owner, const DamageRect& inner, Composed& out) {
+  if (!owner.lease || !owner.lease->lent) return false;
+  const DamageRect local = offsetRect(inner, -owner.x, -owner.y);
+  bool covered = false;
+  for (const DamageRect& d : owner.keyFree.drawn) covered = covered || intersect(d, local) == local;
+  if (!covered) return false;
+  if (out.mask) out.maskChanged |= clearKeyMaskIn(*out.mask, inner);
+  for (const DamageRect& u : owner.keyFree.unsure.rects) {
+    const DamageRect unsure = intersect(offsetRect(u, owner.x, owner.y), inner);
+    if (unsure.empty()) continue;
+    Image part = imagePart(frame, unsure);
+    const int x = owner.x - unsure.x0, y = owner.y - unsure.y0;
+    if (out.mask)
+      out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner.image, x, y, screen().background, *out.mask,
+                                                   unsure.x0, unsure.y0);
+    else
+      blitKeyedOver(&part, owner.image, x, y, screen().background);
+  }
+  return true;
+}
+
 // Composes r: where one panel alone shows its image, the clear and the keyed copy are one
 // pass (which sets the see-through bits too; on an image lent its place it is done in
 // place); the rest around it (outlines, title strips, other panels, the background) is split
@@ -91,7 +116,8 @@ void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits,
   }
   Image part = imagePart(frame, inner);
   const int x = owner->x - inner.x0, y = owner->y - inner.y0;
-  if (out.mask)
+  if (keyFreeInPlace(frame, *owner, inner, out)) {
+  } else if (out.mask)
     out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner->image, x, y, screen().background, *out.mask, inner.x0,
                                                  inner.y0);
   else
@@ -130,4 +156,5 @@ void drawPanels(PanelSet& set) {
   for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2, composed);
   if (composed.mask) touchScreenRectsMasked(dirty, composed.unmasked, composed.maskChanged);
   else touchScreenRects(dirty);
+  for (Panel& p : set.panels) p.keyFree.clear();
 }

@@ -17,6 +17,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "platform/draw.h"
+#include "platform/key_mask.h"
 #include "platform/screen.h"
 #include "platform/scripted/fake_desktop.h"
 #include "platform/scripted/scripted_backend.h"
@@ -205,10 +206,27 @@ uint64_t windowHash(const ScriptedBackend& b) {
   return h;
 }
 
+// Whether the window's shape is the one its pixels give. Where the compositor keeps the
+// see-through bits itself it may skip pixels a panel says hold no key colour: both runs would
+// then share a wrong shape, so it is checked against the pixels as well.
+bool shapeMatchesPixels(const ScriptedBackend& b) {
+  if (!b.lastFrame) return true;
+  KeyMask mask;
+  updateKeyMask(*b.lastFrame, mask);
+  const std::vector<ShapeRect> expected = shapeRectangles(mask);
+  if (expected.size() != b.shape.size()) return false;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (expected[i].x != b.shape[i].x || expected[i].y != b.shape[i].y || expected[i].width != b.shape[i].width ||
+        expected[i].height != b.shape[i].height)
+      return false;
+  return true;
+}
+
 // Runs the whole program on the session in a working folder of its own; gives the window's
-// hash at the start of every pass. With `lent`, the window lends its buffer as the
-// framebuffer, as the X11 window does.
-std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name, bool lent = false) {
+// hash at the start of every pass, and counts the passes whose shape is not what the pixels
+// give. With `lent`, the window lends its buffer as the framebuffer, as the X11 window does.
+std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name, int& wrongShapes,
+                                 bool lent = false) {
   const fs::path original = fs::current_path();
   const fs::path work = fs::temp_directory_path() / ("rotopix_incremental_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(work);
@@ -237,6 +255,7 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
     backend.idlePassLimit = 20;
     backend.onPass = [&](int pass) {
       hashes.push_back(windowHash(backend));
+      if (!shapeMatchesPixels(backend)) ++wrongShapes;
       if (size_t(pass) < session.newVideoFrame.size() && session.newVideoFrame[size_t(pass)]) {
         Image* content = desktop.windowContent(video);
         const int x = pass % content->width, y = (pass * 7) % content->height;
@@ -268,8 +287,10 @@ TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
   // The second seed draws in the window's own buffer: the present then copies nothing.
   for (const uint64_t seed : {1u, 3u}) {
     const Session session = randomSession(seed);
-    const std::vector<uint64_t> incremental = runSession(session, false, "incremental", seed == 3);
-    const std::vector<uint64_t> full = runSession(session, true, "full");
+    int wrongShapes = 0;
+    const std::vector<uint64_t> incremental = runSession(session, false, "incremental", wrongShapes, seed == 3);
+    const std::vector<uint64_t> full = runSession(session, true, "full", wrongShapes);
+    EXPECT_EQ(wrongShapes, 0) << "seed " << seed << ": passes whose window shape is not what its pixels give";
     ASSERT_GT(full.size(), session.passes.size() / 2) << "seed " << seed << ": the session ended early";
     const size_t n = std::min(incremental.size(), full.size());
     size_t first = n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/key_mask.h"
@@ -207,6 +208,24 @@ TEST(KeyedCopyMask, EqualsTheKeyedCopyThenTheMaskReadFromIt) {
         destroyImage(expected);
       }
     }
+  }
+}
+
+// Pixels known to hold no key colour: clearing their bits gives the mask of the frame with
+// them made opaque, across word edges and at the frame's edges, and says whether a bit went.
+TEST(KeyMaskRects, ClearingARectangleMatchesAScanOfItMadeOpaque) {
+  const DamageRect cases[] = {{0, 0, 1, 1},    {63, 2, 65, 3},  {64, 0, 128, 5}, {5, 1, 190, 9},
+                              {127, 3, 129, 4}, {0, 0, 200, 10}, {150, 4, 260, 12}, {-5, -5, 3, 2}};
+  for (const DamageRect& r : cases) {
+    SCOPED_TRACE(std::to_string(r.x0) + "," + std::to_string(r.y0) + " - " + std::to_string(r.x1) + "," + std::to_string(r.y1));
+    Image* frame = createImage(200, 10, kKeyColour);
+    KeyMask mask;
+    updateKeyMask(*frame, mask);
+    EXPECT_TRUE(clearKeyMaskIn(mask, r));
+    fillBox(frame, r.x0, r.y0, r.x1 - 1, r.y1 - 1, 0xFF102030);
+    EXPECT_EQ(mask.bits, plainMask(*frame));
+    EXPECT_FALSE(clearKeyMaskIn(mask, r)) << "nothing left to clear";
+    destroyImage(frame);
   }
 }
 

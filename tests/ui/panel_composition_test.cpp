@@ -62,7 +62,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     int lentSteps = 0;
     for (int step = 0; step < 400; ++step) {
-      const size_t index = size_t(pick(4));
+      size_t index = size_t(pick(4));
       Panel& p = set.panels[index];
       const int presentsBefore = backend.presentCount;
       bool changes = true;
@@ -86,11 +86,22 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
           break;
         case 4: {
           if (!p.image) break;
-          const int x = pick(p.image->width), y = pick(p.image->height), w = 1 + pick(12), h = 1 + pick(8);
+          // Half of the drawing goes to a panel drawing in the frame, where there is one.
+          if (inFrame && pick(2) == 0) {
+            for (size_t i = 0; i < 4; ++i)
+              if (set.panels[i].lease && set.panels[i].lease->lent) index = i;
+          }
+          Panel& into = set.panels[index];
+          const int x = pick(into.image->width), y = pick(into.image->height), w = 1 + pick(12), h = 1 + pick(8);
           const uint32_t colour = random() % 3 ? 0xFF000000 | random() : kKeyColour;
-          fillBox(p.image, x, y, x + w - 1, y + h - 1, colour);
+          fillBox(into.image, x, y, x + w - 1, y + h - 1, colour);
           fillBox(drawn[index], x, y, x + w - 1, y + h - 1, colour);
-          markPanelDirty(p, {x, y, x + w, y + h});
+          markPanelDirty(into, {x, y, x + w, y + h});
+          // What a producer knows of its pixels: no key colour here, or unsure.
+          if (random() % 2) {
+            into.keyFree.drawn.push_back({x, y, x + w, y + h});
+            if (isKeyColour(colour) || random() % 3 == 0) into.keyFree.unsure.add({x, y, x + w, y + h});
+          }
           break;
         }
         case 5:  // a prompt, which takes the lent parts back first
