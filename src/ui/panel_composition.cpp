@@ -75,6 +75,17 @@ struct Composed {
   bool maskChanged = false;
 };
 
+// The keyed copy of the owner's image onto r of the frame (in place for a lent image),
+// setting the see-through bits too where the screen keeps them.
+void keyOnto(Image& frame, const Panel& owner, const DamageRect& r, Composed& out) {
+  Image part = imagePart(frame, r);
+  const int x = owner.x - r.x0, y = owner.y - r.y0;
+  if (out.mask)
+    out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner.image, x, y, screen().background, *out.mask, r.x0, r.y0);
+  else
+    blitKeyedOver(&part, owner.image, x, y, screen().background);
+}
+
 // A part of a lent image inside what its producer drew this pass with no key colour: its
 // see-through bits are cleared, and only where the producer is unsure are the pixels read
 // (and keyed in place). False when the note does not cover the part.
@@ -87,14 +98,7 @@ bool keyFreeInPlace(Image& frame, const Panel& owner, const DamageRect& inner, C
   if (out.mask) out.maskChanged |= clearKeyMaskIn(*out.mask, inner);
   for (const DamageRect& u : owner.keyFree.unsure.rects) {
     const DamageRect unsure = intersect(offsetRect(u, owner.x, owner.y), inner);
-    if (unsure.empty()) continue;
-    Image part = imagePart(frame, unsure);
-    const int x = owner.x - unsure.x0, y = owner.y - unsure.y0;
-    if (out.mask)
-      out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner.image, x, y, screen().background, *out.mask,
-                                                   unsure.x0, unsure.y0);
-    else
-      blitKeyedOver(&part, owner.image, x, y, screen().background);
+    if (!unsure.empty()) keyOnto(frame, owner, unsure, out);
   }
   return true;
 }
@@ -114,14 +118,7 @@ void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits,
     if (out.mask) out.unmasked.add(r);
     return;
   }
-  Image part = imagePart(frame, inner);
-  const int x = owner->x - inner.x0, y = owner->y - inner.y0;
-  if (keyFreeInPlace(frame, *owner, inner, out)) {
-  } else if (out.mask)
-    out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner->image, x, y, screen().background, *out.mask, inner.x0,
-                                                 inner.y0);
-  else
-    blitKeyedOver(&part, owner->image, x, y, screen().background);
+  if (!keyFreeInPlace(frame, *owner, inner, out)) keyOnto(frame, *owner, inner, out);
   compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1, out);
   compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1, out);
   compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1, out);
