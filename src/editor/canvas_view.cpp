@@ -165,16 +165,25 @@ void drawReferenceIn(const Document& d, Panel& panel, const OverlayWindow& overl
                    under, SourceReading::AsCapture);
 }
 
-void drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
-  if (!panel.image || !d.viewImage || !usableZoom(d)) return;
+// Gives the part it drew in.
+DamageRect drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
+  if (!panel.image || !d.viewImage || !usableZoom(d)) return {};
   const PanelPoint centre = viewCentre(d, panel.width, panel.height);
   const int32_t alpha = std::clamp(d.drawingAlpha, 0, 255);
   // Texels of alpha 0 change nothing: only the panel part that shown ones can reach.
   const DamageRect shows = viewShownBox(d);
-  if (shows.empty()) return;
+  if (shows.empty()) return {};
   const DamageRect part = intersect(clip, panelPartOfView(d, panel, shows));
-  if (part.empty()) return;
+  if (part.empty()) return {};
   scaleBlitClipped(panel.image, part, centre.x, centre.y, d.viewImage, d.zoom, d.zoom, false, false, false, alpha);
+  return part;
+}
+
+// The reference (read as the capture it is) over the clear colour holds no key colour; the
+// drawing blended over it may.
+void noteKeyFree(Panel& panel, const DamageRect& drawn, const DamageRect& viewDrawn) {
+  panel.keyFree.drawn.push_back(drawn);
+  panel.keyFree.unsure.add(viewDrawn);
 }
 
 // The panel pixels the reference can reach: its corners are placed at floor(centre -+ half
@@ -230,7 +239,7 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
     if (part.empty()) return;
     const uint32_t clear = kPanelClearColour;
     drawReferenceIn(d, panel, overlay, part, &clear);
-    if (viewShown) drawViewIn(d, panel, part);
+    noteKeyFree(panel, part, viewShown ? drawViewIn(d, panel, part) : DamageRect{});
     markPanelDirty(panel, part);
     return;
   }
@@ -238,7 +247,7 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
   panel.drawnFrom = viewUsable ? sharedImage(copyImage(d.viewImage)) : nullptr;
   clearPanelImage(panel);
   drawReferenceIn(d, panel, overlay, whole);
-  if (viewShown) drawViewIn(d, panel, whole);
+  noteKeyFree(panel, whole, viewShown ? drawViewIn(d, panel, whole) : DamageRect{});
 }
 
 void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay) {

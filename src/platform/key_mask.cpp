@@ -155,15 +155,27 @@ bool keyedCopyUpdatingMask(const uint32_t* in, uint32_t* out, int count, uint32_
 bool clearKeyMaskIn(KeyMask& mask, const DamageRect& r) {
   const DamageRect c = intersect(r, {0, 0, mask.width, mask.height});
   if (c.empty()) return false;
+  // The bits of word w that lie in the rectangle's columns.
+  auto partOf = [&c](int w) {
+    const int from = std::max(c.x0 - w * 64, 0), to = std::min(c.x1 - w * 64, 64);
+    return (to - from == 64 ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1)) << from;
+  };
+  const int first = c.x0 / 64, last = (c.x1 - 1) / 64;
+  const uint64_t firstPart = partOf(first), lastPart = partOf(last);
   uint64_t changed = 0;
   for (int y = c.y0; y < c.y1; ++y) {
     uint64_t* words = mask.bits.data() + size_t(y) * size_t(mask.wordsPerRow);
-    for (int w = c.x0 / 64; w <= (c.x1 - 1) / 64; ++w) {
-      const int from = std::max(c.x0 - w * 64, 0), to = std::min(c.x1 - w * 64, 64);
-      const uint64_t part = (to - from == 64 ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1)) << from;
-      changed |= words[w] & part;
-      words[w] &= ~part;
+    if (first == last) {
+      changed |= words[first] & firstPart;
+      words[first] &= ~firstPart;
+      continue;
     }
+    changed |= (words[first] & firstPart) | (words[last] & lastPart);
+    words[first] &= ~firstPart;
+    words[last] &= ~lastPart;
+    // The words between are wholly inside.
+    for (int w = first + 1; w < last; ++w) changed |= words[w];
+    std::fill(words + first + 1, words + last, uint64_t(0));
   }
   return changed != 0;
 }

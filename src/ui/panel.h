@@ -30,6 +30,16 @@ struct KeyFreeNote {
   }
 };
 
+// Where panels behind a panel reach its image (screen coordinates, inside the outline), and
+// whether the image held no key colour there when last looked at. Lent its place in the
+// frame, the image must hold none there: it is keyed in place, which cannot show what lies
+// behind a key pixel.
+struct BehindCheck {
+  const Image* image = nullptr;
+  std::vector<DamageRect> rects;
+  bool keyFree = false;
+};
+
 // How the screen last showed a panel: when any of it differs the panel is drawn again
 // whole, at its old place and its new one.
 struct PanelShown {
@@ -63,6 +73,7 @@ struct Panel {
   // Parts of the image (panel coordinates) changed since the screen last showed them.
   Damage damage;
   KeyFreeNote keyFree;  // panel coordinates too
+  BehindCheck behind;
   PanelShown shown;
   // What the producer of the image last drew it from, so it can leave an image whose inputs
   // did not change as it is: a key of its inputs and, where it needs one, a picture. The

@@ -19,23 +19,81 @@ DamageRect reach(const Panel& p) {
   return {p.x, p.y - kPanelTitleStrip, p.x + std::max(p.width, w), p.y + std::max(p.height, h)};
 }
 
-// Nothing but the panel is drawn over its image: no other panel reaches it, and it is idle
-// (a move or resize draws it elsewhere). The keyed copy of its image onto the key-coloured
-// background changes nothing but the alpha of key pixels, which the compositor does in place.
-bool mayLend(const PanelSet& set, const Panel& p, const Image& frame) {
-  if (!p.drawsInFrame || p.hidden || p.state != 0 || !p.image || !p.image->pixels) return false;
-  if (p.image->width != p.width || p.image->height != p.height) return false;
-  if (screen().background != kKeyColour) return false;
-  if (p.x < 0 || p.y < 0 || p.width > frame.width - p.x || p.height > frame.height - p.y) return false;
+bool holdsKeyColour(const Image& image, const DamageRect& local) {
+  const DamageRect r = intersect(local, {0, 0, image.width, image.height});
+  bool found = false;
+  for (int y = r.y0; y < r.y1 && !found; ++y) {
+    const uint32_t* row = image.row(y);
+    for (int x = r.x0; x < r.x1; ++x) found |= isKeyColour(row[x]);
+  }
+  return found;
+}
+
+// Whether the image holds no key colour where the panels behind reach it (`behind`, screen
+// coordinates). Only what its producer drew there since the last look is read again.
+bool keyFreeBehind(Panel& p, std::vector<DamageRect>&& behind) {
+  BehindCheck& c = p.behind;
+  if (behind.empty()) {
+    c = {p.image, {}, true};
+    return true;
+  }
+  bool again = c.image != p.image || c.rects != behind;
+  std::vector<DamageRect> changed;
+  if (!again)
+    for (const DamageRect& d : p.damage.rects)
+      for (const DamageRect& b : behind) {
+        const DamageRect part = intersect(offsetRect(d, p.x, p.y), b);
+        if (!part.empty()) changed.push_back(part);
+      }
+  // A key pixel seen before may have been drawn over.
+  if (!again && !c.keyFree && !changed.empty()) again = true;
+  if (again) {
+    c = {p.image, std::move(behind), true};
+    changed = c.rects;
+  }
+  for (const DamageRect& part : changed)
+    if (c.keyFree && holdsKeyColour(*p.image, offsetRect(part, -p.x, -p.y))) c.keyFree = false;
+  return c.keyFree;
+}
+
+// Nothing but the panel is drawn over its image, and it is idle (a move or resize draws it
+// elsewhere). Panels behind it may reach it where its image holds no key colour: there it
+// hides them. The keyed copy of its image onto the key-coloured background then changes
+// nothing but the alpha of key pixels, which the compositor does in place.
+bool mayLend(PanelSet& set, Panel& p, const Image& frame) {
+  // What is drawn while the image is not looked at is not known to be free of key colour.
+  auto refuse = [&p] {
+    p.behind = {};
+    return false;
+  };
+  if (!p.drawsInFrame || p.hidden || p.state != 0 || !p.image || !p.image->pixels) return refuse();
+  if (p.image->width != p.width || p.image->height != p.height) return refuse();
+  if (screen().background != kKeyColour) return refuse();
+  if (p.x < 0 || p.y < 0 || p.width > frame.width - p.x || p.height > frame.height - p.y) return refuse();
   const DamageRect mine{p.x, p.y, p.x + p.width, p.y + p.height};
-  for (const Panel& q : set.panels)
-    if (&q != &p && !q.hidden && !intersect(reach(q), mine).empty()) return false;
-  return true;
+  // The outline hides what lies under the image's edge pixels.
+  const DamageRect inside{p.x + 1, p.y + 1, p.x + p.width - 1, p.y + p.height - 1};
+  auto depth = [&](const Panel& q) {
+    const int32_t index = int32_t(&q - set.panels.data());
+    return std::find(set.zOrder.begin(), set.zOrder.end(), index) - set.zOrder.begin();
+  };
+  std::vector<DamageRect> behind;
+  for (const Panel& q : set.panels) {
+    if (&q == &p || q.hidden) continue;
+    const DamageRect met = intersect(reach(q), mine);
+    if (met.empty()) continue;
+    if (depth(q) < depth(p)) return refuse();
+    const DamageRect under = intersect(met, inside);
+    if (!under.empty()) behind.push_back(under);
+  }
+  return keyFreeBehind(p, std::move(behind));
 }
 
 }  // namespace
 
 void takeBackFrame(Panel& panel) {
+  // The image may be replaced next.
+  panel.behind = {};
   if (!panel.lease) return;
   giveBack(*panel.lease);
   const bool lost = panel.lease->lost;
@@ -46,11 +104,17 @@ void takeBackFrame(Panel& panel) {
 
 void keepFrameLeases(PanelSet& set) {
   Image* frame = screen().image;
-  for (Panel& p : set.panels) {
-    const bool lendable = frame && mayLend(set, p, *frame);
+  std::vector<bool> lendable(set.panels.size());
+  for (size_t i = 0; i < set.panels.size(); ++i) {
+    Panel& p = set.panels[i];
+    lendable[i] = frame && mayLend(set, p, *frame);
     const FrameLease* l = p.lease.get();
-    if (l && (!l->lent || !lendable || l->x != p.x || l->y != p.y)) takeBackFrame(p);
-    if (!p.lease && lendable) {
+    if (l && (!l->lent || !lendable[i] || l->x != p.x || l->y != p.y)) takeBackFrame(p);
+  }
+  // Only once all are back: a panel lent now may lie where one of them was.
+  for (size_t i = 0; i < set.panels.size(); ++i) {
+    Panel& p = set.panels[i];
+    if (!p.lease && lendable[i]) {
       p.lease = lendFramePart(p.image, p.x, p.y);
       // The frame got the image's edge pixels too: the outline is drawn again over them.
       if (p.lease) markPanelDirty(p);

@@ -104,54 +104,60 @@ TEST_F(AppTest, CtrlOReloadsTheProjectFromItsFile) {
   EXPECT_EQ(blank, (std::vector<bool>{true, false, true})) << "drawn on, then the saved cell again";
 }
 
-// On a screen below the standard layout's size the canvas stands alone and draws straight
-// into the window's buffer. A question shown over it, once answered, leaves the window as it
-// was before: the drawing under the box is not lost with the box.
-TEST_F(AppTest, AQuestionOverTheCanvasLeavesTheDrawingAsItWas) {
-  constexpr int kW = 1600, kH = 900;
-  MonitorInfo& m = desktop.monitorList[0];
-  m.right = m.workRight = kW;
-  m.bottom = kH + 40;
-  m.workBottom = kH;
-  backend.addKeys({"\r"});
-  key("n");
-  backend.addPress(kW - 5, kH - 5);
-  backend.addRelease(200, 120);
-  key("\r");
-  backend.addPress(900, 380);  // a stroke across the document, under the box to come
-  backend.addMove(1000, 460);
-  backend.addRelease(1000, 460);
-  backend.addIdlePasses(3);
-  key(kCtrlS);
-  backend.typeLine("");  // an empty answer saves nothing
-  backend.addIdlePasses(3);
-  escapeDiscarding();
-  RotopixState state;
-  // A hash of the window at every present, whether the question's box showed at its centre,
-  // and whether the canvas drew in the window.
-  struct Shown {
-    size_t hash;
-    bool asked, canvasInWindow;
-  };
-  std::vector<Shown> shown;
-  backend.onPresent = [&](const Image& frame) {
-    if (frame.width != kW || state.panels.panels.empty()) return;
-    std::string bytes;
-    for (int y = 0; y < frame.height; ++y) bytes.append(reinterpret_cast<const char*>(frame.row(y)), size_t(frame.width) * 4);
-    const Panel& canvas = state.panels.panels[kCanvasPanel];
-    shown.push_back({std::hash<std::string>{}(bytes), getPixel(&frame, kW / 2 - 190, kH / 2) == 0xFF1E1E1Eu,
-                     canvas.lease && canvas.lease->lent});
-  };
-  runSteps(state);
-  backend.onPresent = nullptr;
-  size_t asked = 0;
-  while (asked < shown.size() && !shown[asked].asked) ++asked;
-  // The window's next picture, once the question is answered, is the whole window again.
-  const size_t answered = asked + 1;
-  ASSERT_TRUE(asked > 0 && answered < shown.size()) << "the question did not come and go";
-  EXPECT_FALSE(shown[answered].asked) << "the box is still there";
-  EXPECT_TRUE(shown[asked - 1].canvasInWindow && shown[answered].canvasInWindow) << "the canvas did not draw in the window";
-  EXPECT_EQ(shown[answered].hash, shown[asked - 1].hash) << "the window differs from before the question";
-}
+// The canvas draws straight into the window's buffer: below the standard layout's size,
+// where it stands alone, and in the standard layout too, where the timeline's title strip
+// lies behind its bottom rows. A question shown over it, once answered, leaves the window as
+// it was before: the drawing under the box is not lost with the box.
+class QuestionOverTheCanvas : public AppTest {
+ protected:
+  void check(int kW, int kH, int strokeX, int strokeY) {
+    MonitorInfo& m = desktop.monitorList[0];
+    m.right = m.workRight = kW;
+    m.bottom = kH + 40;
+    m.workBottom = kH;
+    backend.addKeys({"\r"});
+    key("n");
+    backend.addPress(kW - 5, kH - 5);
+    backend.addRelease(200, 120);
+    key("\r");
+    backend.addPress(strokeX, strokeY);  // a stroke across the document
+    backend.addMove(strokeX + 100, strokeY + 80);
+    backend.addRelease(strokeX + 100, strokeY + 80);
+    backend.addIdlePasses(3);
+    key(kCtrlS);
+    backend.typeLine("");  // an empty answer saves nothing
+    backend.addIdlePasses(3);
+    escapeDiscarding();
+    RotopixState state;
+    // A hash of the window at every present, whether the question's box showed at its centre,
+    // and whether the canvas drew in the window.
+    struct Shown {
+      size_t hash;
+      bool asked, canvasInWindow;
+    };
+    std::vector<Shown> shown;
+    backend.onPresent = [&](const Image& frame) {
+      if (frame.width != kW || state.panels.panels.empty()) return;
+      std::string bytes;
+      for (int y = 0; y < frame.height; ++y) bytes.append(reinterpret_cast<const char*>(frame.row(y)), size_t(frame.width) * 4);
+      const Panel& canvas = state.panels.panels[kCanvasPanel];
+      shown.push_back({std::hash<std::string>{}(bytes), getPixel(&frame, kW / 2 - 190, kH / 2) == 0xFF1E1E1Eu,
+                       canvas.lease && canvas.lease->lent});
+    };
+    runSteps(state);
+    backend.onPresent = nullptr;
+    size_t asked = 0;
+    while (asked < shown.size() && !shown[asked].asked) ++asked;
+    // The window's next picture, once the question is answered, is the whole window again.
+    const size_t answered = asked + 1;
+    ASSERT_TRUE(asked > 0 && answered < shown.size()) << "the question did not come and go";
+    EXPECT_FALSE(shown[answered].asked) << "the box is still there";
+    EXPECT_TRUE(shown[asked - 1].canvasInWindow && shown[answered].canvasInWindow) << "the canvas did not draw in the window";
+    EXPECT_EQ(shown[answered].hash, shown[asked - 1].hash) << "the window differs from before the question";
+  }
+};
+
+TEST_F(QuestionOverTheCanvas, LeavesTheDrawingAsItWasOnASmallScreen) { check(1600, 900, 900, 380); }
+TEST_F(QuestionOverTheCanvas, LeavesTheDrawingAsItWasInTheStandardLayout) { check(1920, 1080, 1170, 400); }
 
 }  // namespace

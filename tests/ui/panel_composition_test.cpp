@@ -30,6 +30,19 @@ int differingPixels(const Image* a, const Image* b) {
   return n;
 }
 
+// Whether the window's shape is what the frame's key pixels make.
+bool hasShapeOf(const ScriptedBackend& backend, const Image& frame) {
+  KeyMask mask;
+  updateKeyMask(frame, mask);
+  const std::vector<ShapeRect> shape = shapeRectangles(mask);
+  if (backend.shape.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (backend.shape[i].x != shape[i].x || backend.shape[i].y != shape[i].y ||
+        backend.shape[i].width != shape[i].width || backend.shape[i].height != shape[i].height)
+      return false;
+  return true;
+}
+
 // Random moves, resizes, z-order swaps, drawing inside panels and on the screen: after each
 // step the window (the rectangles presented so far) shows what a full redraw of what was
 // drawn into the panels shows, and has its shape; a step that changes nothing presents
@@ -60,7 +73,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     }
     std::mt19937 random(3);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    int lentSteps = 0;
+    int lentSteps = 0, lentOverOthers = 0;  // the latter with panels behind reaching it
     for (int step = 0; step < 400; ++step) {
       size_t index = size_t(pick(4));
       Panel& p = set.panels[index];
@@ -118,16 +131,12 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
       PanelSet asDrawn = set;
       for (size_t i = 0; i < 4; ++i) asDrawn.panels[i].image = drawn[i];
       Image* expected = fullRedraw(asDrawn);
-      for (const Panel& q : set.panels) lentSteps += q.lease && q.lease->lent ? 1 : 0;
+      for (const Panel& q : set.panels) {
+        lentSteps += q.lease && q.lease->lent ? 1 : 0;
+        lentOverOthers += q.lease && q.lease->lent && !q.behind.rects.empty() ? 1 : 0;
+      }
       ASSERT_EQ(differingPixels(backend.lastFrame, expected), 0) << "step " << step;
-      KeyMask mask;
-      updateKeyMask(*expected, mask);
-      const std::vector<ShapeRect> shape = shapeRectangles(mask);
-      ASSERT_EQ(backend.shape.size(), shape.size()) << "step " << step;
-      for (size_t i = 0; i < shape.size(); ++i)
-        ASSERT_TRUE(backend.shape[i].x == shape[i].x && backend.shape[i].y == shape[i].y &&
-                    backend.shape[i].width == shape[i].width && backend.shape[i].height == shape[i].height)
-            << "step " << step;
+      ASSERT_TRUE(hasShapeOf(backend, *expected)) << "step " << step;
       if (!changes) {
         EXPECT_EQ(backend.presentCount, presentsBefore) << "step " << step;
       }
@@ -135,6 +144,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     }
     if (inFrame) {
       EXPECT_GT(lentSteps, 100);
+      EXPECT_GT(lentOverOthers, 20);
     }
     releasePanels(set);
     for (Image* d : drawn) destroyImage(d);
@@ -228,6 +238,61 @@ TEST(PanelComposition, RectangleOverOnePanelAndItsRimMatchesAFullRedraw) {
     releasePanels(set);
     detachPlatform();
   }
+}
+
+// A panel drawing in the frame may stand over one behind it (the canvas over the timeline's
+// title strip) while its pixels there hide it: a key pixel drawn there shows the strip, so
+// the image is taken back first; drawn over again, or with the other panel behind once more,
+// it is lent again.
+TEST(PanelComposition, APanelInTheFrameOverAnotherShowsItThroughKeyPixels) {
+  ScriptedBackend backend;
+  backend.lendFrames = true;
+  FakeDesktop desktop;
+  attachPlatform(&backend, &desktop);
+  ASSERT_TRUE(setScreenMode(W, H, true, true));
+  setBackgroundColour(kKeyColour);
+  clearScreen();
+  PanelSet set;
+  createPanels(set, 1);
+  Panel& front = set.panels[0];
+  front.x = 20, front.y = 20, front.width = 80, front.height = 50;
+  front.image = createImage(front.width, front.height, 0xFF204060);
+  front.drawsInFrame = true;
+  // Its title strip and the top of its image lie behind the front panel's bottom rows.
+  Panel& back = set.panels[1];
+  back.x = 10, back.y = 62, back.width = 120, back.height = 40;
+  back.image = createImage(back.width, back.height, 0xFF608040);
+  auto shows = [&](const char* step, bool lent) {
+    lockScreen();
+    drawPanels(set);
+    unlockScreen();
+    Image* expected = fullRedraw(set);
+    EXPECT_EQ(differingPixels(backend.lastFrame, expected), 0) << step;
+    EXPECT_TRUE(hasShapeOf(backend, *expected)) << step;
+    EXPECT_EQ(front.lease && front.lease->lent, lent) << step;
+    destroyImage(expected);
+  };
+  shows("at the start", true);
+  auto draw = [&](Panel& p, const DamageRect& r, uint32_t colour) {
+    fillBox(p.image, r.x0, r.y0, r.x1 - 1, r.y1 - 1, colour);
+    markPanelDirty(p, r);
+  };
+  draw(front, {30, 35, 50, 45}, kKeyColour);  // over the strip and the image behind
+  shows("key colour over the panel behind", false);
+  draw(back, {0, 0, 120, 40}, 0xFF103050);
+  shows("the panel behind drawn again", false);
+  draw(front, {30, 35, 50, 45}, 0xFF777777);
+  shows("drawn over", true);
+  draw(back, {5, 2, 60, 20}, kKeyColour);
+  shows("the panel behind drawn again while the front one is lent", true);
+  std::swap(set.zOrder[0], set.zOrder[1]);
+  shows("the other panel in front", false);
+  std::swap(set.zOrder[0], set.zOrder[1]);
+  shows("behind again", true);
+  draw(front, {0, 10, 80, 20}, kKeyColour);  // where no panel lies behind
+  shows("key colour over the background", true);
+  releasePanels(set);
+  detachPlatform();
 }
 
 // A panel drawing in the frame gives its pixels back before others draw on the screen. Drawing
