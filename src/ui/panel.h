@@ -59,7 +59,7 @@ struct Panel {
   int32_t width = 0, height = 0;  // content size
   Image* image = nullptr;         // owned
   // Its producer reports all it draws as damage, so the image may be lent its place in the
-  // framebuffer while the panel stands alone there (see keepFrameLeases).
+  // framebuffer while nothing else shows there (see keepFrameLeases).
   bool drawsInFrame = false;
   std::shared_ptr<FrameLease> lease;
   int32_t state = 0;              // 0 idle, 1 being moved, 2 being resized
@@ -100,9 +100,10 @@ bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
 void clearPanelImage(Panel& panel);
-// Lends the framebuffer under them to the panels that draw in the frame and stand alone,
-// idle, where they are; takes back the others' (and what the screen gave back). Before any
-// composing, as the lent pixels must still be the panels' own.
+// Lends the framebuffer under them to the panels that draw in the frame, idle, where no panel
+// lies in front of them and their pixels hide every panel behind; takes back the others' (and
+// what the screen gave back). Before any composing, as the lent pixels must still be the
+// panels' own.
 void keepFrameLeases(PanelSet& set);
 // The panel's image in its own memory again (before it is destroyed or replaced).
 void takeBackFrame(Panel& panel);

@@ -54,8 +54,8 @@ DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*&
 }
 
 // The part of r where a panel whose image is lent its place in the frame shows it. It is
-// never composed whole (the clear would wipe the image); being alone there, it is its own
-// sole part.
+// never composed whole (the clear would wipe the image); as it hides all else there, it is
+// its own sole part.
 DamageRect lentImagePart(const PanelSet& set, const DamageRect& r, const Panel*& owner) {
   DamageRect best;
   owner = nullptr;

@@ -48,7 +48,7 @@ bool hasShapeOf(const ScriptedBackend& backend, const Image& frame) {
 // drawn into the panels shows, and has its shape; a step that changes nothing presents
 // nothing. With a window that copies what is presented and with one that lends its buffer
 // (the compositor then keeps the see-through bits as it draws); each with panels that keep
-// their images and with panels that draw in the frame where they stand alone.
+// their images and with panels that draw in the frame where nothing else shows.
 TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
   for (const int mode : {0, 1, 2, 3}) {
     const bool lend = mode % 2 == 1, inFrame = mode >= 2;
