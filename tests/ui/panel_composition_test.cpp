@@ -30,6 +30,15 @@ int differingPixels(const Image* a, const Image* b) {
   return n;
 }
 
+// The platform on a scripted window of W x H, cleared to the background colour.
+bool openWindow(ScriptedBackend& backend, FakeDesktop& desktop, uint32_t background) {
+  attachPlatform(&backend, &desktop);
+  if (!setScreenMode(W, H, true, true)) return false;
+  setBackgroundColour(background);
+  clearScreen();
+  return true;
+}
+
 // Whether the window's shape is what the frame's key pixels make.
 bool hasShapeOf(const ScriptedBackend& backend, const Image& frame) {
   KeyMask mask;
@@ -56,10 +65,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     ScriptedBackend backend;
     backend.lendFrames = lend;
     FakeDesktop desktop;
-    attachPlatform(&backend, &desktop);
-    ASSERT_TRUE(setScreenMode(W, H, true, true));
-    setBackgroundColour(kKeyColour);
-    clearScreen();
+    ASSERT_TRUE(openWindow(backend, desktop, kKeyColour));
     PanelSet set;
     createPanels(set, 3);
     // What was drawn into each panel, kept apart: a panel drawing in the frame must not lose it.
@@ -182,10 +188,7 @@ TEST(PanelComposition, RectangleOverOnePanelAndItsRimMatchesAFullRedraw) {
     SCOPED_TRACE(c.what);
     ScriptedBackend backend;
     FakeDesktop desktop;
-    attachPlatform(&backend, &desktop);
-    ASSERT_TRUE(setScreenMode(W, H, true, true));
-    setBackgroundColour(kBackground);
-    clearScreen();
+    ASSERT_TRUE(openWindow(backend, desktop, kBackground));
     PanelSet set;
     createPanels(set, 1);
     Panel& p = set.panels[0];
@@ -248,10 +251,7 @@ TEST(PanelComposition, APanelInTheFrameOverAnotherShowsItThroughKeyPixels) {
   ScriptedBackend backend;
   backend.lendFrames = true;
   FakeDesktop desktop;
-  attachPlatform(&backend, &desktop);
-  ASSERT_TRUE(setScreenMode(W, H, true, true));
-  setBackgroundColour(kKeyColour);
-  clearScreen();
+  ASSERT_TRUE(openWindow(backend, desktop, kKeyColour));
   PanelSet set;
   createPanels(set, 1);
   Panel& front = set.panels[0];
@@ -300,9 +300,7 @@ TEST(PanelComposition, APanelInTheFrameOverAnotherShowsItThroughKeyPixels) {
 TEST(PanelComposition, ScreenDrawnOverALentImageMakesItsProducerDrawAgain) {
   ScriptedBackend backend;
   FakeDesktop desktop;
-  attachPlatform(&backend, &desktop);
-  ASSERT_TRUE(setScreenMode(W, H, true, true));
-  setBackgroundColour(kKeyColour);
+  ASSERT_TRUE(openWindow(backend, desktop, kKeyColour));
   PanelSet set;
   createPanels(set, 0);
   Panel& p = set.panels[0];
