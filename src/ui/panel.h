@@ -31,13 +31,13 @@ struct KeyFreeNote {
 };
 
 // Where panels behind a panel reach its image (screen coordinates, inside the outline), and
-// whether the image held no key colour there when last looked at. Lent its place in the
-// frame, the image must hold none there: it is keyed in place, which cannot show what lies
-// behind a key pixel.
+// whether the image held no key colour there when last looked at (with nothing behind, it
+// holds none there). Lent its place in the frame, the image must hold none there: it is keyed
+// in place, which cannot show what lies behind a key pixel. Forgotten whenever the image may
+// be replaced or was drawn unseen.
 struct BehindCheck {
-  const Image* image = nullptr;
   std::vector<DamageRect> rects;
-  bool keyFree = false;
+  bool keyFree = true;
 };
 
 // How the screen last showed a panel: when any of it differs the panel is drawn again

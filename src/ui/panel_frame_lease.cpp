@@ -1,5 +1,5 @@
 // Panels that draw straight into the framebuffer: the compositor then has nothing to copy
-// where such a panel alone shows its image.
+// where such a panel shows its image.
 #include <algorithm>
 
 #include "platform/screen.h"
@@ -33,25 +33,20 @@ bool holdsKeyColour(const Image& image, const DamageRect& local) {
 // coordinates). Only what its producer drew there since the last look is read again.
 bool keyFreeBehind(Panel& p, std::vector<DamageRect>&& behind) {
   BehindCheck& c = p.behind;
-  if (behind.empty()) {
-    c = {p.image, {}, true};
-    return true;
+  std::vector<DamageRect> drawn;
+  for (const DamageRect& d : p.damage.rects)
+    for (const DamageRect& b : behind) {
+      const DamageRect part = intersect(offsetRect(d, p.x, p.y), b);
+      if (!part.empty()) drawn.push_back(part);
+    }
+  // All of it again where something else lies behind, or where a key pixel seen before may
+  // have been drawn over.
+  if (c.rects != behind || (!c.keyFree && !drawn.empty())) {
+    c.rects = std::move(behind);
+    c.keyFree = true;
+    drawn = c.rects;
   }
-  bool again = c.image != p.image || c.rects != behind;
-  std::vector<DamageRect> changed;
-  if (!again)
-    for (const DamageRect& d : p.damage.rects)
-      for (const DamageRect& b : behind) {
-        const DamageRect part = intersect(offsetRect(d, p.x, p.y), b);
-        if (!part.empty()) changed.push_back(part);
-      }
-  // A key pixel seen before may have been drawn over.
-  if (!again && !c.keyFree && !changed.empty()) again = true;
-  if (again) {
-    c = {p.image, std::move(behind), true};
-    changed = c.rects;
-  }
-  for (const DamageRect& part : changed)
+  for (const DamageRect& part : drawn)
     if (c.keyFree && holdsKeyColour(*p.image, offsetRect(part, -p.x, -p.y))) c.keyFree = false;
   return c.keyFree;
 }
