@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <cstring>
 
 #include "clip_fixture.h"
+#include "overlay/clip_file_tags.h"
 #include "overlay/picture_orientation.h"
 #include "overlay/yuv_colours.h"
 
@@ -175,4 +178,64 @@ TEST(PictureOrientation, MatricesThatAreNoQuarterTurnAreTakenAsUpright) {
   EXPECT_EQ(tall.width, 1);
   EXPECT_EQ(tall.height, 2);
   EXPECT_EQ(tall.pixels, (std::vector<uint32_t>{0xFF000001u, 0xFF000002u}));
+}
+
+// The same on every build, without ffmpeg at hand (Windows under wine): a BT.709 clip checked
+// in beside the tests (the bars above, stored losslessly), against the colours ffmpeg gives
+// its first frame.
+TEST(ShippedClip, ABt709ClipHasFfmpegsColours) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  std::string why;
+  auto decoder = openVideoDecoder(std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/bt709_bars.mp4", why);
+  ASSERT_TRUE(decoder) << why;
+  Picture picture;
+  int64_t pts = 0;
+  ASSERT_TRUE(decoder->nextFrame(pts));
+  ASSERT_TRUE(decoder->convertFrame(picture));
+  ASSERT_EQ(picture.width, 128);
+  const uint32_t ffmpegs[8] = {0xFE0000, 0x00FE00, 0x0000FE, 0xFFFFFF, 0xFDFD00, 0x00FDFE, 0xFD00FD, 0x808080};
+  for (int bar = 0; bar < 8; ++bar) {
+    const uint32_t ours = picture.pixels[size_t(16 * 128 + 16 * bar + 8)];
+    for (int c = 0; c < 3; ++c)
+      EXPECT_LE(std::abs(int(ours >> (8 * c) & 0xFF) - int(ffmpegs[bar] >> (8 * c) & 0xFF)), 2)
+          << "bar " << bar << ": " << std::hex << ours;
+  }
+}
+
+// The Windows build reads the colour box and the display matrix of an MP4 itself where the
+// system's decoder does not report them.
+TEST_F(ClipColoursTest, ColourBoxAndDisplayMatrixAreReadFromTheFile) {
+  std::ifstream shipped(std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/bt709_bars.mp4", std::ios::binary);
+  ClipFileTags tags = readClipFileTags(shipped);
+  EXPECT_TRUE(tags.haveColours);
+  EXPECT_EQ(tags.colours.matrix, YuvMatrix::Bt709);
+  EXPECT_FALSE(tags.colours.fullRange);
+  EXPECT_TRUE(tags.orientation.upright());
+
+  const std::string turned = (folder / "turned.mp4").string();
+  run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x32 -frames:v 1 -vf scale=out_color_matrix=bt2020:out_range=pc "
+      "-colorspace bt2020nc -color_primaries bt2020 -color_trc bt2020-10 -color_range pc -c:v libx264 '" + turned + "'");
+  std::string bytes;
+  {
+    std::ifstream in(turned, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t tkhd = bytes.find("tkhd");
+  ASSERT_NE(tkhd, std::string::npos);
+  const unsigned char quarter[8] = {0, 0, 0, 0, 0, 1, 0, 0};  // a = 0, b = 1 (16.16)
+  const unsigned char minusOne[4] = {0xFF, 0xFF, 0, 0};       // c = -1
+  std::memcpy(bytes.data() + tkhd + 44, quarter, 8);
+  std::memcpy(bytes.data() + tkhd + 44 + 12, minusOne, 4);
+  std::memset(bytes.data() + tkhd + 44 + 16, 0, 4);  // d = 0
+  std::istringstream file(bytes);
+  tags = readClipFileTags(file);
+  EXPECT_TRUE(tags.haveColours);
+  EXPECT_EQ(tags.colours.matrix, YuvMatrix::Bt2020);
+  EXPECT_TRUE(tags.colours.fullRange);
+  EXPECT_TRUE(tags.orientation.turnsSideways());
+
+  std::istringstream nonsense(std::string(5000, '\xFF'));
+  tags = readClipFileTags(nonsense);
+  EXPECT_FALSE(tags.haveColours);
+  EXPECT_TRUE(tags.orientation.upright());
 }

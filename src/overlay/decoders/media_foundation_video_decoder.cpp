@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "overlay/clip_file_tags.h"
 #include "overlay/picture_orientation.h"
 #include "overlay/video_decoder.h"
 #include "overlay/yuv_colours.h"
@@ -77,6 +80,9 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     }
     started_ = true;
     if (!readSamples(wide, why)) return false;
+    // What the system's decoder leaves unsaid, the file may say itself.
+    std::ifstream file(std::filesystem::path(wide), std::ios::binary);
+    fileTags_ = readClipFileTags(file);
     return openDecoding(wide, why) && seek(INT64_MIN);
   }
 
@@ -289,7 +295,8 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
   }
 
   // The colour matrix and range the stream says it uses (the decoded type, else the stream's
-  // own), BT.601 limited when neither says, as ffmpeg takes such clips; and its rotation.
+  // own, else the file's boxes), BT.601 limited when none says, as ffmpeg takes such clips;
+  // and its rotation.
   void readColoursAndTurn(IMFMediaType* given) {
     IMFMediaType* native = nullptr;
     if (FAILED(reader_->GetNativeMediaType(kVideo, 0, &native))) native = nullptr;
@@ -301,14 +308,20 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     };
     switch (attribute(MF_MT_YUV_MATRIX)) {
       case MFVideoTransferMatrix_BT709: colours_.matrix = YuvMatrix::Bt709; break;
+      case MFVideoTransferMatrix_BT601: colours_.matrix = YuvMatrix::Bt601; break;
       case MFVideoTransferMatrix_SMPTE240M: colours_.matrix = YuvMatrix::Smpte240m; break;
       case MFVideoTransferMatrix_BT2020_10:
       case MFVideoTransferMatrix_BT2020_12: colours_.matrix = YuvMatrix::Bt2020; break;
-      default: colours_.matrix = YuvMatrix::Bt601; break;
+      default: colours_.matrix = fileTags_.haveColours ? fileTags_.colours.matrix : YuvMatrix::Bt601; break;
     }
-    colours_.fullRange = attribute(MF_MT_VIDEO_NOMINAL_RANGE) == MFNominalRange_0_255;
+    switch (attribute(MF_MT_VIDEO_NOMINAL_RANGE)) {
+      case MFNominalRange_0_255: colours_.fullRange = true; break;
+      case MFNominalRange_16_235: colours_.fullRange = false; break;
+      default: colours_.fullRange = fileTags_.haveRange && fileTags_.colours.fullRange; break;
+    }
     // Media Foundation gives the turn that shows the picture upright, clockwise.
-    orientation_ = orientationTurnedClockwise(int(attribute(kVideoRotation)));
+    const UINT32 degrees = attribute(kVideoRotation);
+    orientation_ = degrees != 0 ? orientationTurnedClockwise(int(degrees)) : fileTags_.orientation;
     release(native);
   }
 
@@ -318,6 +331,7 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
   bool started_ = false, nv12_ = false;
   int32_t codedWidth_ = 0, codedHeight_ = 0;  // the picture as decoded, before it is turned
   YuvColours colours_;
+  ClipFileTags fileTags_;
   PictureOrientation orientation_;
   Picture coded_;
   int64_t firstTimestamp_ = 0;
