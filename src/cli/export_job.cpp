@@ -24,15 +24,21 @@ bool prepareExport(ExportJob& job, std::string& why) {
   const int frames = static_cast<int>(job.project.cells.size());
   if (!resolveFrameRange(job.options, frames, why)) return false;
 
-  std::error_code error;
-  if (!fs::exists(legacyMarkerPath(dir, name), error)) {
-    const int layers = static_cast<int>(job.project.cells[0].size());
-    for (int f = job.options.firstFrame; f <= job.options.lastFrame; ++f)
-      for (int l = 0; l < layers; ++l) {
-        const std::string cell = cellPngPath(dir, name, f, l);
-        if (!fs::exists(cell, error))
-          std::fprintf(stderr, "rotopix export: warning: %s is missing; that cell is exported blank\n", cell.c_str());
-      }
+  // A cell that could not be read would go out blank: name each one, and go on only when asked.
+  int unread = 0;
+  const int layers = static_cast<int>(job.project.cells[0].size());
+  for (int f = job.options.firstFrame; f <= job.options.lastFrame; ++f)
+    for (int l = 0; l < layers; ++l) {
+      const LoadedCell& cell = job.project.cells[size_t(f)][size_t(l)];
+      if (cell.problem.empty()) continue;
+      ++unread;
+      std::fprintf(stderr, "rotopix export: %snot read whole: %s (%s)\n", job.options.allowDamaged ? "warning: " : "",
+                   cellPngPath(dir, name, f, l).c_str(), cell.problem.c_str());
+    }
+  if (unread > 0 && !job.options.allowDamaged) {
+    why = job.options.project + ": " + std::to_string(unread) + (unread == 1 ? " cell was" : " cells were") +
+          " not read whole; add --allow-damaged to export anyway (blank where nothing could be read)";
+    return false;
   }
 
   const int count = job.options.lastFrame - job.options.firstFrame + 1;

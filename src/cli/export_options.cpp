@@ -60,6 +60,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.layers = true;
     } else if (w == "--dither") {
       options.dither = true;
+    } else if (w == "--allow-damaged") {
+      options.allowDamaged = true;
     } else if (w == "--format") {
       if (!value(format)) return false;
     } else if (w == "--scale") {

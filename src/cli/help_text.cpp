@@ -25,6 +25,7 @@ std::string helpText() {
          "  --json FILE      also write the sheet's JSON (frames, durations, frame tags)\n"
          "  --layers         folder: one PNG per layer (NAME_layerL_000.png), not composed\n"
          "  --dither         GIF with more than 256 colours: dither the reduced palette\n"
+         "  --allow-damaged  export cells that cannot be read whole (blank) instead of stopping\n"
          "\n"
          "import makes saves/NAME.rsc (one layer) in the working folder from INPUT:\n"
          "  a folder of PNGs (in name order), a pattern such as frames/walk_%03d.png,\n"

@@ -21,6 +21,11 @@ echo "a file, not a folder" >afile
 mkdir -p blocked/walk_002.png   # a folder where the export's third frame would go
 mkdir -p blocked.gif            # a folder where the GIF would go
 cp saves/walk.rsc saves/taken.rsc
+# Small files whose headers state far more than a project or the machine's memory holds:
+# refused from the headers, before anything is decoded.
+convert -size 4096x4096 xc:none PNG32:huge.png
+mkdir -p hugeframes
+for i in $(seq 1 2000); do ln huge.png "hugeframes/f_$i.png"; done
 
 # status | message must hold | command ...
 cases=(
@@ -35,6 +40,9 @@ cases=(
   "1|blocked.gif: a folder of that name is in the way|export saves/walk.rsc blocked.gif"
   "1|frames 0-3|export saves/walk.rsc out.gif --frames 2-9"
   "1|saves/taken.rsc already exists|import sheet.png taken"
+  "1|huge.png (grid 1x1): 16,777,216 frames, more than the 10,000 a project may hold|import huge.png x --grid 1x1"
+  "1|hugeframes: 2,000 frames of 4096 x 4096 need 125.4 GB of memory, more than the|import hugeframes x"
+  "1|hugeframes/f_%d.png: 2,000 frames of 4096 x 4096 need|import hugeframes/f_%d.png x"
   "1|holds one frame|export saves/walk.rsc one.png"
   "2|--scale takes a whole number|export saves/walk.rsc out.gif --scale 0"
   "2|unknown option --colour|export saves/walk.rsc out.gif --colour red"
