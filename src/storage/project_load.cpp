@@ -348,9 +348,9 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
     if (sideKind == EntryKind::None) continue;
     std::vector<unsigned char> side;
     if (sideKind != EntryKind::File) {
-      noteUnread(folders, file, "a link or not a plain file: not read");
+      folders.unread.push_back(file + " (a link or not a plain file: not read)");
     } else if (!files.readFile(home.get(), file, kMaxSideFileBytes, side)) {
-      noteUnread(folders, file, "unreadable or too large: not read");
+      folders.unread.push_back(file + " (unreadable or too large: not read)");
     } else {
       project.sideFiles.push_back({suffix, std::string(side.begin(), side.end())});
     }
