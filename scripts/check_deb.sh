@@ -29,7 +29,7 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depen
 dpkg -x "$deb" "$scratch/root" || { echo "FAIL: dpkg -x"; exit 1; }
 usr=$scratch/root/usr
 for f in bin/rotopix share/applications/rotopix.desktop share/icons/hicolor/128x128/apps/rotopix.png \
-  share/doc/rotopix/copyright share/rotopix/gui/tools.bu; do
+  share/doc/rotopix/copyright share/rotopix/gui/tools.bu share/man/man1/rotopix.1.gz; do
   [ -e "$usr/$f" ] || fail "the package has no /usr/$f"
 done
 grep -q '^Exec=rotopix$' "$usr/share/applications/rotopix.desktop" || fail "the desktop entry does not start rotopix"
