@@ -40,7 +40,7 @@ echo "${version%%$'\n'*}"
 
 # An export by the unpacked program, without a display.
 mkdir -p "$scratch/art/saves/one"
-printf '2,2,0,0\r\n0,0,1\r\n0,0\r\n' >"$scratch/art/saves/one.rsc"
+printf '128,128,0,0\r\n0,0,1\r\n0,0\r\n' >"$scratch/art/saves/one.rsc"
 "$build/tools/make_icon" "$scratch/art/saves/one/one0_0.png" >/dev/null 2>&1
 (cd "$scratch/art" && env -u DISPLAY "$usr/bin/rotopix" export saves/one.rsc one.gif) || fail "the unpacked rotopix cannot export"
 
