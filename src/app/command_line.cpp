@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/video_options.h"
+#include "storage/name_text.h"
 
 namespace {
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -39,6 +40,10 @@ ProjectArgument parseProjectArgument(const std::string& argument) {
   if (rsc != std::string::npos) rest.resize(rsc);
   if (!isPlainProjectName(rest)) {
     result.why = "Not a project name: " + rest;
+    return result;
+  }
+  if (const std::string text = nameTextRefusal(rest); !text.empty()) {
+    result.why = "Not a project name (" + text + ")";
     return result;
   }
   result.usable = true;
