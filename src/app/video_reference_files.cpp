@@ -8,12 +8,6 @@
 #include "platform/screen.h"
 #include "storage/video_reference.h"
 
-namespace {
-const VideoFileSource* clipSource(const RotopixState& s) {
-  return dynamic_cast<const VideoFileSource*>(s.overlay.source.get());
-}
-}  // namespace
-
 void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
   if (!arguments.problem.empty()) tellUser(s.input, "Command line: " + arguments.problem);
   VideoReference reference;
@@ -53,9 +47,9 @@ void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
 }
 
 void saveVideoReferenceWith(RotopixState& s, const std::string& name) {
-  const VideoFileSource* clip = clipSource(s);
+  const std::optional<ClipFile> clip = s.overlay.source ? s.overlay.source->clipFile() : std::nullopt;
   if (!clip) return;
-  const VideoReference reference{clip->path(), clip->startFrame(), clip->stepFrames()};
+  const VideoReference reference{clip->path, clip->startFrame, clip->stepFrames};
   if (!saveVideoReference(reference, "saves", name))
     tellUser(s.input, "Could not save the video reference", videoReferencePath("saves", name) + " could not be written");
 }
