@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "document/cell_changes.h"
+#include "document/side_file_keeper.h"
+#include "document/tool_settings.h"
 #include "document/view_changes.h"
 #include "platform/image.h"
 
@@ -43,6 +45,7 @@ struct Document {
   Image* selectionOutline = nullptr;
   Image* movePiece = nullptr;
   int32_t selectMode = SelectRectangle;
+  ToolSettings toolSettings;
   // The held onion key shows the previous frame in red and the next in blue instead of as paint.
   bool onionTinted = false;
   int32_t historyPosition = 0;
@@ -58,6 +61,9 @@ struct Document {
   ViewChanges viewChanges;
   // Which files hold which revisions (made by initDocument; saving works without it).
   std::shared_ptr<CellFileCache> cellFiles;
+  // Those who keep state in files beside the project: every save writes theirs, every load
+  // and undo gives them back what it read.
+  std::vector<SideFileKeeper> sideFileKeepers;
 };
 
 // Largest grid accepted from any source (a file, the user): beyond it a load is refused,
