@@ -3,7 +3,8 @@
 #include <algorithm>
 
 const std::vector<std::string>& sideFileSuffixes() {
-  static const std::vector<std::string> suffixes{".video"};  // the clip reference (video_reference.h)
+  // The clip reference (video_reference.h), the reference's framing (reference_framing.h).
+  static const std::vector<std::string> suffixes{".video", ".framing"};
   return suffixes;
 }
 
