@@ -58,7 +58,7 @@ std::string keyTextForKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t m
     case SDLK_KP_ENTER: return oneChar(13);
     case SDLK_ESCAPE: return oneChar(27);
     case SDLK_BACKSPACE: return oneChar(8);
-    case SDLK_TAB: return oneChar(9);
+    case SDLK_TAB: return (modifiers & KMOD_SHIFT) ? std::string(1, char(0xFF)) + char(0x0F) : oneChar(9);
     default: break;
   }
   for (const ScanPair& k : kExtendedKeys)
