@@ -52,7 +52,7 @@ void applyZoomKey(Document& d, const std::string& key) {
   if (key == kKeyCtrlEquals || key == kKeyCtrlMinus) {
     const float to = nextWholeZoom(d.zoom, key == kKeyCtrlEquals ? 1 : -1);
     const Panel* canvas = d.canvasPanel;
-    if (canvas && canvas->mouseInside && canvas->front) zoomAbout(d, to, canvas->input.x, canvas->input.y, canvas->width, canvas->height);
+    if (canvas && canvas->mouseInside && canvas->front) zoomAbout(d, to, canvas->mouse.x, canvas->mouse.y, canvas->width, canvas->height);
     else d.zoom = to;
   }
   if (key == kFitZoomKey && d.canvasPanel) fitZoom(d, d.canvasPanel->width, d.canvasPanel->height);

@@ -130,13 +130,13 @@ TEST_F(PanelsFixture, ClickSwapsTheHitPanelWithTheFront) {
 TEST_F(PanelsFixture, OnlyTheFrontPanelSeesKeysAndMouse) {
   pass(set.panels[0].x + 7, set.panels[0].y + 9, false, false, false, "p");
   EXPECT_EQ(set.panels[0].lastKey, "p");
-  EXPECT_EQ(set.panels[0].input.x, 7);
-  EXPECT_EQ(set.panels[0].input.y, 9);
+  EXPECT_EQ(set.panels[0].mouse.x, 7);
+  EXPECT_EQ(set.panels[0].mouse.y, 9);
   EXPECT_EQ(set.panels[0].mouseInside, 1);
   for (int i = 1; i < 6; ++i) {
     EXPECT_EQ(set.panels[i].lastKey, "") << i;
-    EXPECT_EQ(set.panels[i].input.x, 0) << i;
-    EXPECT_EQ(set.panels[i].input.y, 0) << i;
+    EXPECT_EQ(set.panels[i].mouse.x, 0) << i;
+    EXPECT_EQ(set.panels[i].mouse.y, 0) << i;
   }
 
   // After a click on panel 2 the key goes there and panel 0 sees nothing, not even the pointer.
@@ -145,8 +145,8 @@ TEST_F(PanelsFixture, OnlyTheFrontPanelSeesKeysAndMouse) {
   pass(set.panels[0].x + 7, set.panels[0].y + 9, false, false, false, "p");
   EXPECT_EQ(set.panels[2].lastKey, "p");
   EXPECT_EQ(set.panels[0].lastKey, "");
-  EXPECT_EQ(set.panels[0].input.x, 0);
-  EXPECT_EQ(set.panels[0].input.leftReleased, 0);
+  EXPECT_EQ(set.panels[0].mouse.x, 0);
+  EXPECT_EQ(set.panels[0].mouse.leftReleased, 0);
 }
 
 TEST_F(PanelsFixture, PressOnABackPanelsTitleStripSwapsAndMovesInOnePass) {
@@ -251,16 +251,16 @@ TEST_F(PanelsFixture, MovingOrResizingHidesTheButtonsFromTheOwner) {
     const int gx = resize ? p.x + p.width - 3 : p.x + 40, gy = resize ? p.y + p.height - 3 : p.y - 10;
     press(gx, gy);
     EXPECT_NE(p.state, 0);
-    EXPECT_FALSE(p.input.leftPressed || p.input.leftHeld);
+    EXPECT_FALSE(p.mouse.leftPressed || p.mouse.leftHeld);
     drag(gx + 30, gy + 30);  // a move of 30 in one pass: the pointer lands on the content
-    EXPECT_FALSE(p.input.leftHeld);
+    EXPECT_FALSE(p.mouse.leftHeld);
     EXPECT_EQ(p.mouseInside, 0);
     release(gx + 30, gy + 30);
     EXPECT_EQ(p.state, 0);
-    EXPECT_FALSE(p.input.leftReleased);
+    EXPECT_FALSE(p.mouse.leftReleased);
     EXPECT_EQ(p.mouseInside, 0);
     pass(p.x + 20, p.y + 20, true, true, false);
-    EXPECT_TRUE(p.input.leftPressed) << "the next press is the owner's";
+    EXPECT_TRUE(p.mouse.leftPressed) << "the next press is the owner's";
     EXPECT_EQ(p.mouseInside, 1);
     release(p.x + 20, p.y + 20);
   }
