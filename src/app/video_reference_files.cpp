@@ -56,6 +56,6 @@ void saveVideoReferenceWith(RotopixState& s, const std::string& name) {
   const VideoFileSource* clip = clipSource(s);
   if (!clip) return;
   const VideoReference reference{clip->path(), clip->startFrame(), clip->stepFrames()};
-  if (!saveVideoReference(reference, "saves", name))
-    tellUser(s.input, "Could not save the video reference", videoReferencePath("saves", name) + " could not be written");
+  std::string why;
+  if (!saveVideoReference(reference, "saves", name, &why)) tellUser(s.input, "Could not save the video reference", why);
 }

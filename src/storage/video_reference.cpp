@@ -6,13 +6,14 @@
 
 std::string videoReferencePath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".video"; }
 
-bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name) {
+bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name,
+                        std::string* why) {
   ItemWriter writer;
   writeTextItem(writer, reference.clipPath);
   writeIntItem(writer, reference.startFrame);
   writeIntItem(writer, reference.step);
   endItemRecord(writer);
-  return saveItemFile(writer, videoReferencePath(dir, name));
+  return saveItemFile(writer, videoReferencePath(dir, name), why);
 }
 
 bool loadVideoReference(VideoReference& reference, const std::string& dir, const std::string& name,

@@ -15,7 +15,8 @@ constexpr int32_t kMaxVideoStep = 1000;
 
 std::string videoReferencePath(const std::string& dir, const std::string& name);
 // Replaces the file whole (a temporary file renamed over it).
-bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name);
+bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name,
+                        std::string* why = nullptr);
 // False when the project has no such file. A file that makes no sense also gives false,
 // with why set (a missing file leaves why empty).
 bool loadVideoReference(VideoReference& reference, const std::string& dir, const std::string& name,
