@@ -294,6 +294,10 @@ bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& 
       return false;
     }
   }
+  if (!args.fault().empty()) {
+    why = args.fault();
+    return false;
+  }
   const std::vector<std::string>& places = args.places();
   if (places.size() != 2) {
     why = "import takes an input and a project name (rotopix import INPUT NAME)";
@@ -308,19 +312,31 @@ bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& 
   return true;
 }
 
+ImportInput importInputKind(const std::string& input) {
+  std::error_code error;
+  if (fs::is_directory(input, error)) return ImportInput::Folder;
+  if (input.find('%') != std::string::npos && !fs::exists(input, error)) return ImportInput::Pattern;
+  if (lower(fs::path(input).extension().string()) == ".gif") return ImportInput::Gif;
+  return ImportInput::Picture;
+}
+
+bool importOptionsFitInput(const ImportOptions& options, std::string& why) {
+  const ImportInput kind = importInputKind(options.input);
+  if (options.gridWidth > 0 && kind != ImportInput::Picture) {
+    why = options.input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
+    return false;
+  }
+  return true;
+}
+
 bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames, std::vector<std::string>& sources,
                       std::string& why) {
   release(frames);
   sources.clear();
   const std::string& input = options.input;
-  std::error_code error;
-  const bool folder = fs::is_directory(input, error);
-  const bool pattern = !folder && input.find('%') != std::string::npos && !fs::exists(input, error);
-  const bool gif = !folder && !pattern && lower(fs::path(input).extension().string()) == ".gif";
-  if (options.gridWidth > 0 && (folder || pattern || gif)) {
-    why = input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
-    return false;
-  }
+  if (!importOptionsFitInput(options, why)) return false;
+  const ImportInput kind = importInputKind(input);
+  const bool folder = kind == ImportInput::Folder, pattern = kind == ImportInput::Pattern, gif = kind == ImportInput::Gif;
   bool ok = false;
   if (folder) {
     ok = readFolder(input, frames, sources, why);
