@@ -23,6 +23,6 @@ int runRotopix(int argc, char** argv) {
   }
   runMainLoop(state);
   exitDialogue(state);
-  markCleanExit();
+  endRunCleanly(state);
   return 0;  // the state is released on the way out, in the program's release order
 }

@@ -100,7 +100,8 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   if (decoded && !cell.damaged) {
     cell.image = decoded;
     // Only a file just like the saver writes may later stand for the cell.
-    if (info.rgba8Png && readFileStamp(path, cell.stamp)) cell.path = path;
+    if (info.rgba8Png && folders.files && folders.project && folders.files->stampFile(folders.project.get(), file, cell.stamp))
+      cell.path = path;
     return true;
   }
   cell.image = createImage(project.width, project.height, kBlankPixel);
