@@ -250,7 +250,7 @@ bool runPass(RotopixState& s) {
   if (passCanBeSkipped(s, hasInput)) {
     if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
     waitForNextPass(s);
-    return !keyHeld(kScanEscape);
+    return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
   }
   passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
@@ -291,7 +291,7 @@ bool runPass(RotopixState& s) {
   passWaits(s.passLog);
   waitForNextPass(s);
   passEnds(s.passLog);
-  return !keyHeld(kScanEscape);
+  return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
 }
 
 void runMainLoop(RotopixState& s) {

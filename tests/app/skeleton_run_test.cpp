@@ -158,4 +158,21 @@ TEST_F(SkeletonRun, FirstStrokeOnAPartCanBeUndone) {
   destroyImage(loaded);
 }
 
+// "Quit (no save)" is a deliberate way out: the run's folder and marker go with it, so the
+// next start offers nothing to recover, whatever was painted.
+TEST_F(SkeletonRun, QuitWithoutSavingLeavesNothingToRecover) {
+  answerStartUp();
+  backend.addIdlePasses(1);
+  backend.addPress(1260, 455);  // a stroke on the part: a snapshot beyond the first
+  backend.addMove(1280, 465);
+  backend.addRelease(1280, 465);
+  backend.addIdlePasses(1);
+  clickEditButton(0);  // "Quit (no save)"
+  ASSERT_EQ(runProgram(), 0);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(work / "temp", error), end; !error && it != end; it.increment(error))
+    EXPECT_NE(it->path().filename().string().rfind("run-", 0), 0u) << it->path() << " is left";
+  EXPECT_TRUE(prompts.empty() || prompts == std::vector<std::string>{"Load file: Y/N"}) << "no exit dialogue";
+}
+
 }  // namespace
