@@ -17,6 +17,16 @@ add_custom_command(OUTPUT ${ROTOPIX_ICON} COMMAND make_icon ${ROTOPIX_ICON} DEPE
 add_custom_target(rotopix_icon ALL DEPENDS ${ROTOPIX_ICON})
 install(FILES ${ROTOPIX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 
+# The manual page, with the version filled in, compressed as Debian's policy has it
+# (-n: no time stamp in the gzip header, so the package is reproducible).
+configure_file(${PROJECT_SOURCE_DIR}/docs/rotopix.1.in ${CMAKE_BINARY_DIR}/rotopix.1 @ONLY)
+set(ROTOPIX_MANPAGE ${CMAKE_BINARY_DIR}/rotopix.1.gz)
+add_custom_command(OUTPUT ${ROTOPIX_MANPAGE}
+                   COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/rotopix.1 > ${ROTOPIX_MANPAGE}
+                   DEPENDS ${CMAKE_BINARY_DIR}/rotopix.1 COMMENT "Compressing the manual page")
+add_custom_target(rotopix_manpage ALL DEPENDS ${ROTOPIX_MANPAGE})
+install(FILES ${ROTOPIX_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 

@@ -29,7 +29,7 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depen
 dpkg -x "$deb" "$scratch/root" || { echo "FAIL: dpkg -x"; exit 1; }
 usr=$scratch/root/usr
 for f in bin/rotopix share/applications/rotopix.desktop share/icons/hicolor/128x128/apps/rotopix.png \
-  share/doc/rotopix/copyright share/rotopix/gui/tools.bu; do
+  share/doc/rotopix/copyright share/rotopix/gui/tools.bu share/man/man1/rotopix.1.gz; do
   [ -e "$usr/$f" ] || fail "the package has no /usr/$f"
 done
 grep -q '^Exec=rotopix$' "$usr/share/applications/rotopix.desktop" || fail "the desktop entry does not start rotopix"
@@ -40,7 +40,7 @@ echo "${version%%$'\n'*}"
 
 # An export by the unpacked program, without a display.
 mkdir -p "$scratch/art/saves/one"
-printf '2,2,0,0\r\n0,0,1\r\n0,0\r\n' >"$scratch/art/saves/one.rsc"
+printf '128,128,0,0\r\n0,0,1\r\n0,0\r\n' >"$scratch/art/saves/one.rsc"
 "$build/tools/make_icon" "$scratch/art/saves/one/one0_0.png" >/dev/null 2>&1
 (cd "$scratch/art" && env -u DISPLAY "$usr/bin/rotopix" export saves/one.rsc one.gif) || fail "the unpacked rotopix cannot export"
 

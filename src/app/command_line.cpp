@@ -1,5 +1,10 @@
 #include "app/command_line.h"
 
+#include <cctype>
+
+#include "app/video_options.h"
+#include "storage/name_text.h"
+
 namespace {
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -37,8 +42,56 @@ ProjectArgument parseProjectArgument(const std::string& argument) {
     result.why = "Not a project name: " + rest;
     return result;
   }
+  if (const std::string text = nameTextRefusal(rest); !text.empty()) {
+    result.why = "Not a project name (" + text + ")";
+    return result;
+  }
   result.usable = true;
   result.directory = argument.substr(0, p);
   result.name = rest;
   return result;
+}
+
+namespace {
+bool takesValue(const std::string& option) {
+  return option == "--video" || option == "--video-step" || option == "--data-dir";
+}
+}  // namespace
+
+std::string windowArgumentsProblem(const std::vector<std::string>& arguments) {
+  bool haveProject = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (takesValue(a)) {
+      // A following option is not the value: "--video --video-step 2" lost its path.
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1].rfind("--", 0) == 0)
+        return a + " needs a value";
+      ++i;
+      continue;
+    }
+    if (a.rfind("--video=", 0) == 0 || a.rfind("--video-step=", 0) == 0) continue;  // checked below
+    if (a.size() > 1 && a[0] == '-') return "unknown option " + a;
+    if (haveProject) return "one project at a time: " + a + " is one too many";
+    const ProjectArgument project = parseProjectArgument(a);
+    if (!project.usable) {
+      std::string why = project.why;
+      if (!why.empty()) why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+      return a + ": " + why + " (give DIR/saves/NAME.rsc)";
+    }
+    haveProject = true;
+  }
+  // The clip options' own checks of their values.
+  return parseRunArguments(arguments).problem;
+}
+
+std::string askedForText(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (takesValue(a)) {
+      ++i;  // a value is never a request: --video --help.mp4
+      continue;
+    }
+    if (a == "--help" || a == "-h" || a == "--version") return a;
+  }
+  return {};
 }

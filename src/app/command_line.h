@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What the command-line argument names: a project inside a folder called "saves".
 struct ProjectArgument {
@@ -15,3 +16,10 @@ ProjectArgument parseProjectArgument(const std::string& argument);
 
 // A project name that stays inside its folder: not empty, no slashes, not "." or "..".
 bool isPlainProjectName(const std::string& name);
+
+// The window program's arguments, read before any window opens: the first that cannot be
+// used (an unknown option, an option without its value, a value out of range, an argument
+// that is not a project, a second project), as one line; empty when all can be used.
+std::string windowArgumentsProblem(const std::vector<std::string>& arguments);
+// --help, -h or --version anywhere among them: the text is printed and no window opens.
+std::string askedForText(const std::vector<std::string>& arguments);

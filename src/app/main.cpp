@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/rotopix_main.h"
 #include "app/video_options.h"
 #include "app/working_folder.h"
@@ -31,10 +32,37 @@ int main(int argc, char** argv) {
   keepFreedPicturesForReuse();
   // export, import, --help and --version need no display: decided before the window system starts.
   if (isCommandLineRun(argc, argv)) return runCommandLine(argc, argv);
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  std::string asked = askedForText(given);
+  if (!asked.empty()) {
+    char* request[] = {argv[0], asked.data(), nullptr};
+    return runCommandLine(2, request);
+  }
+  // A mistyped option must not cost a window the user then has to close.
+  const std::string problem = windowArgumentsProblem(given);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "rotopix: %s; see rotopix --help\n", problem.c_str());
+    return 2;
+  }
+
+  // Before anything is written: a run without a display ends at once.
+  PlatformBackend backend;
+  PlatformDesktop desktop;
+  if (!backend.ok()) {
+#ifndef _WIN32
+    if (backend.noDisplay()) {
+      std::fprintf(stderr, "rotopix: %s: set DISPLAY, or use rotopix export or import, which need none\n",
+                   backend.error().c_str());
+      return 1;
+    }
+#endif
+    std::fprintf(stderr, "rotopix: cannot start the window system: %s\n", backend.error().c_str());
+    return 1;
+  }
 
   const std::string share = findShareFolder(currentExecutablePath(argv[0]));
   // A clip is named relative to where the user stands, before the folder may change.
-  WorkingFolderChoice where = chooseWorkingFolder(videoOptionsLast(std::vector<std::string>(argv + 1, argv + argc)), share);
+  WorkingFolderChoice where = chooseWorkingFolder(videoOptionsLast(given), share);
   std::string why;
   if (!where.usable) {
     std::fprintf(stderr, "rotopix: %s\n", where.why.c_str());
@@ -54,12 +82,6 @@ int main(int argc, char** argv) {
   for (std::string& a : where.arguments) arguments.push_back(a.data());
   arguments.push_back(nullptr);
 
-  PlatformBackend backend;
-  PlatformDesktop desktop;
-  if (!backend.ok()) {
-    std::fprintf(stderr, "rotopix: cannot start the window system: %s\n", backend.error().c_str());
-    return 1;
-  }
   attachPlatform(&backend, &desktop);
   int status = runRotopix(static_cast<int>(arguments.size()) - 1, arguments.data());
   detachPlatform();

@@ -277,6 +277,7 @@ bool runPass(RotopixState& s) {
   skeletonPanels(s);
   toolsPanelTimed(s);
   applyToolKey(s.document, canvasKey(s));
+  applyTipKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
   canvasViewKeys(s);
   wrapFrame(s.document);

@@ -1,16 +1,21 @@
 #include "app/project_files.h"
 
+#include <cctype>
+
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "app/video_reference_files.h"
 #include "storage/legacy_marker.h"
+#include "storage/name_text.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
 
 std::string projectNameProblem(const std::string& name) {
   if (name.empty()) return "No name given";
   if (!isPlainProjectName(name)) return "A name may not hold / or \\ or be . or ..";
-  return {};
+  std::string text = nameTextRefusal(name);
+  if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {

@@ -86,23 +86,24 @@ void openTypedProject(RotopixState& s) {
     name = *typed;
   }
   s.animationChosen = true;
-  std::string why, notice;
-  if (!isPlainProjectName(name)) {
-    why = "A name may not hold / or \\ or be . or ..";
-  } else if (openProjectTimed(s, name, &why, &notice)) {
+  std::string why = projectNameProblem(name), notice;
+  if (!why.empty()) {
+    tellUser(s.input, "Could not use the name " + name, why);
+    return;
+  }
+  if (openProjectTimed(s, name, &why, &notice)) {
     projectOpened(s, name);
     if (!notice.empty()) tellUser(s.input, "Opened project " + name, notice);
     return;
-  } else {
-    std::error_code ec;
-    if (!std::filesystem::exists("saves/" + name + ".rsc", ec) && !ec) {
-      // No such project yet: this is how a new frame animation gets its name.
-      tellUser(s.input, "New animation " + name, "Ctrl+S saves it as saves/" + name + ".rsc");
-      watchProjectFile(s.projectWatch, name);
-      s.projectName = name;
-      s.projectNamed = true;
-      return;
-    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists("saves/" + name + ".rsc", ec) && !ec) {
+    // No such project yet: this is how a new frame animation gets its name.
+    tellUser(s.input, "New animation " + name, "Ctrl+S saves it as saves/" + name + ".rsc");
+    watchProjectFile(s.projectWatch, name);
+    s.projectName = name;
+    s.projectNamed = true;
+    return;
   }
   tellUser(s.input, "Could not open project " + name, why);
 }

@@ -3,28 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
-std::string toolName(int32_t tool, int32_t selectMode) {
-  switch (tool) {
-    case Pencil: return "pencil";
-    case Fill: return "fill";
-    case Eraser: return "eraser";
-    case Picker: return "picker";
-    case Line: return "line";
-    case Circle: return "circle";
-    case Recolor: return "recolour";
-    case Brush: return "brush";
-    case Move: return "move";
-    case Ellipse: return "ellipse";
-    case Select:
-      switch (selectMode) {
-        case SelectRectangle: return "select rectangle";
-        case SelectDisc: return "select disc";
-        case SelectRegion: return "select region";
-        case SelectSameColor: return "select colour";
-        default: return "select";
-      }
-    default: return "tool " + std::to_string(tool);
+#include "editor/tool_table.h"
+
+std::string toolName(const Document& d) {
+  const ToolTraits& tool = toolTraits(d.tool);
+  std::string name = tool.describe ? tool.describe(d) : std::string(tool.name);
+  if (name.empty()) name = "tool " + std::to_string(d.tool);
+  if (tool.sized) {
+    name += ' ';
+    name += std::to_string(tipSize(d, d.tool));
+    if (tipSquare(d, d.tool)) name += " square";
   }
+  return name;
 }
 
 std::string zoomText(float zoom) {
@@ -59,7 +49,7 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
   if (s.playingRate > 0) {
     text += "  playing " + std::to_string(s.playingRate) + " fps";
   } else {
-    text += "  " + toolName(d.tool, d.selectMode);
+    text += "  " + toolName(d);
   }
   text += "  zoom " + zoomText(d.zoom);
   text += "  opacity " + std::to_string(d.drawingAlpha);

@@ -19,7 +19,8 @@ std::string canvasStatusText(const Document& document, const CanvasStatus& statu
 // The skeleton view's strip: "bone 2 arm  frame 3/40"; the timeline's: "frame 3/40  playing".
 std::string skeletonViewStatus(int32_t boneIndex, const std::string& boneName, int32_t frame, int32_t frames);
 std::string skeletonTimelineStatus(int32_t frame, int32_t frames, bool playing, int32_t playDelay);
-// The tool as the status line names it; the select tool with its mode.
-std::string toolName(int32_t tool, int32_t selectMode);
+// The tool as the status line names it: the select tool with its mode, a tool with a tip with
+// its size, and "square" for a square tip ("brush 11", "pencil 3 square").
+std::string toolName(const Document& document);
 // A zoom as short text: "2", "1.2", "0.25".
 std::string zoomText(float zoom);

@@ -1,8 +1,11 @@
 #include "app/tool_keys.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "editor/document_edit.h"
+#include "editor/tool_table.h"
+#include "raster/tip.h"
 #include "raster/selection_outline.h"
 
 namespace {
@@ -12,12 +15,6 @@ void outline(Document& d, bool tinted) {
   ++d.outlineVersion;
 }
 
-void pickTool(Document& d, Tool tool, bool startsGesture) {
-  d.tool = tool;
-  if (startsGesture) d.anchorX = -1;  // a line, circle or ellipse half begun with another tool starts afresh
-  outline(d, false);
-}
-
 // Steps are taken in double precision and the result kept in single precision.
 void addToZoom(Document& d, double step) { d.zoom = float(double(d.zoom) + step); }
 
@@ -25,26 +22,26 @@ void addToZoom(Document& d, double step) { d.zoom = float(double(d.zoom) + step)
 
 void applyToolKey(Document& d, const std::string& key) {
   if (key.size() != 1) return;
-  switch (key[0]) {
-    case 'p': pickTool(d, Pencil, false); break;
-    case 'f': pickTool(d, Fill, false); break;
-    case 'g': pickTool(d, Recolor, false); break;
-    case 'b': pickTool(d, Brush, false); break;
-    case 'e': pickTool(d, Eraser, false); break;
-    case 'k': pickTool(d, Picker, false); break;
-    case 'l': pickTool(d, Line, true); break;
-    case 'c': pickTool(d, Circle, true); break;
-    case 'o': pickTool(d, Ellipse, true); break;
-    case 'm': pickTool(d, Move, false); break;
-    case 's':
-      if (d.tool == Select) ++d.selectMode;
-      else d.tool = Select;
-      if (d.selectMode > SelectSameColor) d.selectMode = SelectRectangle;
-      outline(d, true);
-      d.anchorX = -1;
-      break;
-    default: break;
+  const ToolTraits* tool = toolForKey(key[0]);
+  if (!tool) return;
+  if (d.tool == tool->tool && tool->chosenAgain) tool->chosenAgain(d);
+  d.tool = tool->tool;
+  // A line, circle or ellipse half begun with another tool starts afresh.
+  if (tool->keyEndsGesture) d.anchorX = -1;
+  outline(d, tool->tintedOutline);
+}
+
+void applyTipKey(Document& d, const std::string& key) {
+  if (key != kTipSmallerKey && key != kTipLargerKey && key != kTipShapeKey) return;
+  const ToolTraits& tool = toolTraits(d.tool);
+  if (!tool.sized || d.tool < 0 || d.tool >= ToolSettings::kSlots) return;
+  TipChoice& choice = d.toolSettings.tips[size_t(d.tool)];
+  if (key == kTipShapeKey) {
+    choice.square = !choice.square;
+    return;
   }
+  const int32_t size = tipSize(d, d.tool) + (key == kTipLargerKey ? 1 : -1);
+  choice.size = std::clamp(size, kMinTipSize, kMaxTipSize);
 }
 
 void applyZoomKey(Document& d, const std::string& key) {

@@ -6,6 +6,10 @@
 
 // The canvas keys that pick a tool ("p", "f", "g", "b", "e", "k", "l", "c", "o", "s", "m").
 void applyToolKey(Document& document, const std::string& key);
+// "{" and "}" make the current tool's tip one pixel smaller or larger (1 to 32), "B" switches
+// it between round and square; tools without a tip ignore them.
+void applyTipKey(Document& document, const std::string& key);
+inline const std::string kTipSmallerKey = "{", kTipLargerKey = "}", kTipShapeKey = "B";
 // "-" zooms out by 0.2 while the zoom is above 0.4; "=" zooms in by 0.2.
 void applyZoomKey(Document& document, const std::string& key);
 // The tools panel's buttons, numbered from 1 in the order of the "tools" set; 0 does nothing.

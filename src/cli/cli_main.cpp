@@ -27,7 +27,7 @@ int runExport(const std::vector<std::string>& words) {
   ExportJob job;
   std::string why;
   if (!parseExportArguments(words, job.options, why)) return usageFault("export", why);
-  if (!prepareExport(job, why)) return failed("export", why);
+  if (!prepareExport(job, why)) return job.commandFault ? usageFault("export", why) : failed("export", why);
   bool ok = false;
   switch (job.options.format) {
     case ExportFormat::Gif: ok = exportGif(job, why); break;
@@ -58,15 +58,18 @@ int runCommandLine(int argc, char** argv) {
     std::fputs(versionText().c_str(), stdout);
     return 0;
   }
-  for (const std::string& w : words)
+  for (const std::string& w : words) {
+    if (w == "--") break;  // what follows is a file name, even "--help"
     if (w == "--help" || w == "-h") {
       std::fputs(helpText().c_str(), stdout);
       return 0;
     }
+  }
   if (first == "export") return runExport(words);
   std::string why;
   ImportOptions options;
-  if (!parseImportArguments(words, options, why)) return usageFault("import", why);
+  if (!parseImportArguments(words, options, why) || !importOptionsFitInput(options, why))
+    return usageFault("import", why);
   if (!importProject(options, why)) return failed("import", why);
   return 0;
 }

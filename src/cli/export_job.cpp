@@ -17,22 +17,59 @@ ExportJob::~ExportJob() {
   releaseLoadedProject(project);
 }
 
+namespace {
+
+// The folder an output goes into must be there already, unless --mkdir asks to make it: a
+// mistyped path should not quietly grow a tree of folders. A folder export makes its own folder.
+bool outputFolderThere(const ExportOptions& options, const std::string& output, std::string& why) {
+  if (options.makeFolders || output.empty()) return true;
+  std::string path = output;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();  // "frames/" names the folder frames
+  const fs::path target = fs::path(path).parent_path();
+  if (target.empty()) return true;
+  std::error_code error;
+  if (fs::exists(target, error)) return true;
+  why = "cannot write " + output + ": the folder " + target.string() + " does not exist (add --mkdir to make it)";
+  return false;
+}
+
+}  // namespace
+
 bool prepareExport(ExportJob& job, std::string& why) {
   std::string dir, name;
-  if (!splitProjectPath(job.options.project, dir, name, why)) return false;
-  if (!readProject(dir, name, job.project, &why)) return false;
+  if (!splitProjectPath(job.options.project, dir, name, why)) {
+    job.commandFault = true;
+    return false;
+  }
+  if (!outputFolderThere(job.options, job.options.output, why) || !outputFolderThere(job.options, job.options.json, why))
+    return false;
+  if (!readProject(dir, name, job.project, &why)) {
+    // The loader names the project by its folder and name; the user knows it by the path typed.
+    const std::string named = "Could not open project " + dir + "/" + name;
+    if (why.rfind(named, 0) == 0) why = "Could not open project " + job.options.project + why.substr(named.size());
+    return false;
+  }
   const int frames = static_cast<int>(job.project.cells.size());
-  if (!resolveFrameRange(job.options, frames, why)) return false;
+  if (!resolveFrameRange(job.options, frames, why)) {
+    job.commandFault = true;
+    return false;
+  }
 
-  std::error_code error;
-  if (!fs::exists(legacyMarkerPath(dir, name), error)) {
-    const int layers = static_cast<int>(job.project.cells[0].size());
-    for (int f = job.options.firstFrame; f <= job.options.lastFrame; ++f)
-      for (int l = 0; l < layers; ++l) {
-        const std::string cell = cellPngPath(dir, name, f, l);
-        if (!fs::exists(cell, error))
-          std::fprintf(stderr, "rotopix export: warning: %s is missing; that cell is exported blank\n", cell.c_str());
-      }
+  // A cell that could not be read would go out blank: name each one, and go on only when asked.
+  int unread = 0;
+  const int layers = static_cast<int>(job.project.cells[0].size());
+  for (int f = job.options.firstFrame; f <= job.options.lastFrame; ++f)
+    for (int l = 0; l < layers; ++l) {
+      const LoadedCell& cell = job.project.cells[size_t(f)][size_t(l)];
+      if (cell.problem.empty()) continue;
+      ++unread;
+      std::fprintf(stderr, "rotopix export: %snot read whole: %s (%s)\n", job.options.allowDamaged ? "warning: " : "",
+                   cellPngPath(dir, name, f, l).c_str(), cell.problem.c_str());
+    }
+  if (unread > 0 && !job.options.allowDamaged) {
+    why = job.options.project + ": " + std::to_string(unread) + (unread == 1 ? " cell was" : " cells were") +
+          " not read whole; add --allow-damaged to export anyway (blank where nothing could be read)";
+    return false;
   }
 
   const int count = job.options.lastFrame - job.options.firstFrame + 1;

@@ -11,6 +11,7 @@ struct ExportJob {
   ExportOptions options;
   LoadedProject project;
   std::vector<Image*> frames;  // frames[i] is project frame options.firstFrame + i
+  bool commandFault = false;   // prepareExport failed on a mistake in the command itself
   ExportJob() = default;
   ExportJob(const ExportJob&) = delete;
   ExportJob& operator=(const ExportJob&) = delete;

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long kMaxScale = 64;
-constexpr double kMaxFps = 50;  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr double kMaxFps = 50;
+constexpr const char* kKnownOutputs = ".gif, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -60,6 +61,10 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.layers = true;
     } else if (w == "--dither") {
       options.dither = true;
+    } else if (w == "--allow-damaged") {
+      options.allowDamaged = true;
+    } else if (w == "--mkdir") {
+      options.makeFolders = true;
     } else if (w == "--format") {
       if (!value(format)) return false;
     } else if (w == "--scale") {
@@ -102,6 +107,10 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       return false;
     }
   }
+  if (!args.fault().empty()) {
+    why = args.fault();
+    return false;
+  }
   const std::vector<std::string>& places = args.places();
   if (places.size() != 2) {
     why = "export takes a project file and an output (rotopix export PROJECT.rsc OUTPUT)";
@@ -111,12 +120,18 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   options.output = places[1];
 
   if (format.empty()) {
+    const std::string extension = fs::path(options.output).extension().string();
     if (endsWith(options.output, ".gif")) {
       format = "gif";
     } else if (endsWith(options.output, ".png")) {
       format = options.sheet ? "sheet" : "png";
-    } else {
+    } else if (extension.empty() || extension == "." || options.output.back() == '/') {
       format = options.sheet ? "sheet" : "folder";
+    } else {
+      // A name like walk.jpg is a typing mistake far more often than a folder.
+      why = options.output + ": " + extension + " is not a format rotopix writes (" + kKnownOutputs +
+            "); add --format folder to make a folder of that name";
+      return false;
     }
   }
   if (format == "gif") {

@@ -17,6 +17,8 @@ struct ExportOptions {
   std::string json;
   bool layers = false;
   bool dither = false;
+  bool allowDamaged = false;
+  bool makeFolders = false;   // make the output's missing parent folders (--mkdir)  // export cells that were not read whole instead of refusing
   bool rangeGiven = false;
   int firstFrame = 0, lastFrame = 0;  // inclusive, checked against the project once it is read
 };

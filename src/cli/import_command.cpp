@@ -31,19 +31,90 @@ void release(std::vector<Image*>& frames) {
   frames.clear();
 }
 
-bool readPicture(const std::string& path, std::vector<Image*>& frames, std::string& why) {
-  // The path is the user's own: one that climbs out of the working folder ("../frames") is
-  // read as given, though the file layer refuses ".." in the relative paths of projects.
-  std::error_code absoluteError;
-  const fs::path absolute = fs::absolute(path, absoluteError);
-  Image* picture = loadPicture(absoluteError ? path : absolute.lexically_normal().generic_string());
-  if (!picture) {
-    std::error_code error;
-    why = fs::exists(path, error) ? path + ": not a readable PNG or BMP picture (or larger than a cell may be)"
-                                  : path + ": no such file";
+// The path is the user's own: one that climbs out of the working folder ("../frames") is
+// read as given, though the file layer refuses ".." in the relative paths of projects.
+std::string userPath(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute.lexically_normal().generic_string();
+}
+
+std::string unreadable(const std::string& path) {
+  std::error_code error;
+  return fs::exists(path, error) ? path + ": not a readable PNG or BMP picture (or larger than a cell may be)"
+                                 : path + ": no such file";
+}
+
+std::string counted(int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// Refuses, from the sizes the headers state, frames that no project could hold or that this
+// machine's memory could not, before any is decoded; the message names the limit passed.
+// `extraBytes` is what the reading needs besides the project (a whole sheet, larger frames).
+bool importShapeFits(const std::string& input, int64_t width, int64_t height, int64_t frames, uint64_t extraBytes,
+                     std::string& why) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  const uint64_t budget = documentMemoryBudget();
+  switch (documentShapeProblem(width, height, frames, 1, budget)) {
+    case ShapeProblem::None:
+    case ShapeProblem::TooLittleMemory: break;  // told below, with what the reading needs besides
+    case ShapeProblem::CellTooLarge:
+      why = input + ": frames of " + size + " are larger than the " + counted(kMaxCellPixels) +
+            " pixels (4096 x 4096) a cell may hold";
+      return false;
+    case ShapeProblem::TooManyFrames:
+    case ShapeProblem::TooManyCells:
+      why = input + ": " + counted(frames) + " frames, more than the " + counted(kMaxFrames) + " a project may hold";
+      return false;
+    default:
+      why = input + ": no frames";
+      return false;
+  }
+  const uint64_t needed = documentBytes(width, height, frames, 1) + extraBytes;
+  if (needed > budget) {
+    why = input + ": " + counted(frames) + " frames of " + size + " need " + memoryText(needed) +
+          " of memory, more than the " + memoryText(budget) + " this machine can give a project";
     return false;
   }
-  frames.push_back(picture);
+  return true;
+}
+
+// Checks the pictures' headers together, then decodes them in order.
+bool readPictures(const std::string& input, const std::vector<std::string>& paths, std::vector<Image*>& frames,
+                  std::vector<std::string>& sources, std::string& why) {
+  int64_t width = 0, height = 0;
+  uint64_t extra = 0;  // frames larger than the first are held at their own size until placed
+  for (size_t i = 0; i < paths.size(); ++i) {
+    int w = 0, h = 0;
+    if (!readPictureSize(userPath(paths[i]), w, h)) {
+      why = unreadable(paths[i]);
+      return false;
+    }
+    if (i == 0) {
+      width = w;
+      height = h;
+    } else if (int64_t(w) * h > width * height) {
+      extra += uint64_t(int64_t(w) * h - width * height) * 4;
+    }
+    if (int64_t(w) * h > kMaxCellPixels || !imageSizeAcceptable(w, h))
+      return importShapeFits(paths[i], w, h, 1, 0, why);
+  }
+  if (!importShapeFits(input, width, height, int64_t(paths.size()), extra, why)) return false;
+  for (const std::string& path : paths) {
+    Image* picture = loadPicture(userPath(path));
+    if (!picture) {
+      why = unreadable(path);
+      return false;
+    }
+    frames.push_back(picture);
+    sources.push_back(path);
+  }
   return true;
 }
 
@@ -63,17 +134,12 @@ bool readFolder(const std::string& folder, std::vector<Image*>& frames, std::vec
     why = folder + ": the folder holds no PNG files";
     return false;
   }
-  if (names.size() > size_t(kMaxFrames)) {
-    why = folder + ": more than " + std::to_string(kMaxFrames) + " pictures";
-    return false;
-  }
+  if (names.size() > size_t(kMaxFrames))
+    return importShapeFits(folder, 1, 1, int64_t(names.size()), 0, why);
   std::sort(names.begin(), names.end(), naturalLess);
-  for (const std::string& n : names) {
-    const std::string path = (fs::path(folder) / n).string();
-    if (!readPicture(path, frames, why)) return false;
-    sources.push_back(path);
-  }
-  return true;
+  std::vector<std::string> paths;
+  for (const std::string& n : names) paths.push_back((fs::path(folder) / n).string());
+  return readPictures(folder, paths, frames, sources, why);
 }
 
 bool readPattern(const std::string& pattern, std::vector<Image*>& frames, std::vector<std::string>& sources,
@@ -85,36 +151,42 @@ bool readPattern(const std::string& pattern, std::vector<Image*>& frames, std::v
   }
   // Numbering starts at 0 or, when there is no frame 0, at 1.
   int n = fs::exists(patternPath(pattern, 0), error) ? 0 : 1;
-  for (; n <= kMaxFrames; ++n) {
-    const std::string path = patternPath(pattern, n);
-    if (!fs::exists(path, error)) break;
-    if (frames.size() >= size_t(kMaxFrames)) {
-      why = pattern + ": more than " + std::to_string(kMaxFrames) + " pictures";
-      return false;
-    }
-    if (!readPicture(path, frames, why)) return false;
-    sources.push_back(path);
+  std::vector<std::string> paths;
+  for (; fs::exists(patternPath(pattern, n), error); ++n) {
+    if (paths.size() >= size_t(kMaxFrames)) return importShapeFits(pattern, 1, 1, kMaxFrames + 1, 0, why);
+    paths.push_back(patternPath(pattern, n));
   }
-  if (frames.empty()) {
+  if (paths.empty()) {
     why = pattern + ": no file matches (tried " + patternPath(pattern, 0) + " and " + patternPath(pattern, 1) + ")";
     return false;
   }
-  return true;
+  return readPictures(pattern, paths, frames, sources, why);
 }
 
 bool cutSheet(const std::string& path, int cellWidth, int cellHeight, std::vector<Image*>& frames,
               std::vector<std::string>& sources, std::string& why) {
-  std::vector<Image*> whole;
-  if (!readPicture(path, whole, why)) return false;
-  Image* sheet = whole[0];
+  int width = 0, height = 0;
+  if (!readPictureSize(userPath(path), width, height)) {
+    why = unreadable(path);
+    return false;
+  }
   const std::string grid = std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
-  const std::string size = std::to_string(sheet->width) + " x " + std::to_string(sheet->height);
-  if (sheet->width % cellWidth != 0 || sheet->height % cellHeight != 0) {
-    destroyImage(sheet);
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width % cellWidth != 0 || height % cellHeight != 0) {
     why = path + ": the grid " + grid + " does not divide the sheet's " + size + " pixels";
     return false;
   }
-  const int columns = sheet->width / cellWidth, rows = sheet->height / cellHeight;
+  const int columns = width / cellWidth, rows = height / cellHeight;
+  if (int64_t(width) * height > kMaxCellPixels) return importShapeFits(path, width, height, 1, 0, why);
+  if (!importShapeFits(path + " (grid " + grid + ")", cellWidth, cellHeight, int64_t(columns) * rows,
+                       uint64_t(width) * uint64_t(height) * 4, why))
+    return false;
+  Image* sheet = loadPicture(userPath(path));
+  if (!sheet || sheet->width != width || sheet->height != height) {
+    destroyImage(sheet);
+    why = unreadable(path);
+    return false;
+  }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       Image* cell = createImage(cellWidth, cellHeight, kBlankPixel);
@@ -222,6 +294,10 @@ bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& 
       return false;
     }
   }
+  if (!args.fault().empty()) {
+    why = args.fault();
+    return false;
+  }
   const std::vector<std::string>& places = args.places();
   if (places.size() != 2) {
     why = "import takes an input and a project name (rotopix import INPUT NAME)";
@@ -236,19 +312,31 @@ bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& 
   return true;
 }
 
+ImportInput importInputKind(const std::string& input) {
+  std::error_code error;
+  if (fs::is_directory(input, error)) return ImportInput::Folder;
+  if (input.find('%') != std::string::npos && !fs::exists(input, error)) return ImportInput::Pattern;
+  if (lower(fs::path(input).extension().string()) == ".gif") return ImportInput::Gif;
+  return ImportInput::Picture;
+}
+
+bool importOptionsFitInput(const ImportOptions& options, std::string& why) {
+  const ImportInput kind = importInputKind(options.input);
+  if (options.gridWidth > 0 && kind != ImportInput::Picture) {
+    why = options.input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
+    return false;
+  }
+  return true;
+}
+
 bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames, std::vector<std::string>& sources,
                       std::string& why) {
   release(frames);
   sources.clear();
   const std::string& input = options.input;
-  std::error_code error;
-  const bool folder = fs::is_directory(input, error);
-  const bool pattern = !folder && input.find('%') != std::string::npos && !fs::exists(input, error);
-  const bool gif = !folder && !pattern && lower(fs::path(input).extension().string()) == ".gif";
-  if (options.gridWidth > 0 && (folder || pattern || gif)) {
-    why = input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
-    return false;
-  }
+  if (!importOptionsFitInput(options, why)) return false;
+  const ImportInput kind = importInputKind(input);
+  const bool folder = kind == ImportInput::Folder, pattern = kind == ImportInput::Pattern, gif = kind == ImportInput::Gif;
   bool ok = false;
   if (folder) {
     ok = readFolder(input, frames, sources, why);
@@ -260,8 +348,7 @@ bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames,
   } else if (options.gridWidth > 0) {
     ok = cutSheet(input, options.gridWidth, options.gridHeight, frames, sources, why);
   } else {
-    ok = readPicture(input, frames, why);
-    if (ok) sources.push_back(input);
+    ok = readPictures(input, {input}, frames, sources, why);
   }
   if (!ok) release(frames);
   return ok;

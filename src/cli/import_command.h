@@ -12,6 +12,12 @@ struct ImportOptions {
   bool force = false;                 // replace an existing project of that name
 };
 
+// What an import's input is, from its name and what is on disk.
+enum class ImportInput { Folder, Pattern, Gif, Picture };
+ImportInput importInputKind(const std::string& input);
+// False with `why` when the options do not suit the input (a mistake in the command).
+bool importOptionsFitInput(const ImportOptions& options, std::string& why);
+
 bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& options, std::string& why);
 
 // The frames the input holds, in order: a folder of PNGs, a numbered pattern, an animated GIF,

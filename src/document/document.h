@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "document/cell_changes.h"
+#include "document/tool_settings.h"
 #include "document/view_changes.h"
 #include "platform/image.h"
 
@@ -44,6 +45,7 @@ struct Document {
   Image* selectionOutline = nullptr;
   Image* movePiece = nullptr;
   int32_t selectMode = SelectRectangle;
+  ToolSettings toolSettings;
   // The held onion key shows the previous frame in red and the next in blue instead of as paint.
   bool onionTinted = false;
   int32_t historyPosition = 0;

@@ -48,16 +48,15 @@ void panCanvas(CanvasPass& pass) {
 void applyActiveCanvasSteps(CanvasPass& pass) {
   if (!pass.active || !pass.editable) return;
   if (pass.mapped) {
-    settleMoveGesture(pass);
     applyLeftButtonStep(pass);
     drawGesturePreview(pass);
     handleGesturePressAndRelease(pass);
   }
-  nudgeSelection(pass);
+  applyToolKeyStep(pass);
   if (pass.mapped) recordToolHistory(pass);
   handleSelectionKeys(pass);
   if (pass.mapped) {
-    selectPressAndRelease(pass);
+    applyLateToolStep(pass);
     panCanvas(pass);
   }
 }
@@ -65,8 +64,7 @@ void applyActiveCanvasSteps(CanvasPass& pass) {
 // Previews that follow the mouse over the canvas panel and are never committed.
 void drawCursorPreviews(CanvasPass& pass) {
   if (!pass.panel->mouseInside || !pass.mapped || !pass.editable) return;
-  drawPencilCursor(pass);
-  drawSelectionPreview(pass);
+  drawToolCursor(pass);
 }
 
 void handleHistoryKeys(Document& document, const std::string& key) {

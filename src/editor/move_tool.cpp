@@ -1,6 +1,7 @@
 #include "editor/move_tool.h"
 
 #include "editor/clip_to_selection.h"
+#include "editor/tool_table.h"
 #include "platform/draw.h"
 #include "raster/pixel_tools.h"
 #include "raster/selection_outline.h"
@@ -75,3 +76,13 @@ void nudgeSelection(CanvasPass& pass) {
   shiftSelectionMask(d, dx, dy);
   commitStroke(d);
 }
+
+namespace {
+void liftSelectionAt(CanvasPass& pass) { liftSelection(*pass.document); }
+}  // namespace
+
+extern const ToolTraits kMoveTool = {
+    .tool = Move, .name = "move", .key = 'm', .recordsHistory = true, .settle = settleMoveGesture,
+    .twoPoint = true, .preview = movePreview, .lift = liftSelectionAt, .drop = moveDrop,
+    .keyStep = nudgeSelection,
+};

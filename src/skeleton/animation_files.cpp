@@ -14,11 +14,11 @@ std::string animationPath(const std::string& skeletonName, const std::string& fi
 namespace {
 bool namesAcceptable(const std::string& fileName, const std::string& skeletonName, std::string& message) {
   if (!isAcceptableUserName(skeletonName)) {
-    message = "Skeleton name \"" + skeletonName + "\" refused";
+    message = "Skeleton name \"" + skeletonName + "\" refused: " + userNameRefusal(skeletonName);
     return false;
   }
   if (!isAcceptableUserName(fileName)) {
-    message = "Animation name \"" + fileName + "\" refused: no \"..\", and not starting with / or \\";
+    message = "Animation name \"" + fileName + "\" refused: " + userNameRefusal(fileName);
     return false;
   }
   return true;

@@ -17,7 +17,7 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
     return 0;
   }
   if (!isAcceptableUserName(m.animationName)) {
-    m.message = "Animation name \"" + m.animationName + "\" cannot name a folder; nothing rendered";
+    m.message = "Animation name \"" + m.animationName + "\" cannot name a folder (" + userNameRefusal(m.animationName) + "); nothing rendered";
     return 0;
   }
   m.zoom = 1.0;

@@ -2,24 +2,21 @@
 
 #include <cctype>
 
-namespace {
-bool hasControlOrColon(const std::string& name) {
-  for (unsigned char c : name)
-    if (c < 32 || c == 127 || c == ':') return true;
-  return false;
-}
-}  // namespace
+#include "storage/name_text.h"
 
 bool isPlainFileName(const std::string& name) {
-  if (name.empty() || hasControlOrColon(name)) return false;
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-  return name.find("..") == std::string::npos;
+  return isAcceptableUserName(name);
 }
 
-bool isAcceptableUserName(const std::string& name) {
-  if (name.empty() || hasControlOrColon(name)) return false;
-  if (name[0] == '/' || name[0] == '\\') return false;
-  return name.find("..") == std::string::npos;
+bool isAcceptableUserName(const std::string& name) { return userNameRefusal(name).empty(); }
+
+std::string userNameRefusal(const std::string& name) {
+  if (name.empty()) return "no name was given";
+  if (name[0] == '/' || name[0] == '\\') return "a name may not start with / or \\";
+  if (name.find("..") != std::string::npos) return "a name may not hold \"..\"";
+  if (name.find(':') != std::string::npos) return "a name may not hold \":\"";
+  return nameTextRefusal(name);
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {

@@ -98,7 +98,7 @@ void deleteCurrentBone(SkeletonModule& m) {
 void switchSkeleton(SkeletonModule& m, const std::string& name) {
   // An empty name would put the skeleton at the root of the file system.
   if (!isAcceptableUserName(name)) {
-    m.message = "Skeleton name \"" + name + "\" refused; keeping " + m.skeletonName;
+    m.message = "Skeleton name \"" + name + "\" refused (" + userNameRefusal(name) + "); keeping " + m.skeletonName;
     syncWidgets(m);
     return;
   }
@@ -136,7 +136,7 @@ void commandSaveAnimation(SkeletonModule& m, const InputState& input) {
 
 void switchSkin(SkeletonModule& m, const std::string& name) {
   if (!isAcceptableUserName(name)) {
-    m.message = "Skin name \"" + name + "\" refused; keeping " + m.skinName;
+    m.message = "Skin name \"" + name + "\" refused (" + userNameRefusal(name) + "); keeping " + m.skinName;
     return;
   }
   m.skinName = name;

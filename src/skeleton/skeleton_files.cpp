@@ -28,7 +28,7 @@ bool repairDrawOrder(std::vector<int32_t>& drawOrder, int boneCount) {
 bool loadSkeleton(SkeletonModule& module) {
   const std::string& k = module.skeletonName;
   if (!isAcceptableUserName(k)) {
-    module.message = "Skeleton name \"" + k + "\" refused";
+    module.message = "Skeleton name \"" + k + "\" refused: " + userNameRefusal(k);
     return false;
   }
   ItemReader reader;
@@ -73,7 +73,7 @@ bool loadSkeleton(SkeletonModule& module) {
 bool saveSkeleton(SkeletonModule& module) {
   const std::string& k = module.skeletonName;
   if (!isAcceptableUserName(k)) {
-    module.message = "Skeleton name \"" + k + "\" refused: not saved";
+    module.message = "Skeleton name \"" + k + "\" refused (" + userNameRefusal(k) + "): not saved";
     return false;
   }
   ItemWriter writer;

@@ -76,7 +76,7 @@ void destroyPictures(std::vector<std::vector<Image*>>& images) {
 bool loadSkin(Skin& skin, const std::string& name, Document* document, std::string& message) {
   message.clear();
   if (!isAcceptableUserName(name)) {
-    message = "Skin name \"" + name + "\" refused: no \"..\", and not starting with / or \\";
+    message = "Skin name \"" + name + "\" refused: " + userNameRefusal(name);
     return false;
   }
   if (document) skin.document = document;
@@ -184,7 +184,7 @@ bool saveSkin(Skin& skin, std::string& message) {
   selectFolder(skin, 0, true);
   const std::string& name = skin.name;
   if (!isAcceptableUserName(name)) {
-    message = "Skin name \"" + name + "\" refused: not saved";
+    message = "Skin name \"" + name + "\" refused (" + userNameRefusal(name) + "): not saved";
     return false;
   }
   if (skin.folders.empty() || skin.partNames.empty()) {

@@ -1,6 +1,7 @@
 #include "storage/png_codec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -126,6 +127,22 @@ Image* loadPicture(const std::string& path, PictureFileInfo* info, int64_t maxPi
   std::vector<unsigned char> bytes;
   if (!at || !files.readFile(at.get(), name, kMaxPictureFileBytes, bytes) || bytes.empty()) return nullptr;
   return decodePicture(bytes.data(), bytes.size(), info, maxPixels);
+}
+
+bool readPictureSize(const std::string& path, int& width, int& height) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  FileLayer& files = systemFileLayer();
+  FolderHandle at = openFolderPath(files, folder, false);
+  if (!at || files.entryKind(at.get(), name) != EntryKind::File) return false;
+  // Both headers sit in the first bytes: a PNG's IHDR right after its signature, a BMP's info header.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  unsigned char head[512];
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  int channels = 0;
+  return got > 0 && stbi_info_from_memory(head, int(got), &width, &height, &channels) && width > 0 && height > 0;
 }
 
 bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlpha) {

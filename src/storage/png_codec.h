@@ -26,6 +26,11 @@ int64_t picturePixelsFor(int64_t width, int64_t height);
 Image* loadPicture(const std::string& path, PictureFileInfo* info = nullptr, int64_t maxPixels = -1);
 Image* decodePicture(const unsigned char* bytes, size_t size, PictureFileInfo* info = nullptr, int64_t maxPixels = -1);
 
+// The size a PNG or BMP file's header states, read from its first bytes only (nothing is
+// decoded), so a reader can check counts and memory before it decodes; false when the file
+// is missing, a link, or has no such header.
+bool readPictureSize(const std::string& path, int& width, int& height);
+
 // Encodes an Image as an 8-bit PNG: R, G, B, A (alpha kept) or R, G, B. False when memory is short.
 bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlpha = true);
 // The CRC of a PNG chunk's type and data.

@@ -41,11 +41,13 @@ struct CellFolders {
   FileLayer* files = nullptr;
   FolderHandle project;
   bool legacy = false;
+  bool folderLink = false;  // the cells' folder is a link, so none was read
   std::vector<std::string> unread;  // "file (why)" for the notice
 };
 
-void noteUnread(CellFolders& folders, const std::string& file, const std::string& problem) {
+void noteUnread(CellFolders& folders, LoadedCell& cell, const std::string& file, const std::string& problem) {
   folders.unread.push_back(file + " (" + problem + ")");
+  cell.problem = problem;
 }
 
 // One cell of a load on its way from its file: read in turn, decoded on any core, then
@@ -82,20 +84,25 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   const PictureFileInfo& info = pending.info;
   if (pending.kind == EntryKind::File) {
     if (!decoded && info.tooLarge) {
-      noteUnread(folders, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
+      noteUnread(folders, cell, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
                                     ", far larger than a cell: not decoded");
     } else if (!decoded) {
-      noteUnread(folders, file, "cut short or not a picture");
+      noteUnread(folders, cell, file, "cut short or not a picture");
     } else if (decoded->width != project.width || decoded->height != project.height) {
-      noteUnread(folders, file, std::to_string(decoded->width) + " x " + std::to_string(decoded->height) + ", not " +
+      noteUnread(folders, cell, file, std::to_string(decoded->width) + " x " + std::to_string(decoded->height) + ", not " +
                                     std::to_string(project.width) + " x " + std::to_string(project.height));
     }
     cell.damaged = !decoded || decoded->width != project.width || decoded->height != project.height;
     if (cell.damaged) cell.path = path;
   } else if (pending.kind == EntryKind::Other) {
-    noteUnread(folders, file, "a link or not a plain file: not read");
+    noteUnread(folders, cell, file, "a link or not a plain file: not read");
     cell.damaged = true;
     cell.path = path;
+  } else {
+    // Not damaged for the window (a blank cell stands for it), but a command exporting it should say so.
+    cell.problem = folders.folderLink                      ? "its folder is a link: not read"
+                   : pending.kind == EntryKind::Folder ? "a folder, not a picture"
+                                                       : "missing";
   }
   if (decoded && !cell.damaged) {
     cell.image = decoded;
@@ -334,6 +341,7 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
   const EntryKind folderKind = files.entryKind(home.get(), name);
   if (folderKind == EntryKind::Folder) folders.project = FolderHandle(files, files.openFolder(home.get(), name, false));
   if (folderKind == EntryKind::Other) {
+    folders.folderLink = true;
     folders.unread.push_back("the folder " + describe(dir, name) + " is a link: none of its cells were read");
   }
   if (folders.project) {

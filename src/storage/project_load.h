@@ -36,6 +36,7 @@ struct LoadedCell {
   std::string path;  // the file it was decoded from, exactly as the saver writes it (or damaged), or empty
   FileStamp stamp;   // that file as it was read
   bool damaged = false;   // a file was there but could not be read whole
+  std::string problem;    // why the cell was not read whole ("missing", "cut short ..."), or empty
 };
 
 struct LoadedProject {

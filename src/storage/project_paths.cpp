@@ -1,5 +1,7 @@
 #include "storage/project_paths.h"
 
+#include "storage/name_text.h"
+
 std::string projectFilePath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".rsc"; }
 
 std::string projectFolderPath(const std::string& dir, const std::string& name) { return dir + "/" + name; }
@@ -30,7 +32,7 @@ std::string projectNameRefusal(const std::string& name) {
       name.find("..") != std::string::npos || name == ".") {
     return "a name may not hold \"/\", \"\\\" or \"..\"";
   }
-  if (name.find('\0') != std::string::npos) return "the name holds a NUL character";
+  if (std::string text = nameTextRefusal(name); !text.empty()) return text;
   if (name.size() > kMaxProjectNameBytes)
     return "the name is " + std::to_string(name.size()) + " bytes long, more than the " +
            std::to_string(kMaxProjectNameBytes) + " a project name may have";

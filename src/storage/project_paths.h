@@ -16,7 +16,7 @@ std::string legacyCellBmpPath(const std::string& dir, const std::string& name, i
 // A project name comes from the user or the command line and becomes part of paths:
 // it must be non-empty, at most kMaxProjectNameBytes long (its longest file name, a cell's
 // temporary file, must fit the file system's limit on every platform) and hold no "/", "\",
-// ".." or a lone ".".
+// ".." or a lone ".", and be text the item files can hold (name_text.h).
 constexpr size_t kMaxProjectNameBytes = 100;
 bool projectNameAcceptable(const std::string& name);
 // Why a name is refused, for the message after "Could not ... project <dir>/<name>: ".

@@ -119,7 +119,7 @@ TEST_F(ArtistTest, StatusStripsTellTheStateAndTheSave) {
   });
   run();
   const std::vector<std::string> expected = {
-      "untitled  frame 1/1  layer 1/1  pencil  zoom 1  opacity 255",
+      "untitled  frame 1/1  layer 1/1  pencil 1  zoom 1  opacity 255",
       "untitled  frame 1/1  layer 1/1  fill  zoom 1  opacity 255",
       "untitled*  frame 1/1  layer 1/1  fill  zoom 1  opacity 255",
       "saved saves/walk.rsc",
@@ -156,7 +156,7 @@ TEST_F(ArtistTest, CtrlDDropsAnEmptySelection) {
     }
   });
   run();
-  EXPECT_EQ(emptyTitle, "untitled  frame 1/1  layer 1/1  pencil  zoom 1  opacity 255  nothing selected: Ctrl+D");
+  EXPECT_EQ(emptyTitle, "untitled  frame 1/1  layer 1/1  pencil 1  zoom 1  opacity 255  nothing selected: Ctrl+D");
   EXPECT_FALSE(drawnWhileEmpty);
   EXPECT_TRUE(cellDrawnOn()) << "after Ctrl+D the stroke lands";
   EXPECT_EQ(canvasTitle().find("nothing selected"), std::string::npos);

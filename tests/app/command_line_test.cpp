@@ -33,4 +33,37 @@ TEST(ParseProjectArgument, FolderAboveSavesAndTheNameUpToRsc) {
   }
 }
 
+// What the real program refuses before opening a window; the messages are checked with the
+// real binary (tests/e2e/command_line_test.sh). Here: that what a user may write is let through.
+TEST(WindowArguments, UsableCommandLinesPassAndTheFirstFaultIsNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;  // empty: usable
+  } cases[] = {
+      {{}, ""},
+      {{"saves/demo.rsc"}, ""},
+      {{"--video", "clip.mp4", "--video-step", "2", "/art/saves/demo.rsc"}, ""},
+      {{"--video=clip.mp4", "--video-step=5"}, ""},
+      {{"--data-dir", "/tmp/w", "saves/x.rsc"}, ""},
+      {{"--video", "-clip.mp4"}, ""},  // a value may start with one dash
+      {{"--bogus"}, "--bogus"},
+      {{"saves/a.rsc", "--video"}, "--video"},
+      {{"--video", "--data-dir", "d"}, "--video"},
+      {{"--video="}, "--video"},
+      {{"--video-step=0"}, "--video-step"},
+      {{"help"}, "help"},
+      {{"saves/a.rsc", "saves/b.rsc"}, "saves/b.rsc"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = windowArgumentsProblem(c.arguments);
+    std::string line;
+    for (const std::string& a : c.arguments) line += a + " ";
+    if (c.named.empty()) {
+      EXPECT_EQ(problem, "") << line;
+    } else {
+      EXPECT_NE(problem.find(c.named), std::string::npos) << line << ": " << problem;
+    }
+  }
+}
+
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(AppTest, LoadAtStartUpOpensTheNamedProject) {
 }
 
 // Answering Y asks for frame animation: a name with no project yet starts a new animation
-// under that name; a damaged project is reported and not overwritten by a later Ctrl+S.
+// under that name; a damaged project or an unusable name is reported and not overwritten by a later Ctrl+S.
 // Either way the skin painter does not take over the canvas.
 TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
   struct Case {
@@ -152,7 +152,9 @@ TEST_F(AppTest, LoadThatFindsNoUsableProjectStartsANewAnimation) {
     bool keepsName;
   };
   for (const Case& c : {Case{"fresh", false, "New animation fresh", true},
-                        Case{"broken", true, "Could not open project broken", false}}) {
+                        Case{"broken", true, "Could not open project broken", false},
+                        // The item files could not hold it: refused as typed, not kept for Ctrl+S.
+                        Case{"say \"hi\"", false, "Could not use the name say \"hi\"", false}}) {
     SCOPED_TRACE(c.name);
     std::filesystem::create_directories("saves");
     if (c.damaged) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tool_keys.h"
+#include "app/status_line.h"
+#include "editor/tool_table.h"
 
 namespace {
 
@@ -64,4 +66,35 @@ TEST_F(SmallDocument, OpacityButtonsStayWithinABytesRange) {
   }
 }
 
+}  // namespace
+
+namespace {
+// "{" and "}" size the current tool's tip within 1 to 32, "B" squares it; each tool keeps its own.
+TEST_F(SmallDocument, TipKeysSizeAndShapeEachToolsOwnTip) {
+  struct Step {
+    const char* toolKey;
+    const char* key;
+    int presses;
+    int size;
+    bool square;
+  } steps[] = {
+      {"b", "}", 3, 14, false}, {"b", "B", 1, 14, true},  {"p", "{", 2, 1, false}, {"p", "}", 40, 32, false},
+      {"e", "{", 4, 7, false},  {"b", "{", 0, 14, true},  {"p", "B", 2, 32, false},
+  };
+  for (const Step& s : steps) {
+    applyToolKey(d, s.toolKey);
+    for (int i = 0; i < s.presses; ++i) applyTipKey(d, s.key);
+    EXPECT_EQ(tipSize(d, d.tool), s.size) << s.toolKey << " " << s.key;
+    EXPECT_EQ(tipSquare(d, d.tool), s.square) << s.toolKey << " " << s.key;
+  }
+  // Tools without a tip take no size.
+  applyToolKey(d, "f");
+  applyTipKey(d, "}");
+  applyTipKey(d, "B");
+  EXPECT_EQ(tipSize(d, Fill), 1);
+  EXPECT_FALSE(tipSquare(d, Fill));
+  EXPECT_EQ(tipSize(d, Brush), 14);
+  applyToolKey(d, "b");
+  EXPECT_EQ(toolName(d), "brush 14 square");
+}
 }  // namespace

@@ -91,7 +91,7 @@ PY
 fi
 
 fail_context="sheet"
-if run sheet export saves/walk.rsc sheets/walk.png --sheet --columns 3 --padding 2 --scale 2 --fps 10 --json meta/walk.json; then
+if run sheet export saves/walk.rsc sheets/walk.png --sheet --columns 3 --padding 2 --scale 2 --fps 10 --json meta/walk.json --mkdir; then
   check <<'PY'
 [sheet] = frames("sheets/walk.png", 40, 18)
 with open("meta/walk.json") as f:

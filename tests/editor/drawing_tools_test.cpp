@@ -42,8 +42,8 @@ struct DiscCase {
 
 class DiscTools : public CanvasTest, public ::testing::WithParamInterface<DiscCase> {};
 
-// A radius-5 disc at each event position, and nothing between two far-apart events.
-TEST_P(DiscTools, DiscAtEveryEvent) {
+// The radius-5 disc along the whole path, so two far-apart events leave one unbroken band.
+TEST_P(DiscTools, DiscAlongThePath) {
   const DiscCase c = GetParam();
   doc.tool = c.tool;
   doc.primaryColor = c.primary;
@@ -52,12 +52,13 @@ TEST_P(DiscTools, DiscAtEveryEvent) {
   pass({at(10, 20), press()});
   pass({at(40, 20)});
   pass({release()});
-  PixelSet expected = drawn([](Image* i) { fillEllipse(i, 10, 20, 5.0, 0xFF000000); });
-  for (const auto& p : drawn([](Image* i) { fillEllipse(i, 40, 20, 5.0, 0xFF000000); })) expected.insert(p);
+  const PixelSet expected = drawn([](Image* i) {
+    for (int x = 10; x <= 40; ++x) fillEllipse(i, x, 20, 5.0, 0xFF000000);
+  });
   EXPECT_EQ(pixelsNot(cell(), c.cellFill), expected) << c.what;
-  EXPECT_EQ(cellAt(15, 20), c.disc) << c.what;
-  EXPECT_EQ(cellAt(16, 20), c.cellFill) << c.what;
-  EXPECT_EQ(cellAt(10, 25), c.disc) << c.what;
+  EXPECT_EQ(cellAt(25, 20), c.disc) << c.what;
+  EXPECT_EQ(cellAt(46, 20), c.cellFill) << c.what;
+  EXPECT_EQ(cellAt(25, 25), c.disc) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,4 +261,29 @@ INSTANTIATE_TEST_SUITE_P(ToolsAndColours, SelectionClipsEveryTool, ::testing::Va
                            std::snprintf(name, sizeof name, "tool%d_%08X", info.param.tool, info.param.colour);
                            return std::string(name);
                          });
+}  // namespace
+
+namespace {
+// A sized tip draws its footprint at a click: square and round, odd and even, at the edge.
+TEST_F(CanvasTest, SizedTipsPaintTheirFootprintAtAClick) {
+  struct Case {
+    int tool, size;
+    bool square;
+    int x, y;
+    PixelSet expected;
+  } cases[] = {
+      {Pencil, 3, true, 10, 10, rectangle(9, 9, 11, 11)},
+      {Brush, 2, false, 20, 20, rectangle(20, 20, 21, 21)},
+      {Brush, 32, true, 30, 20, rectangle(15, 5, 46, 36)},
+      {Eraser, 5, true, 0, 0, rectangle(0, 0, 2, 2)},
+  };
+  for (const Case& c : cases) {
+    resetCanvas(kDocWidth, kDocHeight, 2 * kDocWidth, 2 * kDocHeight);
+    doc.tool = c.tool;
+    doc.secondaryColor = kInk;
+    doc.toolSettings.tips[size_t(c.tool)] = {c.size, c.square};
+    click(c.x, c.y);
+    EXPECT_EQ(pixelsNot(cell(), kBlankPixel), c.expected) << c.tool << " size " << c.size;
+  }
+}
 }  // namespace

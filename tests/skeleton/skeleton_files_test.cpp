@@ -176,11 +176,13 @@ TEST_F(SkeletonFiles, UnusableAnimationKeepsTheCurrentOne) {
 }
 
 TEST(SafeNames, TypedAndStoredNamesStayInsideTheWorkingFolder) {
-  for (const char* bad : {"", "..", "a/../b", "/etc", "\\server", "C:\\x", "a\nb"}) {
+  // The last ones the item files could not hold as they are: a skin or animation list would
+  // name another file.
+  for (const char* bad : {"", "..", "a/../b", "/etc", "\\server", "C:\\x", "a\nb", "say \"hi\"", "tab\tbed", "\xFFname"}) {
     EXPECT_FALSE(isAcceptableUserName(bad)) << bad;
     EXPECT_FALSE(isPlainFileName(bad)) << bad;
   }
-  for (const char* good : {"walk", "walk 2", "Zelvane_b"}) {
+  for (const char* good : {"walk", "walk 2", "Zelvane_b", "it's, ok", "\xC3\xA9t\xC3\xA9"}) {
     EXPECT_TRUE(isAcceptableUserName(good)) << good;
     EXPECT_TRUE(isPlainFileName(good)) << good;
   }

@@ -8,6 +8,7 @@
 #include "document_fixture.h"
 #include "memory_file_layer.h"
 #include "storage/project_load.h"
+#include "storage/project_paths.h"
 #include "storage/project_save.h"
 #include "storage/save_transaction.h"
 
@@ -30,7 +31,7 @@ class SaveTransactionTest : public ::testing::Test {
   bool save(MemoryFileLayer& files, const Document& d, std::string* why = nullptr) {
     SaveOptions options;
     options.files = &files;
-    return saveProject(d, "saves", "walk", options, why);
+    return saveProject(d, "saves", name, options, why);
   }
   // Which of the two versions loads: 0 before, 1 after, -1 neither (or not at all).
   int whichLoads(MemoryFileLayer& files) {
@@ -39,7 +40,7 @@ class SaveTransactionTest : public ::testing::Test {
     initDocument(disk);
     std::string why, notice;
     int result = -1;
-    if (loadProject(disk, "saves", "walk", &why, &notice, &files) && notice.empty()) {
+    if (loadProject(disk, "saves", name, &why, &notice, &files) && notice.empty()) {
       if (sameDocument(disk, before)) result = 0;
       if (sameDocument(disk, after)) result = 1;
     }
@@ -70,6 +71,7 @@ class SaveTransactionTest : public ::testing::Test {
     return files.changes();
   }
   Document before, after;
+  std::string name = "walk";
 };
 
 TEST_F(SaveTransactionTest, KilledAnywhereLoadsAsOneVersionWhole) {
@@ -98,6 +100,65 @@ TEST_F(SaveTransactionTest, KilledAnywhereLoadsAsOneVersionWhole) {
     EXPECT_FALSE(files.exists("saves/walk.saving"));
   }
   EXPECT_TRUE(sawBefore && sawAfter) << "kills before and after the journal were both tried";
+}
+
+// The journal names the project's files by the project's name, in the item format: every
+// name a save accepts must come back from it as it was, or the load would take the journal
+// for a foreign one and leave the save half done.
+TEST_F(SaveTransactionTest, EveryAcceptedNameComesBackFromTheJournal) {
+  for (const std::string tricky : {"a, b", " lead and trail ", "it's 'quoted'", "%s%n%x", "semi;colon#hash",
+                                   "pr\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\xA2", "[x]{y}(z)=+&!?*<>|~`^$@"}) {
+    SCOPED_TRACE(tricky);
+    name = tricky;
+    ASSERT_TRUE(projectNameAcceptable(name));
+    const int total = changesOfOneSave();
+    bool finishedByTheLoad = false;
+    for (int stop = 1; stop <= total; ++stop) {
+      MemoryFileLayer files;
+      ASSERT_TRUE(save(files, before));
+      files.reset();
+      files.stopAtChange(stop);
+      const bool saved = save(files, after);
+      const bool journalLeft = files.exists("saves/" + name + ".saving");
+      const int loaded = whichLoads(files);
+      ASSERT_NE(loaded, -1) << "killed at change " << stop;
+      if (journalLeft) {
+        EXPECT_EQ(loaded, 1) << "killed at change " << stop << ": the load did not finish the journal";
+        finishedByTheLoad = true;
+      }
+      if (saved) {
+        EXPECT_EQ(loaded, 1);
+      }
+    }
+    EXPECT_TRUE(finishedByTheLoad) << "no kill left a journal to finish";
+  }
+}
+
+TEST_F(SaveTransactionTest, NamesTheJournalCannotHoldAreRefusedWithTheReasonAndNothingIsWritten) {
+  struct Case {
+    std::string name, reason;
+  } cases[] = {
+      {"say \"hi\"", "double quote"},
+      {"two\nlines", "control character"},
+      {"cr\rhere", "control character"},
+      {"tab\there", "control character"},
+      {"del\x7f", "control character"},
+      {"c1\xC2\x85", "control character"},  // NEL, a line end in some readers
+      {"latin1 \xE9t\xE9", "not valid UTF-8"},
+      {"cut \xE2\x9C", "not valid UTF-8"},
+      {"overlong \xC0\xAF", "not valid UTF-8"},
+      {"surrogate \xED\xA0\x80", "not valid UTF-8"},
+      {"past the end \xF4\x90\x80\x80", "not valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    name = c.name;
+    MemoryFileLayer files;
+    std::string why;
+    EXPECT_FALSE(save(files, before, &why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_TRUE(files.allFiles().empty());
+  }
 }
 
 TEST_F(SaveTransactionTest, PowerCutAnywhereLoadsAsOneVersionWholeAndACompletedSaveStays) {

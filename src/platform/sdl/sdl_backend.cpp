@@ -18,6 +18,36 @@
 #include "platform/sdl/x11_errors.h"
 
 namespace {
+std::string displayName() {
+  const char* name = std::getenv("DISPLAY");
+  return name && *name ? std::string("\"") + name + "\"" : std::string("(DISPLAY is not set)");
+}
+
+std::string displayFault(const std::string& sdlError) {
+  return "cannot open the display " + displayName() + (sdlError.empty() ? "" : " (SDL: " + sdlError + ")");
+}
+
+// The window is an X window: its shape, its frame lent in shared memory and every desktop
+// service need one. Left to choose, SDL falls back to an off-screen window nobody can see,
+// and its Wayland driver gives no window surface with the acceleration hint at "0". An
+// explicit other choice (a test's dummy driver) is kept.
+bool chooseVideoDriver(const std::string& asked, std::string& error) {
+  if (asked == "wayland") {
+    const char* x = std::getenv("DISPLAY");
+    if (!x || !*x) {
+      error = "SDL's Wayland driver cannot make rotopix's see-through window, and this session has no "
+              "XWayland (DISPLAY is not set): install XWayland (Debian: xwayland) or start an X11 session";
+      return false;
+    }
+    std::fprintf(stderr, "rotopix: SDL's Wayland driver cannot make rotopix's see-through window; "
+                         "starting through XWayland on DISPLAY=%s\n", x);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  } else if (asked.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  return true;
+}
+
 bool bgrxLayout(uint32_t format) {
   return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
@@ -25,6 +55,7 @@ bool bgrxLayout(uint32_t format) {
 
 struct SdlBackend::State : InputQueue {
   bool ok = false;
+  bool noDisplay = false;  // the error is that no display could be opened
   std::string error;
   SDL_Window* window = nullptr;
   bool wantShape = false;
@@ -150,8 +181,12 @@ SdlBackend::SdlBackend() : state_(std::make_unique<State>()) {
   // Under a window manager the click that focuses the window would otherwise be dropped.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string driverAsked = asked ? asked : "";
+  if (!chooseVideoDriver(driverAsked, state_->error)) return;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    state_->error = SDL_GetError();
+    state_->error = displayFault(SDL_GetError());
+    state_->noDisplay = true;
     return;
   }
   // The window system's own events, for the true position of button presses.
@@ -169,6 +204,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return state_->ok; }
 std::string SdlBackend::error() const { return state_->error; }
+bool SdlBackend::noDisplay() const { return state_->noDisplay; }
 int SdlBackend::shapeUpdates() const { return state_->shapeUpdates; }
 bool SdlBackend::shapeAvailable() const { return state_->shape.available; }
 

@@ -11,6 +11,8 @@ class SdlBackend : public Backend {
   ~SdlBackend() override;
   bool ok() const;
   std::string error() const;
+  // The failure is that no display could be opened (error() names it and SDL's reason).
+  bool noDisplay() const;
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;

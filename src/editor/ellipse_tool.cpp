@@ -1,27 +1,9 @@
-#include <cmath>
-
+// Ellipse: an outline centred on the press point, its aspect from the drag.
 #include "editor/drawing_tools.h"
+#include "editor/tool_table.h"
 #include "platform/draw.h"
 
 namespace {
-// Distance from the anchor to the mouse, handed on in single precision as the radius.
-float gestureRadius(const CanvasPass& pass) {
-  const Document& d = *pass.document;
-  const double dx = double(d.anchorX) - pass.pixelX, dy = double(d.anchorY) - pass.pixelY;
-  return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-}  // namespace
-
-void linePreview(CanvasPass& pass) {
-  Document& d = *pass.document;
-  drawLine(d.strokeLayer, d.anchorX, d.anchorY, pass.pixelX, pass.pixelY, d.primaryColor);
-}
-
-void circlePreview(CanvasPass& pass) {
-  Document& d = *pass.document;
-  drawEllipse(d.strokeLayer, d.anchorX, d.anchorY, gestureRadius(pass), d.primaryColor);
-}
-
 void ellipsePreview(CanvasPass& pass) {
   Document& d = *pass.document;
   const float r = gestureRadius(pass);
@@ -35,3 +17,9 @@ void ellipsePreview(CanvasPass& pass) {
   const float aspect = float(d.anchorY - pass.pixelY) / float(d.anchorX - pass.pixelX);
   drawEllipse(d.strokeLayer, d.anchorX, d.anchorY, r, d.primaryColor, aspect);
 }
+}  // namespace
+
+extern const ToolTraits kEllipseTool = {
+    .tool = Ellipse, .name = "ellipse", .key = 'o', .keyEndsGesture = true, .recordsHistory = true,
+    .twoPoint = true, .preview = ellipsePreview,
+};
