@@ -29,6 +29,13 @@ bool refuse(std::string* why, const std::string& dir, const std::string& name, c
   return false;
 }
 
+bool samePixels(const Image* a, const Image* b) {
+  if (a->width != b->width || a->height != b->height) return false;
+  for (int y = 0; y < a->height; ++y)
+    if (!std::equal(a->row(y), a->row(y) + a->width, b->row(y))) return false;
+  return true;
+}
+
 void copyPixels(Image* target, const Image* source) {
   const int rows = std::min(target->height, source->height);
   const size_t bytes = size_t(std::min(target->width, source->width)) * 4;
@@ -396,7 +403,12 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
         Image* lent = document.cells[f][l];
-        copyPixels(lent, loaded.image);  // lent cells are always written anew, so nothing is remembered
+        // Lent cells are always written anew, so nothing is remembered; what is drawn from a
+        // picture that comes back changed (undo, redo) must be told, as after any edit.
+        if (!samePixels(lent, loaded.image)) {
+          copyPixels(lent, loaded.image);
+          markCellChanged(document.changes, lent);
+        }
         destroyImage(loaded.image);
         loaded.image = nullptr;
       }

@@ -85,7 +85,7 @@ class MemoryFileLayer final : public FileLayer {
     if (!node || !change()) return false;
     const auto* p = static_cast<const unsigned char*>(bytes);
     node->bytes.insert(node->bytes.end(), p, p + size);
-    node->written = changes_ + clockBase_;
+    node->written = kClockStart + (changes_ + clockBase_) * 1000;
     return true;
   }
   bool flushFile(Handle file) override {
@@ -257,6 +257,12 @@ class MemoryFileLayer final : public FileLayer {
   Handle lastHandle_ = 0;
   int changes_ = 0, failAt_ = 0, stopAt_ = 0;
   int64_t clockBase_ = 0;
+  // File times in the system's own unit, from a plausible date, so they read as one.
+#ifdef _WIN32
+  static constexpr int64_t kClockStart = 133000000000000000;  // 100 ns ticks since 1601
+#else
+  static constexpr int64_t kClockStart = 1700000000000000000;  // ns since 1970
+#endif
   std::set<const Node*> locked_;
   std::set<Handle> lockHandles_;
 };
