@@ -7,6 +7,7 @@
 
 #include "app/crash_recovery.h"
 #include "app/dialogue.h"
+#include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/playback.h"
 #include "app/step_times.h"
@@ -29,6 +30,10 @@ constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlY = 25;
 
 Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
 // Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
+// The panels are routed after the canvas step (routePanelInput), so what this gives before
+// that is the key routed in the previous pass: ",", ".", "[", "]" and, inside editCanvas,
+// Ctrl+Z, Ctrl+Y, Ctrl+C and Ctrl+V act one pass after their key came. After the routing it
+// is this pass's key (playback, tool, zoom and view keys, project keys).
 const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).lastKey; }
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
@@ -54,14 +59,10 @@ void stepPlayback(RotopixState& s) {
 
 // No tool acts on the canvas while it plays, nor for the click that stopped it until the
 // button is let go.
-void holdCanvasWhilePlaying(RotopixState& s) {
+CanvasMouse canvasMouseWhilePlaying(RotopixState& s) {
   const MouseState& m = s.input.mouse;
   if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
-  if (s.playback.playing || s.canvasWaitsForRelease) {
-    // Not in front either: the canvas judges a press in front of it where it happens.
-    panel(s, kCanvasPanel).mouseInside = 0;
-    panel(s, kCanvasPanel).front = 0;
-  }
+  return s.playback.playing || s.canvasWaitsForRelease ? CanvasMouse::Ignored : CanvasMouse::Live;
 }
 
 // Space plays; while playing "<" and ">" change the rate and any other key or a click stops
@@ -83,6 +84,25 @@ void playbackKeys(RotopixState& s) {
     case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
   }
   canvas.lastKey.clear();
+}
+
+// Tab brings the next panel to the front, Shift+Tab puts every panel back where it started:
+// a panel lost behind another or off the screen is never out of reach. Whichever panel is in
+// front, the key does nothing else.
+void panelOrderKeys(RotopixState& s) {
+  const std::string& key = s.input.lastKey;
+  if (key != "\t" && key != kKeyShiftTab) return;
+  if (key == "\t") {
+    bringNextPanelForward(s.panels);
+  } else {
+    const std::array<PanelRect, 6> rects = mainPanelRects(s.input.screenWidth, s.input.screenHeight);
+    for (size_t i = 0; i < rects.size() && i < s.panels.panels.size(); ++i)
+      placePanel(s.panels.panels[i], rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    for (size_t i = 0; i < s.panels.zOrder.size(); ++i) s.panels.zOrder[i] = int32_t(i);
+    for (Panel& p : s.panels.panels) p.front = 0;
+    s.panels.panels[size_t(s.panels.zOrder[0])].front = 1;
+  }
+  for (Panel& p : s.panels.panels) p.lastKey.clear();
 }
 
 void frameKeys(RotopixState& s) {
@@ -122,7 +142,7 @@ void skeletonPanels(RotopixState& s) {
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   showCurrentToolButton(s.toolsSet, s.document.tool);
-  const int32_t clicked = updateGui(s.toolsSet, tools.input);
+  const int32_t clicked = updateGui(s.toolsSet, tools.mouse);
   PanelInputKey key;
   addPanelImage(key, tools);
   addGuiState(key, s.toolsSet);
@@ -185,11 +205,11 @@ void presentPanels(RotopixState& s) {
 }
 
 // Times the canvas step (strokes, undo, redo) when it moved the history.
-void editCanvasTimed(RotopixState& s) {
+void editCanvasTimed(RotopixState& s, CanvasMouse mouse) {
   const int32_t before = s.document.historyPosition;
   const bool redoKey = canvasKey(s) == std::string(1, kCtrlY);
   const StepTimer timer = startStep(s.logTimes);
-  editCanvas(s.document, s.input, s.overlay);
+  editCanvas(s.document, s.input, s.overlay, mouse);
   logStep(timer, historyStepName(before, s.document.historyPosition, redoKey));
 }
 
@@ -215,7 +235,7 @@ bool passHasInput(RotopixState& s) {
 bool passCanBeSkipped(RotopixState& s, bool hasInput) {
   if (s.fullPasses || hasInput || s.settledPasses < 2) return false;
   if (s.skeletonEnabled && s.skeleton.play) return false;
-  if (s.playback.playing || !s.titles.notice.empty()) return false;
+  if (s.playback.playing || !s.workStatus.notice.empty()) return false;
   return screen().drawnOutside.empty();
 }
 
@@ -234,9 +254,9 @@ void waitForNextPass(RotopixState& s) {
   int64_t wait = kLongestIdleWaitMs;
   if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
   if (s.playback.playing) wait = std::min(wait, nextPlaybackStepMs(s.playback, now) - now);
-  if (!s.titles.notice.empty()) wait = std::min(wait, s.titles.noticeEndsMs - now);
+  if (!s.workStatus.notice.empty()) wait = std::min(wait, s.workStatus.noticeEndsMs - now);
   // A clip file's pictures come from its decoder, which cannot wake the wait: look often.
-  if (s.overlay.source && !s.overlay.source->needsWindow()) wait = std::min<int64_t>(wait, 1000 / 60);
+  if (referenceIsClip(s.overlay)) wait = std::min<int64_t>(wait, 1000 / 60);
   const int capture = captureDueInMs(s.captureSchedule, now);
   if (capture >= 0) wait = std::min<int64_t>(wait, capture);
   waitForInput(int(std::max<int64_t>(wait, 0)));
@@ -268,9 +288,9 @@ bool runPass(RotopixState& s) {
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
-  holdCanvasWhilePlaying(s);
-  editCanvasTimed(s);
+  editCanvasTimed(s, canvasMouseWhilePlaying(s));
   routePanelInput(s.panels, s.input);
+  panelOrderKeys(s);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));

@@ -116,6 +116,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
   initDocument(s.document);
+  keepVideoReferenceInSaves(s);
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 
@@ -151,7 +152,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   initPlayback(s.playback);
   markSaved(s);
   // Recovered work (loaded, but under no name) has never been saved as a project.
-  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
+  if (s.loadedAtStart && !s.projectNamed) s.workStatus.savedContent = SavedContent{};
   // For measuring how often the reference is copied (bench/idle_cpu.sh).
   s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   // For measuring passes and presents while drawing (bench/stroke_presents.sh).

@@ -16,6 +16,7 @@
 #include "storage/project_paths.h"
 #include "storage/project_save.h"
 #include "storage/text_items.h"
+#include "storage/timing_file.h"
 
 namespace {
 
@@ -251,6 +252,15 @@ bool prepareWorkingImages(const Document& document, const LoadedProject& project
   return refuse(why, project.dir, project.name, "there is not enough memory for its working pictures");
 }
 
+// Each keeper gets the bytes of its file, or null when the project has none.
+void giveSideFiles(Document& document, const LoadedProject& project) {
+  for (const SideFileKeeper& keeper : document.sideFileKeepers) {
+    if (!keeper.read) continue;
+    const SideFile* file = findSideFile(project.sideFiles, keeper.suffix);
+    keeper.read(file ? &file->bytes : nullptr);
+  }
+}
+
 void takeLoadedPlace(Document& document, const LoadedProject& project, Document& fresh, bool resize) {
   if (resize) {
     swapWorkingImages(document, fresh);
@@ -263,6 +273,8 @@ void takeLoadedPlace(Document& document, const LoadedProject& project, Document&
   document.zoom = project.zoom;
   document.panX = project.panX;
   document.panY = project.panY;
+  document.records = project.records;
+  giveSideFiles(document, project);
 }
 
 }  // namespace
@@ -339,6 +351,28 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
   if (!std::isfinite(project.zoom) || project.zoom <= 0) {
     return refuse(why, dir, name, "its zoom (" + formatItemFloat(project.zoom) + ") is not usable");
   }
+  project.sideFiles.clear();
+  for (const std::string& suffix : sideFileSuffixes()) {
+    const std::string file = name + suffix;
+    const EntryKind sideKind = files.entryKind(home.get(), file);
+    if (sideKind == EntryKind::None) continue;
+    std::vector<unsigned char> side;
+    if (sideKind != EntryKind::File) {
+      folders.unread.push_back(file + " (a link or not a plain file: not read)");
+    } else if (!files.readFile(home.get(), file, kMaxSideFileBytes, side)) {
+      folders.unread.push_back(file + " (unreadable or too large: not read)");
+    } else {
+      project.sideFiles.push_back({suffix, std::string(side.begin(), side.end())});
+    }
+  }
+  // A project made without the file (or a file that is not one) has the default records.
+  project.records = AnimationRecords{};
+  fitRecords(project.records, int(frames), int(layers));
+  if (const SideFile* timing = findSideFile(project.sideFiles, kTimingSuffix)) {
+    std::string problem;
+    if (!parseTimingFile(timing->bytes, int(frames), int(layers), project.records, &problem))
+      folders.unread.push_back(name + kTimingSuffix + " (" + problem + ": layers and durations are the defaults)");
+  }
 
   project.dir = dir;
   project.name = name;
@@ -392,7 +426,7 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
   bool resize = false;
   if (!prepareWorkingImages(document, project, fresh, resize, why)) return false;
 
-  CellFileCache* cache = document.cellFiles.get();
+  CellFileCache* cache = document.caches.cellFiles.get();
   if (cache) {
     // This load says anew which of the project's cell files are damaged.
     const std::string folder = projectFolderPath(project.dir, project.name) + "/";
@@ -438,7 +472,7 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   if (notice) notice->clear();
   if (report) *report = LoadReport{};
   LoadedProject project;
-  CellFileCache* cache = document.cellFiles.get();
+  CellFileCache* cache = document.caches.cellFiles.get();
   FileLayer& files = layer ? *layer : systemFileLayer();
   CellFolders folders;
   if (!readProjectHeader(dir, name, project, why, files, folders)) return false;

@@ -9,7 +9,8 @@ namespace {
 
 struct StatusCase {
   const char* what;
-  int tool, selectMode;
+  Tool tool;
+  int selectMode;
   float zoom;
   CanvasStatus status;
   std::string expected;
@@ -61,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "walk  frame 3/8  layer 1/2  playing 12 fps  zoom 1  opacity 255"},
         StatusCase{"tinted onion", Eraser, 0, 1.0f, with(named("walk"), [](CanvasStatus& s) { s.onionTinted = true; }),
                    "walk  frame 3/8  layer 1/2  eraser 11  zoom 1  opacity 255  onion tinted"},
+        StatusCase{"the reference beside the frame", Pencil, 0, 1.0f,
+                   with(named("walk"), [](CanvasStatus& s) { s.reference = "clip frame 126  5.040 s"; }),
+                   "walk  frame 3/8  clip frame 126  5.040 s  layer 1/2  pencil 1  zoom 1  opacity 255"},
         StatusCase{"a notice stands alone", Pencil, 0, 1.0f,
                    with(named("walk", true), [](CanvasStatus& s) { s.notice = "saved saves/walk.rsc"; }),
                    "saved saves/walk.rsc"}),

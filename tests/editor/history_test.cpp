@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "../storage/temp_dir.h"
 #include "editor/document_edit.h"
@@ -141,6 +142,53 @@ TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
   // Snapshot 2 on disk is the old branch's; it must not come back as the redo of this one.
   EXPECT_FALSE(redo(doc));
   EXPECT_EQ(doc.historyPosition, 1);
+}
+
+// What a keeper holds beside the cells comes back with each undo and redo, and a snapshot
+// whose state had none does not bring back an earlier branch's file of that number.
+TEST_F(History, UndoAndRedoBringBackTheSideFilesOfTheirSnapshot) {
+  std::optional<std::string> kept = "\"a.mp4\",0,3\r\n";
+  std::string restored = "none";
+  SideFileKeeper keeper;
+  keeper.suffix = ".video";
+  keeper.write = [&kept] { return kept; };
+  keeper.read = [&](const std::string* bytes) { restored = bytes ? *bytes : "none"; };
+  doc.sideFileKeepers.push_back(keeper);
+  stroke(1);  // snapshot 2 holds a.mp4
+  kept = "\"b.mp4\",4,2\r\n";
+  stroke(2);  // snapshot 3 holds b.mp4
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(restored, "\"a.mp4\",0,3\r\n");
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(restored, "\"b.mp4\",4,2\r\n");
+  ASSERT_TRUE(undo(doc));
+  kept.reset();
+  stroke(3);  // a new snapshot 3, of a state without the file
+  ASSERT_TRUE(undo(doc));
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(restored, "none");
+}
+
+// Undo brings back a renamed layer and a changed duration, and a frame inserted before
+// takes no duration from its neighbours.
+TEST_F(History, UndoBringsBackLayerAndFrameRecords) {
+  ASSERT_TRUE(appendLayer(doc));
+  editedLayer(doc.records, 1).name = "ink";
+  editedFrame(doc.records, 0).durationMs = 200;
+  recordHistory(doc);
+  editedLayer(doc.records, 1).name = "rough";
+  editedLayer(doc.records, 1).visible = false;
+  ASSERT_TRUE(insertFrameBefore(doc));
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 0);
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(frameCount(doc), 1);
+  EXPECT_EQ(layerAt(doc.records, 1).name, "ink");
+  EXPECT_TRUE(layerAt(doc.records, 1).visible);
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 200);
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(layerAt(doc.records, 1).name, "rough");
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
 }
 
 TEST_F(History, SecondRunOverwritesWithoutReading) {
