@@ -115,7 +115,7 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     for (const Image* cell : frame) live.insert(cellRevision(document.changes, cell));
   }
   std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
-  if (snapshot) keepSnapshotList(*cache, dir, key);
+  if (plan.snapshot) keepSnapshotList(*cache, plan.dir, key);
 }
 
 // A name beside `file` that nothing has yet, for the bytes of a damaged file.
