@@ -16,6 +16,8 @@ struct ExportOptions {
   int padding = 0;
   std::string json;
   bool layers = false;
+  bool allLayers = false;  // hidden layers too (--all-layers)
+  std::string tag;         // only this tag's frames (--tag NAME)
   bool dither = false;
   bool allowDamaged = false;
   bool makeFolders = false;   // make the output's missing parent folders (--mkdir)  // export cells that were not read whole instead of refusing

@@ -50,6 +50,28 @@ std::string imagePathFromJson(const std::string& sheet, const std::string& json)
 
 }  // namespace
 
+namespace {
+// The project's tags over the exported frames, numbered from the first one exported; a
+// project without tags has one over them all, named after it.
+std::string frameTagsJson(const ExportJob& job) {
+  const int first = job.options.firstFrame, last = job.options.lastFrame;
+  const auto tagJson = [](const std::string& name, int from, int to, const char* direction) {
+    return "{\"name\": " + quoted(name) + ", \"from\": " + std::to_string(from) + ", \"to\": " +
+           std::to_string(to) + ", \"direction\": \"" + direction + "\"}";
+  };
+  const auto& tags = job.project.records.tags;
+  if (tags.empty()) return tagJson(job.project.name, 0, last - first, "forward");
+  std::string out;
+  for (const Tag& tag : tags) {
+    const int from = std::max(tag.from, first), to = std::min(tag.to, last);
+    if (from > to) continue;
+    if (!out.empty()) out += ", ";
+    out += tagJson(tag.name, from - first, to - first, tagDirectionName(tag.direction));
+  }
+  return out;
+}
+}  // namespace
+
 SheetLayout sheetLayout(const ExportJob& job) {
   SheetLayout layout;
   const int frames = static_cast<int>(job.frames.size());
@@ -65,12 +87,13 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
   const int w = layout.cellWidth, h = layout.cellHeight;
   std::string out = "{\n  \"frames\": [\n";
   const int frames = static_cast<int>(job.frames.size());
+  const std::vector<int> durations = exportDurations(job, 1000);
   for (int i = 0; i < frames; ++i) {
     out += "    {\"filename\": " + quoted(exportFrameName(job, job.options.firstFrame + i)) +
            ", \"frame\": " + rect(layout.x(i), layout.y(i), w, h) +
            ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " + rect(0, 0, w, h) +
            ", \"sourceSize\": " + size(w, h) + ", \"duration\": " +
-           std::to_string(frameDuration(i, job.options.fps, 1000)) + "}";
+           std::to_string(durations[size_t(i)]) + "}";
     out += i + 1 < frames ? ",\n" : "\n";
   }
   out += "  ],\n  \"meta\": {\n";
@@ -80,8 +103,7 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
   out += "    \"format\": \"RGBA8888\",\n";
   out += "    \"size\": " + size(layout.width(), layout.height()) + ",\n";
   out += "    \"scale\": \"" + std::to_string(job.options.scale) + "\",\n";
-  out += "    \"frameTags\": [{\"name\": " + quoted(job.project.name) + ", \"from\": 0, \"to\": " +
-         std::to_string(frames - 1) + ", \"direction\": \"forward\"}]\n";
+  out += "    \"frameTags\": [" + frameTagsJson(job) + "]\n";
   out += "  }\n}\n";
   return out;
 }
