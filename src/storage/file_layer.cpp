@@ -4,7 +4,6 @@
 #include <new>
 
 #include "storage/file_stamp.h"
-
 #include "storage/system_reason.h"
 
 #ifdef _WIN32
