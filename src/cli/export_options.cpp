@@ -65,6 +65,36 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.allowDamaged = true;
     } else if (w == "--mkdir") {
       options.makeFolders = true;
+    } else if (w == "--trim") {
+      options.trim = true;
+    } else if (w == "--json-format") {
+      if (!value(v)) return false;
+      if (v != "array" && v != "hash") {
+        why = "--json-format takes array or hash, not " + v;
+        return false;
+      }
+      options.jsonForm = v == "hash" ? JsonForm::Hash : JsonForm::Array;
+    } else if (w == "--frame-names") {
+      if (!value(v)) return false;
+      if (v != "file" && v != "index") {
+        why = "--frame-names takes file or index, not " + v;
+        return false;
+      }
+      options.frameNames = v == "index" ? FrameNames::Index : FrameNames::File;
+    } else if (w == "--meta-scale") {
+      if (!value(v)) return false;
+      double given = 0;
+      if (!parseDecimal(v, 0.001, 1000, given)) {
+        why = "--meta-scale takes a number such as 1 or 0.25, not " + v;
+        return false;
+      }
+      options.metaScale = v;
+    } else if (w == "--anchor") {
+      if (!value(v)) return false;
+      if (!parseAnchor(v, options.anchor)) {
+        why = "--anchor takes bottom-center, top-left or center, not " + v;
+        return false;
+      }
     } else if (w == "--format") {
       if (!value(format)) return false;
     } else if (w == "--scale") {
@@ -156,6 +186,19 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   }
   if ((options.columns || options.padding) && options.format != ExportFormat::Sheet) {
     why = "--columns and --padding are for a sprite sheet (--sheet)";
+    return false;
+  }
+  for (const std::string& given : args.given())
+    if ((given == "--json-format" || given == "--frame-names" || given == "--meta-scale") && options.json.empty()) {
+      why = given + " is for the sheet's JSON (--json FILE)";
+      return false;
+    }
+  if (options.trim && options.format != ExportFormat::Sheet) {
+    why = "--trim is for a sprite sheet (--sheet)";
+    return false;
+  }
+  if (options.anchor != Anchor::None && options.layers) {
+    why = "--anchor moves composed frames, not the layers of a --layers export";
     return false;
   }
   return true;
