@@ -4,7 +4,6 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
-#include "app/video_reference_files.h"
 #include "storage/legacy_marker.h"
 #include "storage/name_text.h"
 #include "storage/project_load.h"
@@ -20,7 +19,6 @@ std::string projectNameProblem(const std::string& name) {
 
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
   if (!saveProject(s.document, "saves", name, false, why)) return false;
-  saveVideoReferenceWith(s, name);
   // Every cell is PNG now: the old bitmaps must not come back at the next load.
   if (!retireLegacyMarker("saves", name))
     tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",

@@ -111,6 +111,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   if (!chooseDisplay(s.input)) return false;
   initOverlay(s.overlay);
   initDocument(s.document);
+  keepVideoReferenceInSaves(s);
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 

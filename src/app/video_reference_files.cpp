@@ -52,10 +52,14 @@ void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
   s.overlay.source = std::move(source);
 }
 
-void saveVideoReferenceWith(RotopixState& s, const std::string& name) {
-  const VideoFileSource* clip = clipSource(s);
-  if (!clip) return;
-  const VideoReference reference{clip->path(), clip->startFrame(), clip->stepFrames()};
-  if (!saveVideoReference(reference, "saves", name))
-    tellUser(s.input, "Could not save the video reference", videoReferencePath("saves", name) + " could not be written");
+void keepVideoReferenceInSaves(RotopixState& s) {
+  SideFileKeeper keeper;
+  keeper.suffix = kVideoReferenceSuffix;
+  keeper.write = [&s]() -> std::optional<std::string> {
+    const VideoFileSource* clip = clipSource(s);
+    if (!clip) return std::nullopt;
+    return videoReferenceText({clip->path(), clip->startFrame(), clip->stepFrames()});
+  };
+  // The clip goes on playing where it is through an undo: the file is read at start-up only.
+  s.document.sideFileKeepers.push_back(std::move(keeper));
 }

@@ -7,6 +7,6 @@
 // project's .video file names. A clip that cannot be used is reported in the window and
 // the run goes on with the window capture.
 void chooseVideoReference(RotopixState& state, const RunArguments& arguments);
-// After the project was saved as saves/<name>: the clip reference beside it, when the
-// reference is a clip (a project without one keeps whatever it had).
-void saveVideoReferenceWith(RotopixState& state, const std::string& name);
+// Every save of the project (and every undo snapshot) then writes the clip reference beside
+// it, when the reference is a clip; a user's project without one keeps whatever it had.
+void keepVideoReferenceInSaves(RotopixState& state);

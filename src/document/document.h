@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "document/cell_changes.h"
+#include "document/side_file_keeper.h"
 #include "document/tool_settings.h"
 #include "document/view_changes.h"
 #include "platform/image.h"
@@ -60,6 +61,9 @@ struct Document {
   ViewChanges viewChanges;
   // Which files hold which revisions (made by initDocument; saving works without it).
   std::shared_ptr<CellFileCache> cellFiles;
+  // Those who keep state in files beside the project: every save writes theirs, every load
+  // and undo gives them back what it read.
+  std::vector<SideFileKeeper> sideFileKeepers;
 };
 
 // Largest grid accepted from any source (a file, the user): beyond it a load is refused,

@@ -243,6 +243,15 @@ bool prepareWorkingImages(const Document& document, const LoadedProject& project
   return refuse(why, project.dir, project.name, "there is not enough memory for its working pictures");
 }
 
+// Each keeper gets the bytes of its file, or null when the project has none.
+void giveSideFiles(Document& document, const LoadedProject& project) {
+  for (const SideFileKeeper& keeper : document.sideFileKeepers) {
+    if (!keeper.read) continue;
+    const SideFile* file = findSideFile(project.sideFiles, keeper.suffix);
+    keeper.read(file ? &file->bytes : nullptr);
+  }
+}
+
 void takeLoadedPlace(Document& document, const LoadedProject& project, Document& fresh, bool resize) {
   if (resize) {
     swapWorkingImages(document, fresh);
@@ -255,6 +264,7 @@ void takeLoadedPlace(Document& document, const LoadedProject& project, Document&
   document.zoom = project.zoom;
   document.panX = project.panX;
   document.panY = project.panY;
+  giveSideFiles(document, project);
 }
 
 }  // namespace
@@ -330,6 +340,20 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
   }
   if (!std::isfinite(project.zoom) || project.zoom <= 0) {
     return refuse(why, dir, name, "its zoom (" + formatItemFloat(project.zoom) + ") is not usable");
+  }
+  project.sideFiles.clear();
+  for (const std::string& suffix : sideFileSuffixes()) {
+    const std::string file = name + suffix;
+    const EntryKind sideKind = files.entryKind(home.get(), file);
+    if (sideKind == EntryKind::None) continue;
+    std::vector<unsigned char> side;
+    if (sideKind != EntryKind::File) {
+      folders.unread.push_back(file + " (a link or not a plain file: not read)");
+    } else if (!files.readFile(home.get(), file, kMaxSideFileBytes, side)) {
+      folders.unread.push_back(file + " (unreadable or too large: not read)");
+    } else {
+      project.sideFiles.push_back({suffix, std::string(side.begin(), side.end())});
+    }
   }
 
   project.dir = dir;

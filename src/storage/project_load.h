@@ -6,6 +6,7 @@
 #include "document/cell_file_cache.h"
 #include "document/document.h"
 #include "storage/file_layer.h"
+#include "storage/side_files.h"
 
 // Replaces the Document's size, grid, position, zoom and pan and its cells with dir/name.
 // A save of it that stopped during its renames is finished first. A project that states no
@@ -46,6 +47,7 @@ struct LoadedProject {
   float zoom = 1.0f;
   int32_t panX = 0, panY = 0;
   std::vector<std::vector<LoadedCell>> cells;  // frame-major, like Document::cells
+  std::vector<SideFile> sideFiles;  // those of sideFileSuffixes() the project has
   std::string notice;  // which cells could not be read whole, for the user; empty when all were
 };
 
@@ -54,5 +56,5 @@ bool readProject(const std::string& dir, const std::string& name, LoadedProject&
                  FileLayer* files = nullptr);
 void releaseLoadedProject(LoadedProject& project);
 // Gives the read project to the Document (its cells pass to the Document, or are copied into
-// lent cells). False, with the Document unchanged and the project still to be released, when it cannot.
+// lent cells; its side files go to the Document's keepers). False, with the Document unchanged and the project still to be released, when it cannot.
 bool applyLoadedProject(Document& document, LoadedProject& project, std::string* why = nullptr);

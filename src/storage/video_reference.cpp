@@ -1,30 +1,28 @@
 #include "storage/video_reference.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "storage/side_files.h"
 #include "storage/text_items.h"
 
-std::string videoReferencePath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".video"; }
+std::string videoReferencePath(const std::string& dir, const std::string& name) {
+  return sideFilePath(dir, name, kVideoReferenceSuffix);
+}
 
-bool saveVideoReference(const VideoReference& reference, const std::string& dir, const std::string& name) {
+std::string videoReferenceText(const VideoReference& reference) {
   ItemWriter writer;
   writeTextItem(writer, reference.clipPath);
   writeIntItem(writer, reference.startFrame);
   writeIntItem(writer, reference.step);
   endItemRecord(writer);
-  return saveItemFile(writer, videoReferencePath(dir, name));
+  return writer.out;
 }
 
-bool loadVideoReference(VideoReference& reference, const std::string& dir, const std::string& name,
-                        std::string* why) {
-  const std::string path = videoReferencePath(dir, name);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+bool parseVideoReference(const std::string& bytes, VideoReference& reference, std::string* why) {
   ItemReader reader;
-  if (!openItemFile(reader, path)) {
-    if (why) *why = path + " cannot be read";
-    return false;
-  }
+  openItemText(reader, bytes);
   VideoReference read;
   read.clipPath = readTextItem(reader);
   read.startFrame = readIntItem(reader);
@@ -36,9 +34,29 @@ bool loadVideoReference(VideoReference& reference, const std::string& dir, const
   else if (read.step < 1 || read.step > kMaxVideoStep)
     problem = "has a step of " + std::to_string(read.step) + " (1 to " + std::to_string(kMaxVideoStep) + ")";
   if (!problem.empty()) {
-    if (why) *why = path + " " + problem;
+    if (why) *why = problem;
     return false;
   }
   reference = read;
+  return true;
+}
+
+bool loadVideoReference(VideoReference& reference, const std::string& dir, const std::string& name,
+                        std::string* why) {
+  const std::string path = videoReferencePath(dir, name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const auto size = std::filesystem::file_size(path, error);
+  std::ifstream in(path, std::ios::binary);
+  if (error || size > kMaxSideFileBytes || !in) {
+    if (why) *why = path + " cannot be read";
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string problem;
+  if (!parseVideoReference(bytes, reference, &problem)) {
+    if (why) *why = path + " " + problem;
+    return false;
+  }
   return true;
 }

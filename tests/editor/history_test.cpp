@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "../storage/temp_dir.h"
 #include "editor/document_edit.h"
@@ -141,6 +142,31 @@ TEST_F(History, SnapshotThatCannotBeWrittenIsNeverStoodInFor) {
   // Snapshot 2 on disk is the old branch's; it must not come back as the redo of this one.
   EXPECT_FALSE(redo(doc));
   EXPECT_EQ(doc.historyPosition, 1);
+}
+
+// What a keeper holds beside the cells comes back with each undo and redo, and a snapshot
+// whose state had none does not bring back an earlier branch's file of that number.
+TEST_F(History, UndoAndRedoBringBackTheSideFilesOfTheirSnapshot) {
+  std::optional<std::string> kept = "\"a.mp4\",0,3\r\n";
+  std::string restored = "none";
+  SideFileKeeper keeper;
+  keeper.suffix = ".video";
+  keeper.write = [&kept] { return kept; };
+  keeper.read = [&](const std::string* bytes) { restored = bytes ? *bytes : "none"; };
+  doc.sideFileKeepers.push_back(keeper);
+  stroke(1);  // snapshot 2 holds a.mp4
+  kept = "\"b.mp4\",4,2\r\n";
+  stroke(2);  // snapshot 3 holds b.mp4
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(restored, "\"a.mp4\",0,3\r\n");
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(restored, "\"b.mp4\",4,2\r\n");
+  ASSERT_TRUE(undo(doc));
+  kept.reset();
+  stroke(3);  // a new snapshot 3, of a state without the file
+  ASSERT_TRUE(undo(doc));
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(restored, "none");
 }
 
 TEST_F(History, SecondRunOverwritesWithoutReading) {

@@ -23,12 +23,21 @@ class SaveTransactionTest : public ::testing::Test {
     for (auto& frame : after.cells)
       for (Image* cell : frame) paintPattern(cell, 777 + uint32_t(cell->pixels[0] & 0xff));
     after.currentFrame = 2;
+    // A side file changes with the cells: it must come back from the same version.
+    keepSideFile(before, "\"before.mp4\",0,3\r\n");
+    keepSideFile(after, "\"after.mp4\",5,2\r\n");
+  }
+  static void keepSideFile(Document& d, const std::string& bytes) {
+    SideFileKeeper keeper;
+    keeper.suffix = ".video";
+    keeper.write = [bytes]() -> std::optional<std::string> { return bytes; };
+    d.sideFileKeepers.push_back(keeper);
   }
   void TearDown() override {
     destroyDocument(before);
     destroyDocument(after);
   }
-  bool save(MemoryFileLayer& files, const Document& d, std::string* why = nullptr) {
+  bool save(MemoryFileLayer& files, Document& d, std::string* why = nullptr) {
     SaveOptions options;
     options.files = &files;
     return saveProject(d, "saves", name, options, why);
@@ -38,11 +47,15 @@ class SaveTransactionTest : public ::testing::Test {
     files.reset();
     Document disk;
     initDocument(disk);
-    std::string why, notice;
+    std::string why, notice, side = "none";
+    SideFileKeeper keeper;
+    keeper.suffix = ".video";
+    keeper.read = [&side](const std::string* bytes) { side = bytes ? *bytes : "none"; };
+    disk.sideFileKeepers.push_back(keeper);
     int result = -1;
     if (loadProject(disk, "saves", name, &why, &notice, &files) && notice.empty()) {
-      if (sameDocument(disk, before)) result = 0;
-      if (sameDocument(disk, after)) result = 1;
+      if (sameDocument(disk, before) && side == *before.sideFileKeepers[0].write()) result = 0;
+      if (sameDocument(disk, after) && side == *after.sideFileKeepers[0].write()) result = 1;
     }
     destroyDocument(disk);
     return result;
