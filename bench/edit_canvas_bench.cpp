@@ -72,7 +72,7 @@ struct Canvas {
 void BM_editCanvasPass(benchmark::State& state) {
   Canvas c;
   for (auto _ : state) {
-    editCanvas(c.doc, c.input, c.overlay);
+    editCanvas(c.doc, c.input, c.overlay, CanvasMouse::Live);
     benchmark::ClobberMemory();
   }
 }
@@ -110,7 +110,7 @@ void BM_clearPanel(benchmark::State& state) {
 // The reference: the reference picture at half the zoom and the view at the zoom.
 void BM_twoPanelBlitsReference(benchmark::State& state) {
   Canvas c;
-  editCanvas(c.doc, c.input, c.overlay);  // a composed view to draw
+  editCanvas(c.doc, c.input, c.overlay, CanvasMouse::Live);  // a composed view to draw
   for (auto _ : state) {
     drawReference(c.doc, c.panel, c.overlay);
     drawView(c.doc, c.panel);

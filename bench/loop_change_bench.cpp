@@ -92,7 +92,7 @@ struct Program {
         fillBox(pictures[i], 100 + 140 * k, 80 + 60 * k + 9 * i, 112 + 140 * k, 86 + 60 * k + 9 * i, 0x00FF00FF);
     }
     video = desktop.addWindow("Bench clip - YouTube", copyImage(pictures[0]));
-    backend.lendFrames = true;
+    backend.lendsScreen = true;
     attachPlatform(&backend, &desktop);
     const int scale = W >= 2560 ? 2 : 1;
     backend.addKeys({"\r"});  // the display chooser

@@ -12,8 +12,10 @@
 #include "ui/gui.h"
 #include "ui/panel.h"
 
-// What the title strips last found out, so that costly answers are kept between passes.
-struct PanelTitles {
+// Whether the work differs from its last save, whether the selection is empty, and the
+// passing notice: what the canvas title strip shows, kept between passes because finding
+// it out costs a look at every cell.
+struct WorkStatus {
   SavedContent savedContent;  // the work as last saved or loaded
   bool unsaved = false;
   bool selectionEmpty = false;
@@ -56,7 +58,7 @@ struct RotopixState {
   // A click stopped playback: the canvas lets the button be until it is let go, so the
   // click that stopped play draws nothing.
   bool canvasWaitsForRelease = false;
-  PanelTitles titles;
+  WorkStatus workStatus;
 
   RotopixState() = default;
   RotopixState(const RotopixState&) = delete;

@@ -110,7 +110,7 @@ bool openMainWindow(InputState& input, const MonitorInfo& monitor) {
   setForegroundColour(kWhite);
   setBackgroundColour(0xFF000000);
   setWindowPosition(0, 0);
-  giveBackFrameParts();
+  giveBackScreenParts();
   fillBox(screenImage(), 0, 0, width, height, kKeyColour);
   input.windowX = left + ((right - left - width * scale) >> 1);
   input.windowY = top + ((bottom - top - height * scale) >> 1);

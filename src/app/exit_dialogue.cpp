@@ -35,7 +35,7 @@ void exitDialogue(RotopixState& s) {
   clearScreen();
   // N throws away what changed since the last save only when that is asked for twice.
   while (!askYesNo(s.input, "Save file: Y/N")) {
-    if (contentOf(s.document) == s.titles.savedContent || askYesNo(s.input, "Quit without saving? Y/N")) return;
+    if (contentOf(s.document) == s.workStatus.savedContent || askYesNo(s.input, "Quit without saving? Y/N")) return;
   }
   // Escape at the name is no name: the user is asked whether to quit without saving.
   std::string name = askLine(s.input, "Enter file name: ").value_or("");

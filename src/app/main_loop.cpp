@@ -28,6 +28,10 @@ constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlY = 25;
 
 Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
 // Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
+// The panels are routed after the canvas step (routePanelInput), so what this gives before
+// that is the key routed in the previous pass: ",", ".", "[", "]" and, inside editCanvas,
+// Ctrl+Z, Ctrl+Y, Ctrl+C and Ctrl+V act one pass after their key came. After the routing it
+// is this pass's key (playback, tool, zoom and view keys, project keys).
 const std::string& canvasKey(RotopixState& s) { return panel(s, kCanvasPanel).lastKey; }
 
 bool videoSteppingOn(const RotopixState& s) { return !s.toolsSet.checkBoxes.empty() && s.toolsSet.checkBoxes[0].checked; }
@@ -53,14 +57,10 @@ void stepPlayback(RotopixState& s) {
 
 // No tool acts on the canvas while it plays, nor for the click that stopped it until the
 // button is let go.
-void holdCanvasWhilePlaying(RotopixState& s) {
+CanvasMouse canvasMouseWhilePlaying(RotopixState& s) {
   const MouseState& m = s.input.mouse;
   if (s.canvasWaitsForRelease && !m.leftHeld && !m.rightHeld && !m.middleHeld) s.canvasWaitsForRelease = false;
-  if (s.playback.playing || s.canvasWaitsForRelease) {
-    // Not in front either: the canvas judges a press in front of it where it happens.
-    panel(s, kCanvasPanel).mouseInside = 0;
-    panel(s, kCanvasPanel).front = 0;
-  }
+  return s.playback.playing || s.canvasWaitsForRelease ? CanvasMouse::Ignored : CanvasMouse::Live;
 }
 
 // Space plays; while playing "<" and ">" change the rate and any other key or a click stops
@@ -121,7 +121,7 @@ void skeletonPanels(RotopixState& s) {
 void toolsPanel(RotopixState& s) {
   Panel& tools = panel(s, kToolsPanel);
   showCurrentToolButton(s.toolsSet, s.document.tool);
-  const int32_t clicked = updateGui(s.toolsSet, tools.input);
+  const int32_t clicked = updateGui(s.toolsSet, tools.mouse);
   PanelInputKey key;
   addPanelImage(key, tools);
   addGuiState(key, s.toolsSet);
@@ -187,11 +187,11 @@ void presentPanels(RotopixState& s) {
 }
 
 // Times the canvas step (strokes, undo, redo) when it moved the history.
-void editCanvasTimed(RotopixState& s) {
+void editCanvasTimed(RotopixState& s, CanvasMouse mouse) {
   const int32_t before = s.document.historyPosition;
   const bool redoKey = canvasKey(s) == std::string(1, kCtrlY);
   const StepTimer timer = startStep(s.logTimes);
-  editCanvas(s.document, s.input, s.overlay);
+  editCanvas(s.document, s.input, s.overlay, mouse);
   logStep(timer, historyStepName(before, s.document.historyPosition, redoKey));
 }
 
@@ -217,7 +217,7 @@ bool passHasInput(RotopixState& s) {
 bool passCanBeSkipped(RotopixState& s, bool hasInput) {
   if (s.fullPasses || hasInput || s.settledPasses < 2) return false;
   if (s.skeletonEnabled && s.skeleton.play) return false;
-  if (s.playback.playing || !s.titles.notice.empty()) return false;
+  if (s.playback.playing || !s.workStatus.notice.empty()) return false;
   return screen().drawnOutside.empty();
 }
 
@@ -236,9 +236,9 @@ void waitForNextPass(RotopixState& s) {
   int64_t wait = kLongestIdleWaitMs;
   if (s.settledPasses < 2 || (s.skeletonEnabled && s.skeleton.play)) wait = 1000 / 60;
   if (s.playback.playing) wait = std::min(wait, nextPlaybackStepMs(s.playback, now) - now);
-  if (!s.titles.notice.empty()) wait = std::min(wait, s.titles.noticeEndsMs - now);
+  if (!s.workStatus.notice.empty()) wait = std::min(wait, s.workStatus.noticeEndsMs - now);
   // A clip file's pictures come from its decoder, which cannot wake the wait: look often.
-  if (s.overlay.source && !s.overlay.source->needsWindow()) wait = std::min<int64_t>(wait, 1000 / 60);
+  if (referenceIsClip(s.overlay)) wait = std::min<int64_t>(wait, 1000 / 60);
   const int capture = captureDueInMs(s.captureSchedule, now);
   if (capture >= 0) wait = std::min<int64_t>(wait, capture);
   waitForInput(int(std::max<int64_t>(wait, 0)));
@@ -270,8 +270,7 @@ bool runPass(RotopixState& s) {
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
-  holdCanvasWhilePlaying(s);
-  editCanvasTimed(s);
+  editCanvasTimed(s, canvasMouseWhilePlaying(s));
   routePanelInput(s.panels, s.input);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));

@@ -75,6 +75,6 @@ void createMainPanels(PanelSet& panels, int W, int H) {
     // The canvas is made without a fill colour: see-through until drawn on.
     p.image = i == 0 ? createImage(p.width, p.height) : createImage(p.width, p.height, kPanelFill);
     // The two large panels that show the reference report all they draw.
-    p.drawsInFrame = i == kCanvasPanel || i == kSkeletonViewPanel;
+    p.drawsOnScreen = i == kCanvasPanel || i == kSkeletonViewPanel;
   }
 }

@@ -21,7 +21,7 @@ bool workMayHaveChanged(const RotopixState& s) {
   const MouseState& m = s.input.mouse;
   const bool editKey = !s.input.lastKey.empty() && !keyLeavesWorkAlone(s.input.lastKey);
   return editKey || m.leftReleased || m.rightReleased || m.middleReleased ||
-         s.document.historyPosition != s.titles.historyPosition || s.document.selectionMask != s.titles.mask;
+         s.document.historyPosition != s.workStatus.historyPosition || s.document.selectionMask != s.workStatus.mask;
 }
 
 void setTitle(Panel& panel, const std::string& text) {
@@ -39,18 +39,18 @@ void skeletonTitles(RotopixState& s) {
 }  // namespace
 
 void markSaved(RotopixState& s) {
-  s.titles.savedContent = contentOf(s.document);
-  s.titles.unsaved = false;
+  s.workStatus.savedContent = contentOf(s.document);
+  s.workStatus.unsaved = false;
 }
 
 void showNotice(RotopixState& s, const std::string& text) {
-  s.titles.notice = text;
-  s.titles.noticeEndsMs = monotonicMs() + kNoticeMs;
+  s.workStatus.notice = text;
+  s.workStatus.noticeEndsMs = monotonicMs() + kNoticeMs;
 }
 
 void updatePanelTitles(RotopixState& s) {
   if (s.panels.panels.size() <= size_t(kSkeletonViewPanel)) return;
-  PanelTitles& t = s.titles;
+  WorkStatus& t = s.workStatus;
   if (workMayHaveChanged(s)) {
     t.unsaved = contentOf(s.document) != t.savedContent;
     t.selectionEmpty = selectionHoldsNothing(s.document.selectionMask);

@@ -147,7 +147,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   initPlayback(s.playback);
   markSaved(s);
   // Recovered work (loaded, but under no name) has never been saved as a project.
-  if (s.loadedAtStart && !s.projectNamed) s.titles.savedContent = SavedContent{};
+  if (s.loadedAtStart && !s.projectNamed) s.workStatus.savedContent = SavedContent{};
   // For measuring how often the reference is copied (bench/idle_cpu.sh).
   s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   // For measuring passes and presents while drawing (bench/stroke_presents.sh).

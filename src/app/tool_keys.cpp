@@ -12,7 +12,7 @@ namespace {
 
 void outline(Document& d, bool tinted) {
   updateSelectionOutline(d.selectionMask, d.selectionOutline, tinted);
-  ++d.outlineVersion;
+  ++d.caches.outlineVersion;
 }
 
 // Steps are taken in double precision and the result kept in single precision.

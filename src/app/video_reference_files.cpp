@@ -8,12 +8,6 @@
 #include "platform/screen.h"
 #include "storage/video_reference.h"
 
-namespace {
-const VideoFileSource* clipSource(const RotopixState& s) {
-  return dynamic_cast<const VideoFileSource*>(s.overlay.source.get());
-}
-}  // namespace
-
 void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
   if (!arguments.problem.empty()) tellUser(s.input, "Command line: " + arguments.problem);
   VideoReference reference;
@@ -56,9 +50,9 @@ void keepVideoReferenceInSaves(RotopixState& s) {
   SideFileKeeper keeper;
   keeper.suffix = kVideoReferenceSuffix;
   keeper.write = [&s]() -> std::optional<std::string> {
-    const VideoFileSource* clip = clipSource(s);
+    const std::optional<ClipFile> clip = s.overlay.source ? s.overlay.source->clipFile() : std::nullopt;
     if (!clip) return std::nullopt;
-    return videoReferenceText({clip->path(), clip->startFrame(), clip->stepFrames()});
+    return videoReferenceText({clip->path, clip->startFrame, clip->stepFrames});
   };
   // The clip goes on playing where it is through an undo: the file is read at start-up only.
   s.document.sideFileKeepers.push_back(std::move(keeper));

@@ -9,7 +9,7 @@
 
 void initDocument(Document& document) {
   document = Document{};
-  document.cellFiles = std::make_shared<CellFileCache>();
+  document.caches.cellFiles = std::make_shared<CellFileCache>();
 }
 
 bool createWorkingImages(Document& document) {
@@ -35,7 +35,7 @@ bool createWorkingImages(Document& document) {
     destroyImage(*slots[i]);
     *slots[i] = made[i];
   }
-  ++document.workingImagesVersion;
+  ++document.caches.workingImagesVersion;
   return true;
 }
 
@@ -47,8 +47,8 @@ void swapWorkingImages(Document& a, Document& b) {
   std::swap(a.strokeLayer, b.strokeLayer);
   std::swap(a.clipboard, b.clipboard);
   std::swap(a.movePiece, b.movePiece);
-  ++a.workingImagesVersion;
-  ++b.workingImagesVersion;
+  ++a.caches.workingImagesVersion;
+  ++b.caches.workingImagesVersion;
 }
 
 void releaseCells(Document& document) {
@@ -70,7 +70,7 @@ void destroyDocument(Document& document) {
     destroyImage(*slot);
     *slot = nullptr;
   }
-  document.cellFiles.reset();
+  document.caches.cellFiles.reset();
 }
 
 Image* newBlankCell(Document& document) {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 #include "document/cell_changes.h"
+#include "document/document_caches.h"
 #include "document/side_file_keeper.h"
 #include "document/tool_settings.h"
-#include "document/view_changes.h"
 #include "platform/image.h"
 
 struct Panel;
 struct CellFileCache;
 
-// Canvas tools, by the number stored in Document::tool.
+// Canvas tools; the number is what the tools panel's buttons and the history record.
 enum Tool : int32_t {
   Pencil = 0, Fill = 1, Eraser = 2, Picker = 3, Line = 4, Circle = 5,
   Select = 6, Recolor = 7, Brush = 8, Move = 9, Ellipse = 10,
@@ -35,7 +35,7 @@ struct Document {
   int32_t drawingAlpha = 255;
   uint32_t primaryColor = 0;
   uint32_t secondaryColor = 0;
-  int32_t tool = Pencil;
+  Tool tool = Pencil;
   int32_t anchorX = -1;
   int32_t anchorY = -1;
   Image* viewImage = nullptr;
@@ -54,13 +54,7 @@ struct Document {
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
   // The revision of every cell's pixels: each edit marks the cells it touched.
   CellChanges changes;
-  // Bumped whenever the working Images are made or swapped, and whenever the selection
-  // outline is drawn again: what the view was composed from is then out of date.
-  uint64_t workingImagesVersion = 0;
-  uint64_t outlineVersion = 0;
-  ViewChanges viewChanges;
-  // Which files hold which revisions (made by initDocument; saving works without it).
-  std::shared_ptr<CellFileCache> cellFiles;
+  DocumentCaches caches;
   // Those who keep state in files beside the project: every save writes theirs, every load
   // and undo gives them back what it read.
   std::vector<SideFileKeeper> sideFileKeepers;

@@ -27,7 +27,7 @@ void drainMouseEvents(CanvasPass& pass, InputState& input) {
     // its event says: the pointer may have come back from over a see-through pixel with
     // no move seen, or moved off the canvas, in this very pass.
     const MouseState& m = pass.mouse();
-    if (pass.panel->front && input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
+    if (!pass.ignoresMouse && pass.panel->front && input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
       pass.active = pass.panel->state == 0 && insidePanel(*pass.panel, m.pressX, m.pressY);
     // The press that grabs the panel's corner or title strip is the panel's, never a tool's.
     if (pressResizesPanel(*pass.panel, pass.mouse()) || pressMovesPanel(*pass.panel, pass.mouse()))
@@ -63,7 +63,7 @@ void applyActiveCanvasSteps(CanvasPass& pass) {
 
 // Previews that follow the mouse over the canvas panel and are never committed.
 void drawCursorPreviews(CanvasPass& pass) {
-  if (!pass.panel->mouseInside || !pass.mapped || !pass.editable) return;
+  if (pass.ignoresMouse || !pass.panel->mouseInside || !pass.mapped || !pass.editable) return;
   drawToolCursor(pass);
 }
 
@@ -73,7 +73,7 @@ void handleHistoryKeys(Document& document, const std::string& key) {
 }
 }  // namespace
 
-void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
+void editCanvas(Document& document, InputState& input, OverlayWindow& overlay, CanvasMouse mouse) {
   if (!document.canvasPanel) {
     // Nothing to draw on, but the queue is drained every pass all the same.
     while (pollEvent(input)) {
@@ -87,7 +87,8 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay) {
   // Both come from the panel router's last pass; the canvas never changes them.
   // Only the front panel's mouseInside follows the pointer: behind another panel the canvas
   // keeps the value it last had, and would act on clicks meant for that panel.
-  pass.active = panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
+  pass.ignoresMouse = mouse == CanvasMouse::Ignored;
+  pass.active = !pass.ignoresMouse && panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
   pass.editable = documentEditable(document);
 
   if (pass.editable) clearStrokeLayer(document);

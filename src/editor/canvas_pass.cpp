@@ -4,14 +4,14 @@
 
 void readCanvasMouse(CanvasPass& pass, const InputState& input) {
   Panel& panel = *pass.panel;
-  panel.input = input.mouse;
+  panel.mouse = input.mouse;
   // Whether the mouse is inside comes from the panel router, not from this conversion.
-  toPanelLocal(panel.input, panel.x, panel.y, panel.width, panel.height);
+  toPanelLocal(panel.mouse, panel.x, panel.y, panel.width, panel.height);
   pass.mapped = zoomUsable(pass.document->zoom);
   if (!pass.mapped) return;
-  const PanelPoint at = documentPixelAt(*pass.document, panel.input.x, panel.input.y, panel.width, panel.height);
+  const PanelPoint at = documentPixelAt(*pass.document, panel.mouse.x, panel.mouse.y, panel.width, panel.height);
   const PanelPoint from =
-      documentPixelAt(*pass.document, panel.input.fromX, panel.input.fromY, panel.width, panel.height);
+      documentPixelAt(*pass.document, panel.mouse.fromX, panel.mouse.fromY, panel.width, panel.height);
   pass.pixelX = at.x;
   pass.pixelY = at.y;
   pass.fromPixelX = from.x;

@@ -10,12 +10,13 @@ struct CanvasPass {
   Panel* panel = nullptr;
   int32_t pixelX = 0, pixelY = 0;          // document pixel under the mouse
   int32_t fromPixelX = 0, fromPixelY = 0;  // under the position before the latest move or press
+  bool ignoresMouse = false;  // CanvasMouse::Ignored: no tool acts and no preview follows the mouse
   bool active = false;        // the mouse is inside the canvas panel, which is neither moved nor resized
   bool mapped = false;        // the zoom maps the mouse onto document pixels at all
   bool editable = false;      // the current cell and the working Images are usable
   bool previewDrawn = false;  // something was drawn on selectionPreview this pass
 
-  const MouseState& mouse() const { return panel->input; }
+  const MouseState& mouse() const { return panel->mouse; }
   // The tools act only on a pixel the mouse really stands on.
   bool toolsAct() const { return active && mapped && editable; }
 };

@@ -47,5 +47,5 @@ void commitStroke(Document& document) {
   if (wrote.empty()) return;
   const uint64_t before = cellRevision(document.changes, cell);
   const uint64_t after = markCellChanged(document.changes, cell);
-  noteStrokeCommitted(document.viewChanges, cell, before, after, wrote);
+  noteStrokeCommitted(document.caches.viewChanges, cell, before, after, wrote);
 }

@@ -36,7 +36,7 @@ void drawSwatchesAndLabels(Image* target, const Document& document) {
 bool pixelUnderMouse(const Panel& panel, uint32_t& colour) {
   const Image* image = panel.image;
   if (panel.mouseInside != 1 || !image) return false;
-  const int x = panel.input.x, y = panel.input.y;
+  const int x = panel.mouse.x, y = panel.mouse.y;
   if (x < 0 || y < 0 || x >= image->width || y >= image->height) return false;
   colour = getPixel(image, x, y);
   return true;
@@ -45,7 +45,7 @@ bool pixelUnderMouse(const Panel& panel, uint32_t& colour) {
 
 void colourPanelPass(Document& document, const InputState& input, Panel& panel, Gui& colourSet,
                      const std::string& keyText) {
-  updateGui(colourSet, panel.input);
+  updateGui(colourSet, panel.mouse);
   PanelInputKey key;
   addPanelImage(key, panel);
   addGuiState(key, colourSet);

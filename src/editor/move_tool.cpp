@@ -38,7 +38,7 @@ void shiftSelectionMask(Document& d, int dx, int dy) {
   fillImage(d.selectionMask, kUnselected);
   blitCopy(d.selectionMask, d.movePiece, dx, dy);
   updateSelectionOutline(d.selectionMask, d.selectionOutline, false);
-  ++d.outlineVersion;
+  ++d.caches.outlineVersion;
 }
 
 void settleMoveGesture(CanvasPass& pass) {
@@ -51,7 +51,7 @@ void movePreview(CanvasPass& pass) {
   blitCopy(d.strokeLayer, d.movePiece, pass.pixelX - d.anchorX, pass.pixelY - d.anchorY);
   // The stroke layer holds no 0x00000000, so this hides the border while the piece moves.
   updateSelectionOutline(d.strokeLayer, d.selectionOutline, false);
-  ++d.outlineVersion;
+  ++d.caches.outlineVersion;
 }
 
 void moveDrop(CanvasPass& pass) {

@@ -49,7 +49,7 @@ void selectPressAndRelease(CanvasPass& pass) {
     if (!keyHeld(kScanCtrl)) fillImage(d.selectionMask, kUnselected);
     addReleasedShape(pass);
     updateSelectionOutline(d.selectionMask, d.selectionOutline, true);
-    ++d.outlineVersion;
+    ++d.caches.outlineVersion;
     d.anchorX = -1;
   } else if (m.leftHeld && d.anchorX == -1) {
     d.anchorX = pass.pixelX;
@@ -73,7 +73,7 @@ void selectAll(Document& d) {
   fillImage(d.selectionMask, kSelected);
   d.tool = Select;
   updateSelectionOutline(d.selectionMask, d.selectionOutline, true);
-  ++d.outlineVersion;
+  ++d.caches.outlineVersion;
 }
 
 void dropSelection(Document& d) {
@@ -81,7 +81,7 @@ void dropSelection(Document& d) {
   fillImage(d.selectionMask, kSelected);
   // As a new document shows it: no border, tinted only while selecting.
   updateSelectionOutline(d.selectionMask, d.selectionOutline, d.tool == Select);
-  ++d.outlineVersion;
+  ++d.caches.outlineVersion;
 }
 
 bool selectionHoldsNothing(const Image* mask) {

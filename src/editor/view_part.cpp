@@ -59,12 +59,12 @@ void clearOutsideKnown(Image* image, uint64_t version, ViewChanges::ClearedOutsi
 }  // namespace
 
 DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
-  ViewChanges& changes = d.viewChanges;
+  ViewChanges& changes = d.caches.viewChanges;
   const Image* current = currentCell(d);
   const uint64_t revision = cellRevision(d.changes, current);
   bool known = revision != 0;
-  std::vector<int64_t> from = {int64_t(reinterpret_cast<intptr_t>(d.viewImage)), int64_t(d.workingImagesVersion),
-                               int64_t(d.outlineVersion), d.width, d.height, onionSkin, d.onionTinted,
+  std::vector<int64_t> from = {int64_t(reinterpret_cast<intptr_t>(d.viewImage)), int64_t(d.caches.workingImagesVersion),
+                               int64_t(d.caches.outlineVersion), d.width, d.height, onionSkin, d.onionTinted,
                                d.currentFrame, d.currentLayer, frameCount(d)};
   // Every frame the view may show, with or without the onion skin and its tint.
   for (int f = std::max(0, d.currentFrame - 1); f <= std::min(lastFrameIndex(d), d.currentFrame + 1); ++f) {
@@ -103,14 +103,14 @@ DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
   changes.strokeShown = stroke;
   changes.previewShown = preview;
   changes.committedCell = nullptr;
-  noteClearedOutside(changes.strokeLayer, d.strokeLayer, d.workingImagesVersion, stroke);
+  noteClearedOutside(changes.strokeLayer, d.strokeLayer, d.caches.workingImagesVersion, stroke);
   // A preview not drawn this pass is as its clear left it.
-  if (previewDrawn) noteClearedOutside(changes.selectionPreview, d.selectionPreview, d.workingImagesVersion, preview);
+  if (previewDrawn) noteClearedOutside(changes.selectionPreview, d.selectionPreview, d.caches.workingImagesVersion, preview);
   return part;
 }
 
 void noteViewComposed(Document& d, const DamageRect& part) {
-  ViewChanges::ShownBox& shows = d.viewChanges.viewShows;
+  ViewChanges::ShownBox& shows = d.caches.viewChanges.viewShows;
   if (!d.viewImage) {
     shows.of = nullptr;
     return;
@@ -118,35 +118,35 @@ void noteViewComposed(Document& d, const DamageRect& part) {
   const Image& view = *d.viewImage;
   const DamageRect whole{0, 0, view.width, view.height};
   auto shown = [](uint32_t p) { return p >> 24; };
-  const bool known = shows.of == d.viewImage && shows.version == d.workingImagesVersion;
+  const bool known = shows.of == d.viewImage && shows.version == d.caches.workingImagesVersion;
   // Outside the part the view is as it was; a pixel cleared since only leaves the box larger.
   shows.box = known && intersect(part, whole) != whole ? unite(shows.box, boxWhere(view, shown, part))
                                                         : boxWhere(view, shown);
   shows.of = d.viewImage;
-  shows.version = d.workingImagesVersion;
+  shows.version = d.caches.workingImagesVersion;
 }
 
 DamageRect viewShownBox(const Document& d) {
   if (!d.viewImage) return {};
-  const ViewChanges::ShownBox& shows = d.viewChanges.viewShows;
-  if (shows.of == d.viewImage && shows.version == d.workingImagesVersion) return shows.box;
+  const ViewChanges::ShownBox& shows = d.caches.viewChanges.viewShows;
+  if (shows.of == d.viewImage && shows.version == d.caches.workingImagesVersion) return shows.box;
   return {0, 0, d.viewImage->width, d.viewImage->height};
 }
 
 void forgetComposedView(Document& d) {
-  d.viewChanges.viewShows.of = nullptr;
-  d.viewChanges.composedFrom.clear();
-  d.viewChanges.strokeLayer.of = nullptr;
-  d.viewChanges.selectionPreview.of = nullptr;
+  d.caches.viewChanges.viewShows.of = nullptr;
+  d.caches.viewChanges.composedFrom.clear();
+  d.caches.viewChanges.strokeLayer.of = nullptr;
+  d.caches.viewChanges.selectionPreview.of = nullptr;
 }
 
 void clearStrokeLayer(Document& d) {
-  clearOutsideKnown(d.strokeLayer, d.workingImagesVersion, d.viewChanges.strokeLayer, kKeyColour);
+  clearOutsideKnown(d.strokeLayer, d.caches.workingImagesVersion, d.caches.viewChanges.strokeLayer, kKeyColour);
   // The tools draw on it next; what they drew is known again once it is composed.
-  d.viewChanges.strokeLayer.of = nullptr;
+  d.caches.viewChanges.strokeLayer.of = nullptr;
 }
 
 void clearSelectionPreview(Document& d) {
-  clearOutsideKnown(d.selectionPreview, d.workingImagesVersion, d.viewChanges.selectionPreview, kBlankPixel);
-  noteClearedOutside(d.viewChanges.selectionPreview, d.selectionPreview, d.workingImagesVersion, {});
+  clearOutsideKnown(d.selectionPreview, d.caches.workingImagesVersion, d.caches.viewChanges.selectionPreview, kBlankPixel);
+  noteClearedOutside(d.caches.viewChanges.selectionPreview, d.selectionPreview, d.caches.workingImagesVersion, {});
 }

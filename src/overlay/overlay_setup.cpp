@@ -89,7 +89,7 @@ int32_t nearestHalf(int32_t value) { return int32_t(std::nearbyint(value / 2.0))
 
 void drawSetupScreen(const OverlayWindow& o, const Image* reference) {
   Image* s = screenImage();
-  giveBackFrameParts();
+  giveBackScreenParts();
   lockScreen();
   if (s) {
     // See-through around the picture, whatever background the caller has set so far.
@@ -127,7 +127,7 @@ WindowId findVideoWindow(const std::string& title) {
 }
 
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference) {
-  if (overlay.source && !overlay.source->needsWindow()) {
+  if (referenceIsClip(overlay)) {
     runSetupScreen(overlay, input, reference);
     return;
   }

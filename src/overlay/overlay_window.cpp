@@ -11,6 +11,10 @@ void initOverlay(OverlayWindow& overlay) {
   overlay.source = std::make_unique<WindowCaptureSource>();
 }
 
+bool referenceIsClip(const OverlayWindow& overlay) {
+  return overlay.source && overlay.source->kind() == ReferenceKind::Clip;
+}
+
 void clampOverlaySize(OverlayWindow& overlay) {
   overlay.width = std::clamp(overlay.width, 1, kMaxOverlaySide);
   overlay.height = std::clamp(overlay.height, 1, kMaxOverlaySide);
@@ -38,7 +42,7 @@ void rebuildOverlayImages(OverlayWindow& overlay) {
   const uint32_t first = 0xFF000000u | kKeyColourStandIn;
   // A player's window is copied into buffers the desktop can fill where they lie, when it has them.
   Desktop* desktop = screen().desktop;
-  if (desktop && (!overlay.source || overlay.source->needsWindow()))
+  if (desktop && !referenceIsClip(overlay))
     overlay.sharedPicture = desktop->makeSharedPicture(overlay.width, overlay.height, first);
   if (overlay.sharedPicture) {
     overlay.displayImage = &overlay.sharedPicture->shown();
@@ -63,21 +67,19 @@ bool fillChangedRows(Image& to, uint32_t colour, int w, int h) {
 }  // namespace
 
 void capture(OverlayWindow& overlay) {
-  if (!overlay.source) {
+  // A window's copy counts its own changes; a decoded picture is taken only when it is new.
+  if (!referenceIsClip(overlay)) {
     captureWindow(overlay);
     return;
   }
   overlay.source->capture(overlay);
-  // A window's copy counts its own changes; a decoded picture is taken only when it is new.
-  if (!overlay.source->needsWindow()) {
-    // A clip's own magenta must not punch holes in our window either.
-    if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
-    ++overlay.pictureVersion;
-  }
+  // A clip's own magenta must not punch holes in our window either.
+  if (overlay.displayImage) keepOffKeyColour(*overlay.displayImage);
+  ++overlay.pictureVersion;
 }
 
 void stepReference(OverlayWindow& overlay, InputState& input, StepDirection direction) {
-  if (overlay.source) overlay.source->step(overlay, input, direction);
+  if (referenceIsClip(overlay)) overlay.source->step(overlay, input, direction);
   else stepVideo(overlay, input, direction);
 }
 
@@ -111,7 +113,7 @@ void captureWindow(OverlayWindow& overlay) {
 
 int referencePictureChanged(OverlayWindow& overlay) {
   // A clip file's decoder knows when it has a new picture.
-  if (overlay.source && !overlay.source->needsWindow()) return overlay.source->hasNewPicture() ? 1 : 0;
+  if (referenceIsClip(overlay)) return overlay.source->hasNewPicture() ? 1 : 0;
   // Without a player the picture is the plain fill, which only a capture puts there.
   if (overlay.videoWindow == kNoWindow) return 0;
   Desktop* desktop = screen().desktop;

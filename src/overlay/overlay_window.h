@@ -40,6 +40,9 @@ constexpr int32_t kMaxOverlaySide = 8192;
 int32_t rowWidth(int32_t width);
 
 void initOverlay(OverlayWindow& overlay);
+// Whether the reference is a clip file rather than a player's window (which an overlay
+// without a source, before initOverlay or after releaseOverlay, counts as).
+bool referenceIsClip(const OverlayWindow& overlay);
 // The first top-level window whose title holds `title` (case-blind), printing every title
 // examined; the desktop for an empty title; kNoWindow when none matches.
 WindowId findVideoWindow(const std::string& title);

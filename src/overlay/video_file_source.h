@@ -40,6 +40,8 @@ class VideoFileSource final : public VideoSource {
   const std::string& path() const { return path_; }
   int32_t startFrame() const;
   int32_t stepFrames() const { return step_; }
+  std::optional<ClipFile> clipFile() const override { return ClipFile{path_, startFrame(), step_}; }
+  ReferenceKind kind() const override { return ReferenceKind::Clip; }
   int32_t frameCount() const { return index_.frameCount(); }
   // Seconds from the first frame's timestamp.
   double secondsOf(int32_t frame) const;

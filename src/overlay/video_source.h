@@ -1,5 +1,6 @@
 #pragma once
 #include <climits>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -8,9 +9,19 @@ struct InputState;
 
 enum class StepDirection { Back, Forward };
 
+// Another program's window, copied and stepped with its keys; or a clip file decoded here.
+enum class ReferenceKind { Window, Clip };
+
 // Where the reference picture comes from: another program's window, copied and stepped by
 // typing into it, or a clip file that rotopix decodes itself. The rest of the program sees
 // only the overlay's displayImage.
+// The file a clip reference decodes and where in it the animation's frames fall: what a
+// save writes beside the project.
+struct ClipFile {
+  std::string path;
+  int32_t startFrame = 0, stepFrames = 1;
+};
+
 class VideoSource {
  public:
   virtual ~VideoSource() = default;
@@ -38,8 +49,10 @@ class VideoSource {
   // The picture's own size, when it has one (0 for a window, whose rectangle is chosen freely).
   virtual int32_t pictureWidth() const { return 0; }
   virtual int32_t pictureHeight() const { return 0; }
-  // The setup screen looks for the player's window first.
-  virtual bool needsWindow() const { return false; }
+  // The file behind a clip reference, when there is one to save.
+  virtual std::optional<ClipFile> clipFile() const { return std::nullopt; }
+  // The one way the program asks which of the two the reference is (referenceIsClip).
+  virtual ReferenceKind kind() const = 0;
 };
 
 // The player's window, copied through the desktop and stepped with its own keys.
@@ -51,5 +64,5 @@ class WindowCaptureSource final : public VideoSource {
   bool hasNewPicture() override { return false; }
   void step(OverlayWindow& overlay, InputState& input, StepDirection direction) override;
   void showAnimationFrame(int32_t) override {}
-  bool needsWindow() const override { return true; }
+  ReferenceKind kind() const override { return ReferenceKind::Window; }
 };

@@ -20,12 +20,12 @@ class Backend {
   // then only rechecks the see-through area and hands the rectangles over, with no copy.
   // Null when the back-end has none of that size. It lives until the window is opened again
   // or the back-end goes; its first present shows it whole.
-  virtual Image* lendFrame(int width, int height) {
+  virtual Image* lendScreen(int width, int height) {
     (void)width;
     (void)height;
     return nullptr;
   }
-  // Shows the rectangles of the lent frame as drawn there now. `shape`, given when the
+  // Shows the rectangles of the lent buffer as drawn there now. `shape`, given when the
   // see-through area changed (and at the first present), is that area (1: key colour).
   virtual void presentLent(const Damage& damage, const KeyMask* shape) {
     (void)damage;

@@ -33,7 +33,7 @@ std::vector<std::string> wrapText(const std::string& text, size_t columns) {
 }
 
 int drawMessageBox(Image* target, int cx, int cy, const MessageBoxText& text, uint32_t textColour) {
-  if (target && target == screenImage()) giveBackFrameParts();
+  if (target && target == screenImage()) giveBackScreenParts();
   std::vector<std::string> message = wrapText(text.message, kMessageBoxColumns);
   if (message.empty()) message.emplace_back();
   const std::vector<std::string> detail = wrapText(text.detail, kMessageBoxColumns);

@@ -75,7 +75,7 @@ void watchForClose() {
 }
 
 void dropFrames(Screen& s) {
-  giveBackFrameParts();
+  giveBackScreenParts();
   if (!s.imageLent) destroyImage(s.image);
   if (!s.shownLent) destroyImage(s.shown);
   s.image = s.shown = nullptr;
@@ -84,7 +84,7 @@ void dropFrames(Screen& s) {
 
 // The window's buffer when the back-end lends one of this size, else one of our own.
 Image* windowSizedFrame(Screen& s, int width, int height, bool& lent) {
-  Image* frame = s.backend->lendFrame(width, height);
+  Image* frame = s.backend->lendScreen(width, height);
   lent = frame != nullptr;
   if (!frame) return createImage(width, height, 0xFF000000);
   fillImage(frame, 0xFF000000);
@@ -142,7 +142,7 @@ void setBackgroundColour(uint32_t colour) { gScreen.background = colour; }
 
 void clearScreen() {
   if (!gScreen.image) return;
-  giveBackFrameParts();
+  giveBackScreenParts();
   fillImage(gScreen.image, gScreen.background);
   touchScreen();
 }
@@ -155,8 +155,8 @@ void unlockScreen() {
 
 void touchScreen() {
   // Drawing that should have given the lent parts back first: what it covered is lost.
-  for (FrameLease* lease : gScreen.leases) lease->lost = true;
-  giveBackFrameParts();
+  for (ScreenLease* lease : gScreen.leases) lease->lost = true;
+  giveBackScreenParts();
   gScreen.dirty = true;
   gScreen.damage.add(wholeScreen());
   gScreen.drawnOutside.add(wholeScreen());
@@ -242,7 +242,7 @@ void waitForKeyPress() {
 
 std::optional<std::string> readLine() {
   Screen& s = gScreen;
-  giveBackFrameParts();
+  giveBackScreenParts();
   std::string line;
   const int x = s.textX, y = s.textY;
   const int maxShown = s.image ? std::max(1, (s.image->width - x) / 8 - 1) : 1;
@@ -294,7 +294,7 @@ void printLine(const std::string& text) {
   std::fflush(stdout);
   Screen& s = gScreen;
   if (!s.image) return;
-  giveBackFrameParts();
+  giveBackScreenParts();
   if (s.textY + 8 > s.image->height) s.textY = 0;
   drawText(s.image, s.textX, s.textY, text, s.foreground);
   s.textY += 10;

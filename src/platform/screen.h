@@ -5,8 +5,8 @@
 #include <vector>
 #include "platform/backend.h"
 #include "platform/desktop.h"
-#include "platform/frame_lease.h"
-#include "platform/frame_mask.h"
+#include "platform/screen_lease.h"
+#include "platform/window_mask.h"
 #include "platform/image.h"
 
 // The graphics layer's one screen: the framebuffer Image plus the back-ends that show it.
@@ -35,8 +35,8 @@ struct Screen {
   // as `shown`): what is drawn there is presented without a copy. Lent images are not ours
   // to destroy.
   bool imageLent = false, shownLent = false;
-  FrameMask lentMask;  // the see-through area of the lent buffer
-  std::vector<FrameLease*> leases;  // parts of the framebuffer lent to panels' Images
+  WindowMask lentMask;  // the see-through area of the lent buffer
+  std::vector<ScreenLease*> leases;  // parts of the framebuffer lent to panels' Images
 };
 
 Screen& screen();

@@ -453,7 +453,7 @@ void rotateScaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t c
   if (clip.empty()) return;
   const bool toScreen = dst == screenImage();
   if (toScreen) {
-    giveBackFrameParts();
+    giveBackScreenParts();
     lockScreen();
   }
   Walker left{top, -1, 0, 0, 0, 0, 0, 0};

@@ -415,7 +415,7 @@ void scaleBlitClipped(Image* target, const DamageRect& clipRect, int32_t centreX
     // The general blit cannot settle what it reads: the screen's own Image, drawn as any other.
     Image* shown = screenImage();
     if (!shown) return;
-    giveBackFrameParts();
+    giveBackScreenParts();
     lockScreen();
     touchScreen();
     scaleBlitClipped(shown, clipRect, centreX, centreY, source, scaleX, scaleY, flipX, flipY, keyTransparent, alpha,

@@ -6,9 +6,9 @@
 
 void aimCurrentBone(SkeletonModule& m) {
   Bone* bone = currentBone(m);
-  if (!bone || !m.viewPanel->input.rightDown) return;
+  if (!bone || !m.viewPanel->mouse.rightDown) return;
   const int f = m.currentFrame;
-  const MouseState& mouse = m.viewPanel->input;
+  const MouseState& mouse = m.viewPanel->mouse;
   const double dx = (mouse.x - m.originX) / m.zoom - bone->start[f].x;
   const double dy = (mouse.y - m.originY) / m.zoom - bone->start[f].y;
   const double t = -std::atan2(dx, dy);
@@ -18,7 +18,7 @@ void aimCurrentBone(SkeletonModule& m) {
 }
 
 void pickBone(SkeletonModule& m) {
-  const MouseState& mouse = m.viewPanel->input;
+  const MouseState& mouse = m.viewPanel->mouse;
   const int n = static_cast<int>(m.bones.size());
   if (!mouse.leftReleased || n == 0) return;
   const int f = m.currentFrame;
@@ -110,7 +110,7 @@ void scrollView(SkeletonModule& m) {
 }
 
 void moveReference(SkeletonModule& m) {
-  const MouseState& mouse = m.viewPanel->input;
+  const MouseState& mouse = m.viewPanel->mouse;
   if (!mouse.middleHeld) return;
   m.previewX = static_cast<int32_t>(std::nearbyint(m.previewX + (mouse.x - mouse.previousX) / m.previewScale));
   m.previewY = static_cast<int32_t>(std::nearbyint(m.previewY + (mouse.y - mouse.previousY) / m.previewScale));

@@ -42,7 +42,7 @@ void scrollFrameStrip(SkeletonModule& m) {
 
 FrameStripClick clickFrameStrip(SkeletonModule& m) {
   FrameStripClick click{m.currentFrame, -1};
-  const MouseState& mouse = m.timelinePanel->input;
+  const MouseState& mouse = m.timelinePanel->mouse;
   if (!mouse.leftPressed) return click;
   forShownCells(m, [&](int i, int x) {
     if (mouse.x > x && mouse.x < x + 20 && mouse.y > 10 && mouse.y < 30) {

@@ -98,7 +98,7 @@ void skeletonPass(SkeletonModule& m, InputState& input, OverlayWindow& overlay) 
   showSkeletonView(m, overlay);
   scrollFrameStrip(m);
   const FrameStripClick click = clickFrameStrip(m);
-  const int32_t button = updateGui(m.edit, m.timelinePanel->input);
+  const int32_t button = updateGui(m.edit, m.timelinePanel->mouse);
   Panel& timeline = *m.timelinePanel;
   PanelInputKey shown;
   addPanelImage(shown, timeline);

@@ -408,7 +408,7 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
   bool resize = false;
   if (!prepareWorkingImages(document, project, fresh, resize, why)) return false;
 
-  CellFileCache* cache = document.cellFiles.get();
+  CellFileCache* cache = document.caches.cellFiles.get();
   if (cache) {
     // This load says anew which of the project's cell files are damaged.
     const std::string folder = projectFolderPath(project.dir, project.name) + "/";
@@ -449,7 +449,7 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   if (notice) notice->clear();
   if (report) *report = LoadReport{};
   LoadedProject project;
-  CellFileCache* cache = document.cellFiles.get();
+  CellFileCache* cache = document.caches.cellFiles.get();
   FileLayer& files = layer ? *layer : systemFileLayer();
   CellFolders folders;
   if (!readProjectHeader(dir, name, project, why, files, folders)) return false;

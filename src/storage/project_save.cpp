@@ -222,7 +222,7 @@ bool saveProject(Document& document, const std::string& dir, const std::string& 
   }
   SavePlan plan;
   if (!planProjectSave(document, dir, name, options, plan, why)) return false;
-  return writeProjectSave(document, plan, options, document.cellFiles.get(), why);
+  return writeProjectSave(document, plan, options, document.caches.cellFiles.get(), why);
 }
 
 bool writeProjectSave(const Document& document, const SavePlan& plan, const SaveOptions& options,

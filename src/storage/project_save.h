@@ -19,7 +19,7 @@
 // The x6 copies are encoded on every core straight from the cells (storage/scaled_png.h).
 // A cell file that a load could not read whole is left as it is until its cell is edited,
 // and then kept beside as NAME.png.damaged.
-// The Document's record of which files hold its cells (cellFiles) is brought up to date.
+// The Document's record of which files hold its cells (caches.cellFiles) is brought up to date.
 bool saveProject(Document& document, const std::string& dir, const std::string& name, bool exportScaled,
                  std::string* why = nullptr);
 bool saveProject(Document& document, const std::string& dir, const std::string& name, const SaveOptions& options,

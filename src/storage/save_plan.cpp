@@ -171,7 +171,7 @@ bool planProjectSave(const Document& document, const std::string& dir, const std
     plan.linkInPlace = home && files.entryKind(home.get(), name + ".rsc") == EntryKind::None;
   }
 
-  const CellFileCache* cache = document.cellFiles.get();
+  const CellFileCache* cache = document.caches.cellFiles.get();
   const std::string projectKey = cacheProjectKey(dir, name);
   SnapshotHolderCheck snapshotCheck;
   SnapshotHolderCheck* check = options.snapshot ? &snapshotCheck : nullptr;

@@ -39,7 +39,7 @@ void finishResize(Panel& panel) {
     }
     return;
   }
-  takeBackFrame(panel);
+  takeBackScreenLease(panel);
   destroyImage(panel.image);
   panel.image = fresh;
 }
@@ -56,7 +56,7 @@ void createPanels(PanelSet& set, int lastIndex) {
 
 void releasePanels(PanelSet& set) {
   for (Panel& p : set.panels) {
-    takeBackFrame(p);
+    takeBackScreenLease(p);
     destroyImage(p.image);
     p.image = nullptr;
     p.drawnFrom.reset();
@@ -101,7 +101,7 @@ bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height) {
 
 void routePanelInput(PanelSet& set, const InputState& input) {
   for (Panel& p : set.panels) {
-    p.input = MouseState{};
+    p.mouse = MouseState{};
     p.lastKey.clear();
     p.front = 0;
   }
@@ -118,9 +118,9 @@ void routePanelInput(PanelSet& set, const InputState& input) {
 
 void givePanelInput(Panel& panel, const InputState& input) {
   panel.lastKey = input.lastKey;
-  panel.input = input.mouse;
-  panel.mouseInside = toPanelLocal(panel.input, panel.x, panel.y, panel.width, panel.height) ? 1 : 0;
-  const MouseState& local = panel.input;
+  panel.mouse = input.mouse;
+  panel.mouseInside = toPanelLocal(panel.mouse, panel.x, panel.y, panel.width, panel.height) ? 1 : 0;
+  const MouseState& local = panel.mouse;
   const MouseState& screenMouse = input.mouse;
 
   if (pressResizesPanel(panel, local)) panel.state = 2;

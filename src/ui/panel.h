@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "platform/damage.h"
-#include "platform/frame_lease.h"
+#include "platform/screen_lease.h"
 #include "platform/image.h"
 #include "platform/input_state.h"
 
@@ -18,7 +18,7 @@ std::shared_ptr<Image> sharedImage(Image* image);
 
 // What a producer knows of the pixels it drew since the compositor last ran: inside each
 // `drawn` rectangle none is the key colour, except perhaps inside `unsure`. Where its image
-// is lent its place in the frame, the compositor then sets the see-through bits there
+// is lent its place on the screen, the compositor then sets the see-through bits there
 // without reading the pixels. The drawn rectangles are kept apart: a box around two of them
 // would claim pixels nobody drew.
 struct KeyFreeNote {
@@ -32,7 +32,7 @@ struct KeyFreeNote {
 
 // Where panels behind a panel reach its image (screen coordinates, inside the outline), and
 // whether the image held no key colour there when last looked at (with nothing behind, it
-// holds none there). Lent its place in the frame, the image must hold none there: it is keyed
+// holds none there). Lent its place on the screen, the image must hold none there: it is keyed
 // in place, which cannot show what lies behind a key pixel. Forgotten whenever the image may
 // be replaced or was drawn unseen.
 struct BehindCheck {
@@ -59,12 +59,12 @@ struct Panel {
   int32_t width = 0, height = 0;  // content size
   Image* image = nullptr;         // owned
   // Its producer reports all it draws as damage, so the image may be lent its place in the
-  // framebuffer while nothing else shows there (see keepFrameLeases).
-  bool drawsInFrame = false;
-  std::shared_ptr<FrameLease> lease;
+  // framebuffer while nothing else shows there (see keepScreenLeases).
+  bool drawsOnScreen = false;
+  std::shared_ptr<ScreenLease> lease;
   int32_t state = 0;              // 0 idle, 1 being moved, 2 being resized
   int32_t grabX = 0, grabY = 0;
-  MouseState input;               // panel-local copy of the mouse
+  MouseState mouse;               // panel-local copy of the mouse
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
   uint8_t front = 0;              // the panel was in front at the last routing
@@ -104,9 +104,9 @@ void clearPanelImage(Panel& panel);
 // lies in front of them and their pixels hide every panel behind; takes back the others' (and
 // what the screen gave back). Before any composing, as the lent pixels must still be the
 // panels' own.
-void keepFrameLeases(PanelSet& set);
+void keepScreenLeases(PanelSet& set);
 // The panel's image in its own memory again (before it is destroyed or replaced).
-void takeBackFrame(Panel& panel);
+void takeBackScreenLease(Panel& panel);
 // Brings the screen up to date with the panels, back to front on the background colour:
 // only where a panel changed, moved, or others drew on the screen. What it shows is what
 // clearing the screen and drawing every panel would show.

@@ -30,8 +30,8 @@ DamageRect imageOnlyArea(const Panel& p) {
 }
 
 // The background, then every panel back to front, within r.
-void composeAll(Image& frame, const PanelSet& set, const DamageRect& r) {
-  Image part = imagePart(frame, r);
+void composeAll(Image& onScreen, const PanelSet& set, const DamageRect& r) {
+  Image part = imagePart(onScreen, r);
   fillImage(&part, screen().background);
   for (size_t pos = set.zOrder.size(); pos-- > 0;) drawPanelOn(&part, set.panels[set.zOrder[pos]], -r.x0, -r.y0);
 }
@@ -53,7 +53,7 @@ DamageRect soleImagePart(const PanelSet& set, const DamageRect& r, const Panel*&
   return best;
 }
 
-// The part of r where a panel whose image is lent its place in the frame shows it. It is
+// The part of r where a panel whose image is lent its place on the screen shows it. It is
 // never composed whole (the clear would wipe the image); as it hides all else there, it is
 // its own sole part.
 DamageRect lentImagePart(const PanelSet& set, const DamageRect& r, const Panel*& owner) {
@@ -75,10 +75,10 @@ struct Composed {
   bool maskChanged = false;
 };
 
-// The keyed copy of the owner's image onto r of the frame (in place for a lent image),
+// The keyed copy of the owner's image onto r of the screen (in place for a lent image),
 // setting the see-through bits too where the screen keeps them.
-void keyOnto(Image& frame, const Panel& owner, const DamageRect& r, Composed& out) {
-  Image part = imagePart(frame, r);
+void keyOnto(Image& onScreen, const Panel& owner, const DamageRect& r, Composed& out) {
+  Image part = imagePart(onScreen, r);
   const int x = owner.x - r.x0, y = owner.y - r.y0;
   if (out.mask)
     out.maskChanged |= blitKeyedOverUpdatingMask(&part, owner.image, x, y, screen().background, *out.mask, r.x0, r.y0);
@@ -89,7 +89,7 @@ void keyOnto(Image& frame, const Panel& owner, const DamageRect& r, Composed& ou
 // A part of a lent image inside what its producer drew this pass with no key colour: its
 // see-through bits are cleared, and only where the producer is unsure are the pixels read
 // (and keyed in place). False when the note does not cover the part.
-bool keyFreeInPlace(Image& frame, const Panel& owner, const DamageRect& inner, Composed& out) {
+bool keyFreeInPlace(Image& onScreen, const Panel& owner, const DamageRect& inner, Composed& out) {
   if (!owner.lease || !owner.lease->lent) return false;
   const DamageRect local = offsetRect(inner, -owner.x, -owner.y);
   bool covered = false;
@@ -98,7 +98,7 @@ bool keyFreeInPlace(Image& frame, const Panel& owner, const DamageRect& inner, C
   if (out.mask) out.maskChanged |= clearKeyMaskIn(*out.mask, inner);
   for (const DamageRect& u : owner.keyFree.unsure.rects) {
     const DamageRect unsure = intersect(offsetRect(u, owner.x, owner.y), inner);
-    if (!unsure.empty()) keyOnto(frame, owner, unsure, out);
+    if (!unsure.empty()) keyOnto(onScreen, owner, unsure, out);
   }
   return true;
 }
@@ -108,29 +108,29 @@ bool keyFreeInPlace(Image& frame, const Panel& owner, const DamageRect& inner, C
 // place); the rest around it (outlines, title strips, other panels, the background) is split
 // the same way, `splits` times at most, and then composed whole. Lent images are split off
 // at any depth.
-void compose(Image& frame, const PanelSet& set, const DamageRect& r, int splits, Composed& out) {
+void compose(Image& onScreen, const PanelSet& set, const DamageRect& r, int splits, Composed& out) {
   if (r.empty()) return;
   const Panel* owner = nullptr;
   DamageRect inner = lentImagePart(set, r, owner);
   if (inner.empty() && splits > 0) inner = soleImagePart(set, r, owner);
   if (inner.empty()) {
-    composeAll(frame, set, r);
+    composeAll(onScreen, set, r);
     if (out.mask) out.unmasked.add(r);
     return;
   }
-  if (!keyFreeInPlace(frame, *owner, inner, out)) keyOnto(frame, *owner, inner, out);
-  compose(frame, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1, out);
-  compose(frame, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1, out);
-  compose(frame, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1, out);
-  compose(frame, set, {inner.x1, inner.y0, r.x1, inner.y1}, splits - 1, out);
+  if (!keyFreeInPlace(onScreen, *owner, inner, out)) keyOnto(onScreen, *owner, inner, out);
+  compose(onScreen, set, {r.x0, r.y0, r.x1, inner.y0}, splits - 1, out);
+  compose(onScreen, set, {r.x0, inner.y1, r.x1, r.y1}, splits - 1, out);
+  compose(onScreen, set, {r.x0, inner.y0, inner.x0, inner.y1}, splits - 1, out);
+  compose(onScreen, set, {inner.x1, inner.y0, r.x1, inner.y1}, splits - 1, out);
 }
 
 }  // namespace
 
 void drawPanels(PanelSet& set) {
-  Image* frame = screenImage();
-  if (!frame) return;
-  keepFrameLeases(set);
+  Image* onScreen = screenImage();
+  if (!onScreen) return;
+  keepScreenLeases(set);
   Damage dirty = takeScreenDrawnOutside();
   for (size_t depth = 0; depth < set.zOrder.size(); ++depth) {
     Panel& p = set.panels[set.zOrder[depth]];
@@ -145,12 +145,12 @@ void drawPanels(PanelSet& set) {
     p.damage.clear();
     p.shown = now;
   }
-  dirty.clipTo(frame->width, frame->height);
+  dirty.clipTo(onScreen->width, onScreen->height);
   // Two splits cover a rectangle over two panels side by side; past that the pieces are
   // thin rims, cheaper composed whole than searched again.
   Composed composed;
   composed.mask = screenMaskForComposing();
-  for (const DamageRect& r : dirty.rects) compose(*frame, set, r, 2, composed);
+  for (const DamageRect& r : dirty.rects) compose(*onScreen, set, r, 2, composed);
   if (composed.mask) touchScreenRectsMasked(dirty, composed.unmasked, composed.maskChanged);
   else touchScreenRects(dirty);
   for (Panel& p : set.panels) p.keyFree.clear();

@@ -230,6 +230,7 @@ class RecordingSource final : public VideoSource {
     pending = false;
   }
   bool hasNewPicture() override { return pending; }
+  ReferenceKind kind() const override { return ReferenceKind::Clip; }
   void step(OverlayWindow&, InputState&, StepDirection) override { ++*steps; }
   void showAnimationFrame(int32_t frame) override {
     if (shownFrames->empty() || shownFrames->back() != frame) {

@@ -240,7 +240,7 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
   std::vector<uint64_t> hashes;
   {
     ScriptedBackend backend;
-    backend.lendFrames = lent;
+    backend.lendsScreen = lent;
     FakeDesktop desktop;
     desktop.monitorList[0].right = desktop.monitorList[0].workRight = W;
     desktop.monitorList[0].bottom = H + 40;

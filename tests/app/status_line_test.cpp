@@ -9,7 +9,8 @@ namespace {
 
 struct StatusCase {
   const char* what;
-  int tool, selectMode;
+  Tool tool;
+  int selectMode;
   float zoom;
   CanvasStatus status;
   std::string expected;

@@ -25,7 +25,8 @@ TEST_F(AppTest, AClipThatCannotBeOpenedIsReportedAndTheVideoWindowIsUsed) {
   exitDialogue(state);
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Could not open video " + clip, "Save file: Y/N"}));
   EXPECT_EQ(state.overlay.videoWindow, video);
-  EXPECT_NE(dynamic_cast<WindowCaptureSource*>(state.overlay.source.get()), nullptr);
+  ASSERT_NE(state.overlay.source, nullptr);
+  EXPECT_FALSE(referenceIsClip(state.overlay));
 }
 
 // A project whose .video file names something that is no clip runs with the player's window,

@@ -124,7 +124,7 @@ class CanvasTest : public ::testing::Test {
     sleepMs(1);
     pollKeys(input);
     panel.lastKey = key;
-    editCanvas(doc, input, overlay);
+    editCanvas(doc, input, overlay, CanvasMouse::Live);
   }
 
   // Window position of a panel point, and of a document pixel at the current zoom and pan.

@@ -266,7 +266,7 @@ TEST_P(CanvasInactive, NoToolActs) {
   doc.zoom = c.zoom;
   const int history = doc.historyPosition;
   const int centre = panel.width / 2;
-  for (int tool : {Pencil, Brush, Fill, Line}) {
+  for (Tool tool : {Pencil, Brush, Fill, Line}) {
     doc.tool = tool;
     pass({moveToPanel(centre, 40), press(), press(4)});
     pass({moveToPanel(centre + 9, 45)});

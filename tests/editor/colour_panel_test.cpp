@@ -32,8 +32,8 @@ struct ColourPanelTest : ::testing::Test {
   // One pass with the pointer at a panel-local point and the given buttons held.
   void pass(int x, int y, bool left, bool middle, const std::string& key = "") {
     input.mouse.leftHeld = left, input.mouse.middleHeld = middle;
-    panel.input = input.mouse;
-    panel.input.x = x, panel.input.y = y;
+    panel.mouse = input.mouse;
+    panel.mouse.x = x, panel.mouse.y = y;
     panel.mouseInside = x >= 0 && y >= 0 && x <= panel.width && y <= panel.height;
     colourPanelPass(document, input, panel, colourSet, key);
   }
@@ -67,7 +67,7 @@ TEST_F(ColourPanelTest, ThePointerOnThePanelsEdgeOutsideItsImagePicksNothing) {
   EXPECT_EQ(document.primaryColor, 0xFF123456u);
   panel.mouseInside = 0;
   input.mouse.leftHeld = 1;
-  panel.input.x = 10, panel.input.y = 240;
+  panel.mouse.x = 10, panel.mouse.y = 240;
   colourPanelPass(document, input, panel, colourSet, "");
   EXPECT_EQ(document.primaryColor, 0xFF123456u);
 }

@@ -35,7 +35,7 @@ TEST_F(CanvasTest, PencilDragJoinsEveryEventUpToTheRelease) {
 
 struct DiscCase {
   const char* what;
-  int tool;
+  Tool tool;
   uint32_t primary, secondary, cellFill;
   uint32_t disc;  // what the disc's pixels become
 };
@@ -97,7 +97,7 @@ TEST_F(CanvasTest, FillKeepsInsideADiagonalOutlineAndFollowsTheDrag) {
 
 struct OutsideCase {
   const char* what;
-  int tool;
+  Tool tool;
   uint32_t cellFill;
   uint32_t cellAfter, primaryAfter;
 };
@@ -147,7 +147,7 @@ TEST_F(CanvasTest, RecolorReplacesEveryPixelOfTheColour) {
 
 struct ShapeCase {
   const char* what;
-  int tool;
+  Tool tool;
   std::pair<int, int> from, to;
   std::function<void(Image*)> draw;  // the committed shape, in kInk
 };
@@ -208,7 +208,7 @@ TEST_F(CanvasTest, GestureSurvivesAReleaseOutsideTheCanvas) {
 }
 
 struct ClipCase {
-  int tool;
+  Tool tool;
   uint32_t colour;
 };
 
@@ -251,7 +251,7 @@ TEST_P(SelectionClipsEveryTool, OnlySelectedPixelsChange) {
 
 std::vector<ClipCase> clipCases() {
   std::vector<ClipCase> cases;
-  for (int tool : {Pencil, Brush, Eraser, Fill, Recolor, Line, Circle, Ellipse})
+  for (Tool tool : {Pencil, Brush, Eraser, Fill, Recolor, Line, Circle, Ellipse})
     for (uint32_t colour : {0xFFFF0000u, 0x00123456u, 0x80FF00FFu}) cases.push_back({tool, colour});
   return cases;
 }
@@ -267,7 +267,8 @@ namespace {
 // A sized tip draws its footprint at a click: square and round, odd and even, at the edge.
 TEST_F(CanvasTest, SizedTipsPaintTheirFootprintAtAClick) {
   struct Case {
-    int tool, size;
+    Tool tool;
+    int size;
     bool square;
     int x, y;
     PixelSet expected;

@@ -131,7 +131,7 @@ TEST_F(Selecting, SelectAllChoosesTheSelectToolAndTintsEverything) {
 }
 
 struct DeleteCase {
-  int tool;
+  Tool tool;
   bool deletes;
 };
 

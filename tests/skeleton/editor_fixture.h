@@ -51,9 +51,9 @@ class EditorTest : public ScratchDirTest {
   // One pass of the editor; the panels see only what the caller sets up for that pass.
   void pass(const std::string& viewKey = "", const MouseState& viewMouse = {}, const MouseState& timelineMouse = {}) {
     view.lastKey = viewKey;
-    view.input = viewMouse;
+    view.mouse = viewMouse;
     timeline.lastKey.clear();
-    timeline.input = timelineMouse;
+    timeline.mouse = timelineMouse;
     skeletonPass(m, input, overlay);
   }
   // A click on an "edit" button: held over it in one pass, released in the next.

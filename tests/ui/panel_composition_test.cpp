@@ -63,7 +63,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
     const bool lend = mode % 2 == 1, inFrame = mode >= 2;
     SCOPED_TRACE(std::string(lend ? "lent buffer" : "copied frames") + (inFrame ? ", panels drawing in the frame" : ""));
     ScriptedBackend backend;
-    backend.lendFrames = lend;
+    backend.lendsScreen = lend;
     FakeDesktop desktop;
     ASSERT_TRUE(openWindow(backend, desktop, kKeyColour));
     PanelSet set;
@@ -74,7 +74,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
       Panel& p = set.panels[i];
       p.x = 10 + 35 * i, p.y = 25 + 5 * i, p.width = 30 + 4 * i, p.height = 25;
       p.image = createImage(p.width, p.height, 0xFF101010 * uint32_t(i + 1));
-      p.drawsInFrame = inFrame;
+      p.drawsOnScreen = inFrame;
       drawn[i] = copyImage(p.image);
     }
     std::mt19937 random(3);
@@ -94,7 +94,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
           break;
         case 2:  // the resize ends with a new image
           p.state = 0, p.width = 10 + pick(40), p.height = 10 + pick(30);
-          takeBackFrame(p);
+          takeBackScreenLease(p);
           destroyImage(p.image);
           p.image = createImage(p.width, p.height, random() % 2 ? kKeyColour : 0xFF203040);
           destroyImage(drawn[index]);
@@ -124,7 +124,7 @@ TEST(PanelComposition, WindowMatchesAFullRedrawAfterRandomChanges) {
           break;
         }
         case 5:  // a prompt, which takes the lent parts back first
-          giveBackFrameParts();
+          giveBackScreenParts();
           fillBox(screenImage(), pick(W), pick(H), pick(W), pick(H), 0xFF445566);
           break;
         default:
@@ -249,7 +249,7 @@ TEST(PanelComposition, RectangleOverOnePanelAndItsRimMatchesAFullRedraw) {
 // it is lent again.
 TEST(PanelComposition, APanelInTheFrameOverAnotherShowsItThroughKeyPixels) {
   ScriptedBackend backend;
-  backend.lendFrames = true;
+  backend.lendsScreen = true;
   FakeDesktop desktop;
   ASSERT_TRUE(openWindow(backend, desktop, kKeyColour));
   PanelSet set;
@@ -257,7 +257,7 @@ TEST(PanelComposition, APanelInTheFrameOverAnotherShowsItThroughKeyPixels) {
   Panel& front = set.panels[0];
   front.x = 20, front.y = 20, front.width = 80, front.height = 50;
   front.image = createImage(front.width, front.height, 0xFF204060);
-  front.drawsInFrame = true;
+  front.drawsOnScreen = true;
   // Its title strip and the top of its image lie behind the front panel's bottom rows.
   Panel& back = set.panels[1];
   back.x = 10, back.y = 62, back.width = 120, back.height = 40;
@@ -306,14 +306,14 @@ TEST(PanelComposition, ScreenDrawnOverALentImageMakesItsProducerDrawAgain) {
   Panel& p = set.panels[0];
   p.x = 20, p.y = 30, p.width = 60, p.height = 40;
   p.image = createImage(p.width, p.height, 0xFF204060);
-  p.drawsInFrame = true;
+  p.drawsOnScreen = true;
   drawPanels(set);
   ASSERT_TRUE(p.lease && p.lease->lent);
   EXPECT_EQ(p.image->row(0), screenImage()->row(30) + 20) << "the image is the frame's pixels";
   p.drawnKey = {1};
 
   // A prompt that gives the lent part back first: the panel keeps its drawing.
-  giveBackFrameParts();
+  giveBackScreenParts();
   EXPECT_NE(p.image->row(0), screenImage()->row(30) + 20);
   fillBox(screenImage(), 0, 0, W - 1, H - 1, 0xFF445566);
   drawPanels(set);

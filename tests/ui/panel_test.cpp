@@ -130,13 +130,13 @@ TEST_F(PanelsFixture, ClickSwapsTheHitPanelWithTheFront) {
 TEST_F(PanelsFixture, OnlyTheFrontPanelSeesKeysAndMouse) {
   pass(set.panels[0].x + 7, set.panels[0].y + 9, false, false, false, "p");
   EXPECT_EQ(set.panels[0].lastKey, "p");
-  EXPECT_EQ(set.panels[0].input.x, 7);
-  EXPECT_EQ(set.panels[0].input.y, 9);
+  EXPECT_EQ(set.panels[0].mouse.x, 7);
+  EXPECT_EQ(set.panels[0].mouse.y, 9);
   EXPECT_EQ(set.panels[0].mouseInside, 1);
   for (int i = 1; i < 6; ++i) {
     EXPECT_EQ(set.panels[i].lastKey, "") << i;
-    EXPECT_EQ(set.panels[i].input.x, 0) << i;
-    EXPECT_EQ(set.panels[i].input.y, 0) << i;
+    EXPECT_EQ(set.panels[i].mouse.x, 0) << i;
+    EXPECT_EQ(set.panels[i].mouse.y, 0) << i;
   }
 
   // After a click on panel 2 the key goes there and panel 0 sees nothing, not even the pointer.
@@ -145,8 +145,8 @@ TEST_F(PanelsFixture, OnlyTheFrontPanelSeesKeysAndMouse) {
   pass(set.panels[0].x + 7, set.panels[0].y + 9, false, false, false, "p");
   EXPECT_EQ(set.panels[2].lastKey, "p");
   EXPECT_EQ(set.panels[0].lastKey, "");
-  EXPECT_EQ(set.panels[0].input.x, 0);
-  EXPECT_EQ(set.panels[0].input.leftReleased, 0);
+  EXPECT_EQ(set.panels[0].mouse.x, 0);
+  EXPECT_EQ(set.panels[0].mouse.leftReleased, 0);
 }
 
 TEST_F(PanelsFixture, PressOnABackPanelsTitleStripSwapsAndMovesInOnePass) {

@@ -69,8 +69,8 @@ void ScriptedBackend::moveWindow(int x, int y) {
   windowY = y;
 }
 
-Image* ScriptedBackend::lendFrame(int width, int height) {
-  if (!lendFrames) return nullptr;
+Image* ScriptedBackend::lendScreen(int width, int height) {
+  if (!lendsScreen) return nullptr;
   destroyImage(lastFrame);
   lastFrame = createImage(width, height, 0);
   return lastFrame;

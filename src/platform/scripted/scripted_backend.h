@@ -48,7 +48,7 @@ class ScriptedBackend : public Backend {
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
-  Image* lendFrame(int width, int height) override;
+  Image* lendScreen(int width, int height) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
   void presentLent(const Damage& damage, const KeyMask* shape) override;
@@ -78,7 +78,7 @@ class ScriptedBackend : public Backend {
   // Set before the window opens: lastFrame is lent as the framebuffer, as a window that
   // shows from shared memory lends its buffer; the see-through area then comes with the
   // present (shownMask is not kept).
-  bool lendFrames = false;
+  bool lendsScreen = false;
   // The see-through area as the window has it, kept up from the presented rectangles only,
   // and the shape a real window would be given (sent again only when it changed).
   KeyMask shownMask;

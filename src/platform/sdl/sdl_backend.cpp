@@ -247,7 +247,7 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
   return s.frame.image() || SDL_GetWindowSurface(s.window) != nullptr;
 }
 
-Image* SdlBackend::lendFrame(int width, int height) {
+Image* SdlBackend::lendScreen(int width, int height) {
   Image* frame = state_->frame.image();
   return frame && frame->width == width && frame->height == height ? frame : nullptr;
 }

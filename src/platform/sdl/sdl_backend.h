@@ -16,7 +16,7 @@ class SdlBackend : public Backend {
 
   bool openWindow(int width, int height, bool shaped, bool onTop) override;
   void moveWindow(int x, int y) override;
-  Image* lendFrame(int width, int height) override;
+  Image* lendScreen(int width, int height) override;
   void present(const Image& framebuffer, bool keyAreaMayHaveChanged) override;
   void presentRects(const Image& framebuffer, const Damage& damage) override;
   void presentLent(const Damage& damage, const KeyMask* shape) override;

@@ -1,4 +1,4 @@
-#include "platform/frame_lease.h"
+#include "platform/screen_lease.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,39 +13,39 @@ void copyRows(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, in
 }
 }  // namespace
 
-FrameLease::~FrameLease() { giveBack(*this); }
+ScreenLease::~ScreenLease() { giveBack(*this); }
 
-std::shared_ptr<FrameLease> lendFramePart(Image* image, int x, int y) {
-  Image* frame = screen().image;
-  if (!frame || !image || !image->pixels || x < 0 || y < 0 || image->width > frame->width - x ||
-      image->height > frame->height - y)
+std::shared_ptr<ScreenLease> lendScreenPart(Image* image, int x, int y) {
+  Image* onScreen = screen().image;
+  if (!onScreen || !image || !image->pixels || x < 0 || y < 0 || image->width > onScreen->width - x ||
+      image->height > onScreen->height - y)
     return nullptr;
-  auto lease = std::make_shared<FrameLease>();
+  auto lease = std::make_shared<ScreenLease>();
   lease->image = image;
   lease->ownPixels = image->pixels;
   lease->ownPitch = image->pitch;
   lease->x = x, lease->y = y;
-  uint32_t* at = frame->row(y) + x;
-  copyRows(image->pixels, image->pitch, at, frame->pitch, image->width, image->height);
+  uint32_t* at = onScreen->row(y) + x;
+  copyRows(image->pixels, image->pitch, at, onScreen->pitch, image->width, image->height);
   image->pixels = at;
-  image->pitch = frame->pitch;
+  image->pitch = onScreen->pitch;
   lease->lent = true;
   screen().leases.push_back(lease.get());
   return lease;
 }
 
-void giveBack(FrameLease& lease) {
+void giveBack(ScreenLease& lease) {
   if (!lease.lent) return;
   Image& image = *lease.image;
   copyRows(image.pixels, image.pitch, lease.ownPixels, lease.ownPitch, image.width, image.height);
   image.pixels = lease.ownPixels;
   image.pitch = lease.ownPitch;
   lease.lent = false;
-  std::vector<FrameLease*>& leases = screen().leases;
+  std::vector<ScreenLease*>& leases = screen().leases;
   leases.erase(std::remove(leases.begin(), leases.end(), &lease), leases.end());
 }
 
-void giveBackFrameParts() {
-  std::vector<FrameLease*>& leases = screen().leases;
+void giveBackScreenParts() {
+  std::vector<ScreenLease*>& leases = screen().leases;
   while (!leases.empty()) giveBack(*leases.back());
 }

@@ -7,7 +7,7 @@
 // framebuffer's at (x, y), so what is drawn into it is on screen without a copy. Before
 // anyone else draws on the screen, and before the framebuffer goes, the screen gives every
 // lease back: the pixels are copied into the Image's own memory again and it points there.
-struct FrameLease {
+struct ScreenLease {
   Image* image = nullptr;
   uint32_t* ownPixels = nullptr;  // the Image's memory while its pixels are lent
   int ownPitch = 0;
@@ -17,15 +17,15 @@ struct FrameLease {
   // Image holds there is not what its owner drew.
   bool lost = false;
 
-  FrameLease() = default;
-  FrameLease(const FrameLease&) = delete;
-  FrameLease& operator=(const FrameLease&) = delete;
-  ~FrameLease();
+  ScreenLease() = default;
+  ScreenLease(const ScreenLease&) = delete;
+  ScreenLease& operator=(const ScreenLease&) = delete;
+  ~ScreenLease();
 };
 
 // Puts image's pixels at (x, y) of the framebuffer and lends it that part; nullptr when there
 // is no framebuffer or the image does not fit there. The image must outlive the lease.
-std::shared_ptr<FrameLease> lendFramePart(Image* image, int x, int y);
-void giveBack(FrameLease& lease);
+std::shared_ptr<ScreenLease> lendScreenPart(Image* image, int x, int y);
+void giveBack(ScreenLease& lease);
 // Every lease, for drawing on the screen other than through the leases' Images.
-void giveBackFrameParts();
+void giveBackScreenParts();

@@ -55,16 +55,16 @@ bool keyFreeBehind(Panel& p, std::vector<DamageRect>&& behind) {
 // elsewhere). Panels behind it may reach it where its image holds no key colour: there it
 // hides them. The keyed copy of its image onto the key-coloured background then changes
 // nothing but the alpha of key pixels, which the compositor does in place.
-bool mayLend(PanelSet& set, Panel& p, const Image& frame) {
+bool mayLend(PanelSet& set, Panel& p, const Image& onScreen) {
   // What is drawn while the image is not looked at is not known to be free of key colour.
   auto refuse = [&p] {
     p.behind = {};
     return false;
   };
-  if (!p.drawsInFrame || p.hidden || p.state != 0 || !p.image || !p.image->pixels) return refuse();
+  if (!p.drawsOnScreen || p.hidden || p.state != 0 || !p.image || !p.image->pixels) return refuse();
   if (p.image->width != p.width || p.image->height != p.height) return refuse();
   if (screen().background != kKeyColour) return refuse();
-  if (p.x < 0 || p.y < 0 || p.width > frame.width - p.x || p.height > frame.height - p.y) return refuse();
+  if (p.x < 0 || p.y < 0 || p.width > onScreen.width - p.x || p.height > onScreen.height - p.y) return refuse();
   const DamageRect mine{p.x, p.y, p.x + p.width, p.y + p.height};
   // The outline hides what lies under the image's edge pixels.
   const DamageRect inside{p.x + 1, p.y + 1, p.x + p.width - 1, p.y + p.height - 1};
@@ -86,7 +86,7 @@ bool mayLend(PanelSet& set, Panel& p, const Image& frame) {
 
 }  // namespace
 
-void takeBackFrame(Panel& panel) {
+void takeBackScreenLease(Panel& panel) {
   // The image may be replaced next.
   panel.behind = {};
   if (!panel.lease) return;
@@ -97,21 +97,21 @@ void takeBackFrame(Panel& panel) {
   markPanelDirty(panel);
 }
 
-void keepFrameLeases(PanelSet& set) {
-  Image* frame = screen().image;
+void keepScreenLeases(PanelSet& set) {
+  Image* onScreen = screen().image;
   std::vector<bool> lendable(set.panels.size());
   for (size_t i = 0; i < set.panels.size(); ++i) {
     Panel& p = set.panels[i];
-    lendable[i] = frame && mayLend(set, p, *frame);
-    const FrameLease* l = p.lease.get();
-    if (l && (!l->lent || !lendable[i] || l->x != p.x || l->y != p.y)) takeBackFrame(p);
+    lendable[i] = onScreen && mayLend(set, p, *onScreen);
+    const ScreenLease* l = p.lease.get();
+    if (l && (!l->lent || !lendable[i] || l->x != p.x || l->y != p.y)) takeBackScreenLease(p);
   }
   // Only once all are back: a panel lent now may lie where one of them was.
   for (size_t i = 0; i < set.panels.size(); ++i) {
     Panel& p = set.panels[i];
     if (!p.lease && lendable[i]) {
-      p.lease = lendFramePart(p.image, p.x, p.y);
-      // The frame got the image's edge pixels too: the outline is drawn again over them.
+      p.lease = lendScreenPart(p.image, p.x, p.y);
+      // The screen got the image's edge pixels too: the outline is drawn again over them.
       if (p.lease) markPanelDirty(p);
     }
   }

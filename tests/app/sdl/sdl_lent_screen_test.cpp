@@ -55,8 +55,8 @@ TEST(SdlLentFrame, TheWindowShowsWhatIsDrawnInItsBufferOnlyWherePresented) {
   ASSERT_TRUE(backend.ok()) << backend.error();
   ASSERT_TRUE(backend.openWindow(W, H, true, true));
   ASSERT_TRUE(backend.shapeAvailable());
-  EXPECT_EQ(backend.lendFrame(W + 1, H), nullptr);
-  Image* frame = backend.lendFrame(W, H);
+  EXPECT_EQ(backend.lendScreen(W + 1, H), nullptr);
+  Image* frame = backend.lendScreen(W, H);
   ASSERT_NE(frame, nullptr) << "a local X server shares memory";
   const Window window = Window(backend.nativeHandle());
 
@@ -116,7 +116,7 @@ TEST(SdlLentFrame, WithoutSharedMemoryNothingIsLentAndFramesStillShow) {
   SdlBackend backend;
   ASSERT_TRUE(backend.ok()) << backend.error();
   ASSERT_TRUE(backend.openWindow(W, H, true, true));
-  EXPECT_EQ(backend.lendFrame(W, H), nullptr);
+  EXPECT_EQ(backend.lendScreen(W, H), nullptr);
   std::vector<uint32_t> own(size_t(W) * H, 0xFF336699u);
   Image frame{W, H, W * 4, own.data()};
   backend.present(frame, true);
