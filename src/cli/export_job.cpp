@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/flatten_frame.h"
+#include "cli/frame_timing.h"
 #include "cli/parallel_for.h"
 #include "storage/project_paths.h"
 
@@ -97,6 +98,8 @@ bool prepareExport(ExportJob& job, std::string& why) {
   }
   return true;
 }
+
+int exportFrameMs(const ExportJob& job, int i) { return frameDuration(i, job.options.fps, 1000); }
 
 std::string exportFrameName(const ExportJob& job, int frame, int layer) {
   const int last = static_cast<int>(job.project.cells.size()) - 1;

@@ -26,6 +26,9 @@ struct ExportJob {
 // missing are reported on stderr as warnings: the loader gives blank cells for them.
 bool prepareExport(ExportJob& job, std::string& why);
 
+// How long exported frame i (0 for the first chosen one) shows, in milliseconds.
+int exportFrameMs(const ExportJob& job, int i);
+
 // The name of an exported frame file: walk_007.png; with a layer, walk_layer1_007.png.
 // Numbers are zero-padded to at least 3 digits, or as many as the last frame needs.
 std::string exportFrameName(const ExportJob& job, int frame, int layer = -1);

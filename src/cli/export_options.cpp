@@ -13,7 +13,7 @@ namespace {
 
 constexpr long kMaxScale = 64;
 constexpr double kMaxFps = 50;
-constexpr const char* kKnownOutputs = ".gif, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr const char* kKnownOutputs = ".gif, .apng, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -153,6 +153,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     const std::string extension = fs::path(options.output).extension().string();
     if (endsWith(options.output, ".gif")) {
       format = "gif";
+    } else if (endsWith(options.output, ".apng")) {
+      format = "apng";
     } else if (endsWith(options.output, ".png")) {
       format = options.sheet ? "sheet" : "png";
     } else if (extension.empty() || extension == "." || options.output.back() == '/') {
@@ -166,6 +168,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   }
   if (format == "gif") {
     options.format = ExportFormat::Gif;
+  } else if (format == "apng") {
+    options.format = ExportFormat::Apng;
   } else if (format == "sheet" || (format == "png" && options.sheet)) {
     options.format = ExportFormat::Sheet;
   } else if (format == "png") {
@@ -173,7 +177,7 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   } else if (format == "folder") {
     options.format = ExportFormat::Folder;
   } else {
-    why = "unknown format " + format + " (gif, sheet, png or folder)";
+    why = "unknown format " + format + " (gif, apng, sheet, png or folder)";
     return false;
   }
   if (options.layers && options.format != ExportFormat::Folder) {

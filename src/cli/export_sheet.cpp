@@ -110,7 +110,7 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
     out += "\"frame\": " + rect(layout.x(i), layout.y(i), part.w * s, part.h * s) + ", \"rotated\": false, \"trimmed\": " +
            (trimmed ? "true" : "false") + ", \"spriteSourceSize\": " + rect(part.x * s, part.y * s, part.w * s, part.h * s) +
            ", \"sourceSize\": " + size(sourceWidth, sourceHeight) +
-           ", \"duration\": " + std::to_string(frameDuration(i, job.options.fps, 1000));
+           ", \"duration\": " + std::to_string(exportFrameMs(job, i));
     if (job.options.anchor != Anchor::None) {
       // The point held still, as a fraction of the frame: "pivot" for most engines, "anchor" for others.
       const std::string point = "{\"x\": " + fraction(job.pivot.x, job.frameWidth) +

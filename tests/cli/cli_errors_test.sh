@@ -36,7 +36,7 @@ cases=(
   "1|cannot write nowhere/deeper/out.gif: the folder nowhere/deeper does not exist (add --mkdir|export saves/walk.rsc nowhere/deeper/out.gif"
   "1|the folder nowhere does not exist|export saves/walk.rsc nowhere/frames"
   "1|cannot write nowhere/walk.json: the folder nowhere does not exist|export saves/walk.rsc out.png --sheet --json nowhere/walk.json"
-  "2|walk.jpg: .jpg is not a format rotopix writes (.gif, .png|export saves/walk.rsc walk.jpg"
+  "2|walk.jpg: .jpg is not a format rotopix writes (.gif|export saves/walk.rsc walk.jpg"
   "2|--sheet takes no value (--sheet=yes)|export saves/walk.rsc out.png --sheet=yes"
   "2|--scale takes a whole number from 1 to 64, not 0|export saves/walk.rsc out.gif --scale=0"
   "2|unknown option --|export saves/walk.rsc out.gif ---"

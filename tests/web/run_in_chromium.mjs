@@ -16,7 +16,7 @@ const checks = JSON.parse(await readFile(checksFile, "utf8"));
 const libraries = {
   phaser: join(here, "node_modules/phaser/dist/phaser.min.js"),
   pixi: join(here, "node_modules/pixi.js/dist/pixi.min.js"),
-  checks: join(here, "sheet_checks.js"),
+  checks: join(here, "page_checks.js"),
 };
 const types = { ".js": "text/javascript", ".png": "image/png", ".json": "application/json", ".html": "text/html",
   ".gif": "image/gif", ".webp": "image/webp", ".apng": "image/apng" };

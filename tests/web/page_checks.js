@@ -1,4 +1,4 @@
-// Runs in the browser page: loads a rotopix sprite sheet into a game engine the way a game
+// Runs in the browser page. The sheet checks load a rotopix sprite sheet into a game engine as a game
 // does, then reports what the engine made of it: its frames (names, pixels put back at their
 // places, pivots), the animation and the frames it shows, millisecond by millisecond.
 /* global Phaser, PIXI */
@@ -130,5 +130,45 @@ window.checkPixi = async function ({ png, json, references, playMs }) {
     const currentName = () => result.animations[first][sprite.currentFrame];
     result.shown = playback(() => sprite.update({ deltaTime: 60 / 1000, deltaMS: 1, elapsedMS: 1 }), currentName, playMs);
   }
+  return result;
+};
+
+// An animated picture (GIF, APNG, WebP) decoded by the browser's own decoder, frame by frame:
+// each frame's duration and its pixels against the reference picture of that frame. A pixel
+// that is neither transparent nor opaque may differ by `tolerance` (the browser keeps colours
+// premultiplied by alpha).
+window.checkAnimatedImage = async function ({ url, type, references, tolerance = 0 }) {
+  const data = await (await fetch(url)).arrayBuffer();
+  const decoder = new ImageDecoder({ data, type });
+  await decoder.tracks.ready;
+  const track = decoder.tracks.selectedTrack;
+  const result = { frameCount: track.frameCount, repetitionCount: track.repetitionCount, frames: [] };
+  for (let i = 0; i < track.frameCount; i++) {
+    const { image } = await decoder.decode({ frameIndex: i });
+    const canvas = document.createElement("canvas");
+    canvas.width = image.displayWidth;
+    canvas.height = image.displayHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const got = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const report = { durationMs: image.duration / 1000, width: canvas.width, height: canvas.height, wrongPixels: -1 };
+    image.close();
+    if (references[i]) {
+      const ref = await loadImage(references[i]);
+      if (ref.width === canvas.width && ref.height === canvas.height) {
+        const want = pixelsOf(ref, ref.width, ref.height);
+        let bad = 0;
+        for (let p = 0; p < want.length; p += 4) {
+          const a = got[p + 3], b = want[p + 3];
+          if (a === 0 && b === 0) continue;
+          const slack = b === 255 ? 0 : tolerance;
+          for (let c = 0; c < 4; c++) if (Math.abs(got[p + c] - want[p + c]) > slack) { bad++; break; }
+        }
+        report.wrongPixels = bad;
+      }
+    }
+    result.frames.push(report);
+  }
+  decoder.close();
   return result;
 };
