@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/dialogue.h"
+#include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/playback.h"
 #include "app/step_times.h"
@@ -82,6 +83,25 @@ void playbackKeys(RotopixState& s) {
     case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
   }
   canvas.lastKey.clear();
+}
+
+// Tab brings the next panel to the front, Shift+Tab puts every panel back where it started:
+// a panel lost behind another or off the screen is never out of reach. Whichever panel is in
+// front, the key does nothing else.
+void panelOrderKeys(RotopixState& s) {
+  const std::string& key = s.input.lastKey;
+  if (key != "\t" && key != kKeyShiftTab) return;
+  if (key == "\t") {
+    bringNextPanelForward(s.panels);
+  } else {
+    const std::array<PanelRect, 6> rects = mainPanelRects(s.input.screenWidth, s.input.screenHeight);
+    for (size_t i = 0; i < rects.size() && i < s.panels.panels.size(); ++i)
+      placePanel(s.panels.panels[i], rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    for (size_t i = 0; i < s.panels.zOrder.size(); ++i) s.panels.zOrder[i] = int32_t(i);
+    for (Panel& p : s.panels.panels) p.front = 0;
+    s.panels.panels[size_t(s.panels.zOrder[0])].front = 1;
+  }
+  for (Panel& p : s.panels.panels) p.lastKey.clear();
 }
 
 void frameKeys(RotopixState& s) {
@@ -272,6 +292,7 @@ bool runPass(RotopixState& s) {
   clampPosition(s.document);
   editCanvasTimed(s, canvasMouseWhilePlaying(s));
   routePanelInput(s.panels, s.input);
+  panelOrderKeys(s);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));

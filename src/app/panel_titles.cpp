@@ -66,11 +66,14 @@ void updatePanelTitles(RotopixState& s) {
   status.onionTinted = s.document.onionTinted;
   status.playingRate = s.playback.playing ? playbackRate(s.playback) : 0;
   status.notice = t.notice;
+  // The canvas's strip is never covered, unlike the timeline's, which the canvas overlaps on
+  // a large monitor: the clip frame on show belongs here.
+  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
+  status.reference = clip;
   setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
   setTitle(s.panels.panels[kColourPanel], "colour");
   setTitle(s.panels.panels[kToolsPanel], "tools");
   // With a clip as the reference, the clip frame on show (and when the clip has ended).
-  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
   setTitle(s.panels.panels[kTimelinePanel], clip.empty() ? "timeline" : "timeline  " + clip);
   if (s.skeletonEnabled) skeletonTitles(s);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "document/animation_records.h"
 #include "document/cell_changes.h"
 #include "document/document_caches.h"
 #include "document/side_file_keeper.h"
@@ -27,6 +28,8 @@ struct Document {
   Image* clipboard = nullptr;
   // Frame-major: cells[f][l].
   std::vector<std::vector<Image*>> cells;
+  // The frames', layers' and tags' properties (durations, visibility, names), saved beside the project.
+  AnimationRecords records;
   int32_t currentLayer = 0;
   int32_t currentFrame = 0;
   float zoom = 1.0f;

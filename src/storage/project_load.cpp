@@ -16,6 +16,7 @@
 #include "storage/project_paths.h"
 #include "storage/project_save.h"
 #include "storage/text_items.h"
+#include "storage/timing_file.h"
 
 namespace {
 
@@ -264,6 +265,7 @@ void takeLoadedPlace(Document& document, const LoadedProject& project, Document&
   document.zoom = project.zoom;
   document.panX = project.panX;
   document.panY = project.panY;
+  document.records = project.records;
   giveSideFiles(document, project);
 }
 
@@ -354,6 +356,14 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
     } else {
       project.sideFiles.push_back({suffix, std::string(side.begin(), side.end())});
     }
+  }
+  // A project made without the file (or a file that is not one) has the default records.
+  project.records = AnimationRecords{};
+  fitRecords(project.records, int(frames), int(layers));
+  if (const SideFile* timing = findSideFile(project.sideFiles, kTimingSuffix)) {
+    std::string problem;
+    if (!parseTimingFile(timing->bytes, int(frames), int(layers), project.records, &problem))
+      folders.unread.push_back(name + kTimingSuffix + " (" + problem + ": layers and durations are the defaults)");
   }
 
   project.dir = dir;

@@ -5,6 +5,7 @@
 #include "storage/file_stamp.h"
 #include "storage/project_paths.h"
 #include "storage/text_items.h"
+#include "storage/timing_file.h"
 
 namespace {
 
@@ -138,6 +139,11 @@ std::vector<SideFile> planSideFiles(const Document& document, const std::vector<
   for (const std::string& suffix : sideFileSuffixes()) {
     if (const SideFile* given = findSideFile(extra, suffix)) {
       files.push_back(*given);
+      continue;
+    }
+    // The Document's own: always written, so a save of defaults replaces an older file.
+    if (suffix == kTimingSuffix) {
+      files.push_back({suffix, timingFileText(document.records)});
       continue;
     }
     for (const SideFileKeeper& keeper : document.sideFileKeepers) {

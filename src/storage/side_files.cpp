@@ -3,7 +3,8 @@
 #include <algorithm>
 
 const std::vector<std::string>& sideFileSuffixes() {
-  static const std::vector<std::string> suffixes{".video"};  // the clip reference (video_reference.h)
+  // The clip reference (video_reference.h); layers, durations and tags (timing_file.h).
+  static const std::vector<std::string> suffixes{".video", ".timing"};
   return suffixes;
 }
 

@@ -1,5 +1,9 @@
 #include "app_fixture.h"
 
+#include <algorithm>
+
+#include "editor/canvas_mapping.h"
+
 namespace {
 
 // The distinct values one field takes from pass to pass, from the end of the first pass on.
@@ -111,6 +115,46 @@ TEST_F(LoopTest, ZoomKeysStepByFifthsAndStopAtTheFloor) {
   trace(zoom, [](const Document& d) { return d.zoom; });
   run();
   expectNear(zoom.values, {0.8, 0.6, 0.4, 0.2, 0.4});  // from the end of the first pass
+}
+
+// Ctrl+= and Ctrl+- go through the whole zooms with the pixel under the pointer kept under
+// it; "0" fits the document to the canvas at the largest whole zoom, centred.
+TEST_F(LoopTest, WholeZoomKeysKeepThePixelUnderThePointerAndZeroFits) {
+  answerStartUp();
+  backend.addMove(1010, 333);
+  for (int i = 0; i < 10; ++i) key(kKeyCtrlEquals);
+  for (int i = 0; i < 3; ++i) key(kKeyCtrlMinus);
+  escape();
+  Trace<float> zoom;
+  std::set<std::pair<int, int>> pointed;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty() || !state.document.canvasPanel) return;
+    zoom.add(state.document.zoom);
+    const Panel& canvas = *state.document.canvasPanel;
+    const PanelPoint p = documentPixelAt(state.document, 1010 - canvas.x, 333 - canvas.y, canvas.width, canvas.height);
+    pointed.insert({p.x, p.y});
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  expectNear(zoom.values, {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 24, 16, 12});
+  EXPECT_EQ(pointed.size(), 1u) << "the pixel under the pointer moved";
+}
+
+TEST_F(LoopTest, ZeroFitsTheDocumentAtTheLargestWholeZoomCentred) {
+  answerStartUp();
+  key(kKeyCtrlEquals);
+  backend.addMove(1010, 333);
+  key(kKeyCtrlEquals);
+  key("0");
+  escape();
+  run();
+  // The document is 100 x 60: the canvas panel's size decides.
+  const Panel& canvas = *state.document.canvasPanel;
+  const int expected = std::min({canvas.width / 100, canvas.height / 60, 32});
+  EXPECT_GT(expected, 4);
+  EXPECT_FLOAT_EQ(state.document.zoom, float(expected));
+  EXPECT_EQ(state.document.panX, 0);
+  EXPECT_EQ(state.document.panY, 0);
 }
 
 TEST_F(LoopTest, ZoomButtonsNeverTakeTheZoomToZero) {

@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "app/video_options.h"
+#include "overlay/video_decoder.h"
 #include "overlay/video_source.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST_F(AppTest, AProjectsClipThatIsNoVideoLeavesTheWindowAndItsVideoFileAlone) {
   std::ifstream kept("saves/demo.video", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "\"notes.mp4\",12,3\r\n");
   EXPECT_TRUE(exists("saves/demo.rsc"));
+}
+
+// The clip frame on show is in the canvas's own strip, which nothing covers, and follows
+// the frame: "," and "." step the animation, and the clip with it.
+TEST_F(AppTest, TheCanvasStripShowsTheClipFrameOnShow) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  const RunArguments arguments =
+      parseRunArguments({"--video", std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/numbered_bframes.mp4"});
+  answerStartUp();
+  clickToolsButton(12);  // insert a frame after: the clip follows the frame on show
+  backend.addIdlePasses(3);
+  escapeDiscarding();
+  RotopixState state;
+  ASSERT_TRUE(startUp(state, "", arguments));
+  runMainLoop(state);
+  const std::string strip = state.panels.panels[kCanvasPanel].title;
+  EXPECT_NE(strip.find("frame 2/2  clip frame 3  0.120 s"), std::string::npos) << strip;
+  exitDialogue(state);
 }
 
 }  // namespace

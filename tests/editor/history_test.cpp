@@ -169,6 +169,28 @@ TEST_F(History, UndoAndRedoBringBackTheSideFilesOfTheirSnapshot) {
   EXPECT_EQ(restored, "none");
 }
 
+// Undo brings back a renamed layer and a changed duration, and a frame inserted before
+// takes no duration from its neighbours.
+TEST_F(History, UndoBringsBackLayerAndFrameRecords) {
+  ASSERT_TRUE(appendLayer(doc));
+  editedLayer(doc.records, 1).name = "ink";
+  editedFrame(doc.records, 0).durationMs = 200;
+  recordHistory(doc);
+  editedLayer(doc.records, 1).name = "rough";
+  editedLayer(doc.records, 1).visible = false;
+  ASSERT_TRUE(insertFrameBefore(doc));
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 0);
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(frameCount(doc), 1);
+  EXPECT_EQ(layerAt(doc.records, 1).name, "ink");
+  EXPECT_TRUE(layerAt(doc.records, 1).visible);
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 200);
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(layerAt(doc.records, 1).name, "rough");
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
+}
+
 TEST_F(History, SecondRunOverwritesWithoutReading) {
   stroke(1);
   stroke(2);

@@ -40,6 +40,7 @@ std::vector<size_t> plannedSizes(const Document& d, bool scaled) {
         destroyImage(big);
       }
   }
+  for (const SideFile& side : planSideFiles(d, {})) sizes.push_back(side.bytes.size());
   sizes.push_back(projectFileText(d).size());
   return sizes;
 }
