@@ -114,8 +114,7 @@ bool exportApng(ExportJob& job, std::string& why) {
       frames.push_back(frame);
     }
   }
-  std::vector<int> durations;
-  for (size_t i = 0; i < job.frames.size(); ++i) durations.push_back(exportFrameMs(job, int(i)));
+  const std::vector<int> durations = exportDurations(job, 1000);
   std::vector<unsigned char> bytes;
   ok = ok && encodeApng(frames, durations, bytes);
   for (Image* s : scaled) destroyImage(s);

@@ -26,8 +26,11 @@ struct ExportJob {
 // missing are reported on stderr as warnings: the loader gives blank cells for them.
 bool prepareExport(ExportJob& job, std::string& why);
 
-// How long exported frame i (0 for the first chosen one) shows, in milliseconds.
-int exportFrameMs(const ExportJob& job, int i);
+// How long each exported frame shows, in units of 1/unitsPerSecond (100 for GIF delays, 1000
+// for milliseconds): its own duration, or --fps for frames without one.
+std::vector<int> exportDurations(const ExportJob& job, int unitsPerSecond);
+// Whether layer `layer` goes into the export (hidden ones only with --all-layers).
+bool layerExported(const ExportJob& job, int layer);
 
 // The name of an exported frame file: walk_007.png; with a layer, walk_layer1_007.png.
 // Numbers are zero-padded to at least 3 digits, or as many as the last frame needs.

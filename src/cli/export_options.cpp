@@ -59,6 +59,14 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.sheet = true;
     } else if (w == "--layers") {
       options.layers = true;
+    } else if (w == "--all-layers") {
+      options.allLayers = true;
+    } else if (w == "--tag") {
+      if (!value(options.tag)) return false;
+      if (options.tag.empty()) {
+        why = "--tag takes the name of one of the project's tags";
+        return false;
+      }
     } else if (w == "--dither") {
       options.dither = true;
     } else if (w == "--allow-damaged") {
@@ -178,6 +186,10 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     options.format = ExportFormat::Folder;
   } else {
     why = "unknown format " + format + " (gif, apng, sheet, png or folder)";
+    return false;
+  }
+  if (!options.tag.empty() && options.rangeGiven) {
+    why = "--tag and --frames both choose the frames: give one of them";
     return false;
   }
   if (options.layers && options.format != ExportFormat::Folder) {

@@ -22,6 +22,8 @@ struct ExportOptions {
   int padding = 0;
   std::string json;
   bool layers = false;
+  bool allLayers = false;  // hidden layers too (--all-layers)
+  std::string tag;         // only this tag's frames (--tag NAME)
   bool dither = false;
   bool allowDamaged = false;
   bool makeFolders = false;   // make the output's missing parent folders (--mkdir)

@@ -62,14 +62,23 @@ std::string sheetFrameName(const ExportJob& job, int i) {
   return exportFrameName(job, job.options.firstFrame + i);
 }
 
-// The tags of the exported frames, counted from the sheet's first frame. The whole animation
-// is one tag, named after the project.
+// The project's tags over the exported frames, numbered from the first one exported; a
+// project without tags has one over them all, named after it.
 struct SheetTag {
   std::string name;
   int from = 0, to = 0;
+  std::string direction = "forward";
 };
 std::vector<SheetTag> sheetTags(const ExportJob& job) {
-  return {SheetTag{job.project.name, 0, static_cast<int>(job.frames.size()) - 1}};
+  const int first = job.options.firstFrame, last = job.options.lastFrame;
+  const auto& tags = job.project.records.tags;
+  if (tags.empty()) return {SheetTag{job.project.name, 0, last - first}};
+  std::vector<SheetTag> out;
+  for (const Tag& tag : tags) {
+    const int from = std::max(tag.from, first), to = std::min(tag.to, last);
+    if (from <= to) out.push_back(SheetTag{tag.name, from - first, to - first, tagDirectionName(tag.direction)});
+  }
+  return out;
 }
 
 }  // namespace
@@ -102,6 +111,7 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
   const bool hash = job.options.jsonForm == JsonForm::Hash;
   const int frames = static_cast<int>(job.frames.size());
   std::string out = hash ? "{\n  \"frames\": {\n" : "{\n  \"frames\": [\n";
+  const std::vector<int> durations = exportDurations(job, 1000);
   for (int i = 0; i < frames; ++i) {
     const OpaqueBox& part = layout.parts[size_t(i)];
     const bool trimmed = part.x != 0 || part.y != 0 || part.w != job.frameWidth || part.h != job.frameHeight;
@@ -110,7 +120,7 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
     out += "\"frame\": " + rect(layout.x(i), layout.y(i), part.w * s, part.h * s) + ", \"rotated\": false, \"trimmed\": " +
            (trimmed ? "true" : "false") + ", \"spriteSourceSize\": " + rect(part.x * s, part.y * s, part.w * s, part.h * s) +
            ", \"sourceSize\": " + size(sourceWidth, sourceHeight) +
-           ", \"duration\": " + std::to_string(exportFrameMs(job, i));
+           ", \"duration\": " + std::to_string(durations[size_t(i)]);
     if (job.options.anchor != Anchor::None) {
       // The point held still, as a fraction of the frame: "pivot" for most engines, "anchor" for others.
       const std::string point = "{\"x\": " + fraction(job.pivot.x, job.frameWidth) +
@@ -140,7 +150,7 @@ std::string sheetJson(const ExportJob& job, const SheetLayout& layout, const std
   out += "    \"frameTags\": [";
   for (size_t t = 0; t < tags.size(); ++t)
     out += std::string(t ? ", " : "") + "{\"name\": " + quoted(tags[t].name) + ", \"from\": " + std::to_string(tags[t].from) +
-           ", \"to\": " + std::to_string(tags[t].to) + ", \"direction\": \"forward\"}";
+           ", \"to\": " + std::to_string(tags[t].to) + ", \"direction\": " + quoted(tags[t].direction) + "}";
   out += "]\n  }\n}\n";
   return out;
 }
