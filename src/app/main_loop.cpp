@@ -42,13 +42,25 @@ void followReference(RotopixState& s) {
   if (s.overlay.source) s.overlay.source->showAnimationFrame(s.document.currentFrame);
 }
 
+void takeCapture(RotopixState& s) {
+  capture(s.overlay);
+  captureTaken(s.captureSchedule, monotonicMs());
+  if (s.logCaptures) std::fprintf(stderr, "capture\n");
+}
+
 void captureVideo(RotopixState& s) {
   // A clip told of a new frame just now may have its picture already.
   if (!s.captureThisPass && referenceHasNewPicture(s.overlay)) s.captureThisPass = true;
   if (!s.captureThisPass) return;
-  capture(s.overlay);
-  captureTaken(s.captureSchedule, monotonicMs());
-  if (s.logCaptures) std::fprintf(stderr, "capture\n");
+  takeCapture(s);
+}
+
+// A clip told of the frame a key has just moved to often holds its picture already: taken
+// now, it shows with the cell in the same present instead of one pass later.
+void followSteppedFrame(RotopixState& s, int32_t frameBefore) {
+  if (s.document.currentFrame == frameBefore) return;
+  followReference(s);
+  if (referenceHasNewPicture(s.overlay)) takeCapture(s);
 }
 
 // The player sets the frame from the clock; the video window is never stepped for it.
@@ -248,6 +260,9 @@ constexpr int kLongestIdleWaitMs = 250;
 // Until the next input, change report or deadline: a held-back present, a timed capture,
 // or, while the state has not settled, the next pass at the display's pace.
 void waitForNextPass(RotopixState& s) {
+  // The canvas's keys act in the pass after the one that routed them: that pass runs at
+  // once, so a key shows as soon as the work allows, not a refresh later.
+  if (!canvasKey(s).empty()) return;
   // A pass cannot be shown before the next refresh, so the input that comes sooner waits for
   // it: a fast pointer costs one pass per refresh instead of one per move. Input that came
   // meanwhile is taken at once and shown together with whatever waits to be shown.
@@ -290,6 +305,7 @@ bool runPass(RotopixState& s) {
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
+  followSteppedFrame(s, frameBefore);
   editCanvasTimed(s, canvasMouseWhilePlaying(s));
   routePanelInput(s.panels, s.input);
   panelOrderKeys(s);

@@ -20,9 +20,10 @@ std::string projectNameProblem(const std::string& name) {
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
   if (!saveProject(s.document, "saves", name, false, why)) return false;
   // Every cell is PNG now: the old bitmaps must not come back at the next load.
-  if (!retireLegacyMarker("saves", name))
+  std::string reason;
+  if (!retireLegacyMarker("saves", name, &reason))
     tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",
-             "the next load would read the old bitmaps again; rename or remove that file");
+             "the next load would read the old bitmaps again; rename or remove that file: " + reason);
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "storage/file_layer.h"
 
+#include <cerrno>
 #include <new>
+
+#include "storage/system_reason.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -69,6 +72,12 @@ class PosixFileLayer final : public FileLayer {
     if (!plainEntryName(name)) return kNoHandle;
     if (create && ::mkdirat(int(at), name.c_str(), 0777) != 0 && errno != EEXIST) return kNoHandle;
     const int fd = ::openat(int(at), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) {
+      // A link to a folder is refused as "not a folder": say it is a link.
+      struct stat info;
+      if (::fstatat(int(at), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+      else errno = ENOTDIR;
+    }
     return fd < 0 ? kNoHandle : fd;
   }
   Handle openAbsoluteFolder(const std::string& path) override {
@@ -88,6 +97,7 @@ class PosixFileLayer final : public FileLayer {
     while (size > 0) {
       const ssize_t n = ::write(int(file), p, size);
       if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = EIO;  // a write that takes nothing and tells no reason
       if (n <= 0) return false;
       p += n;
       size -= size_t(n);
@@ -131,12 +141,16 @@ class PosixFileLayer final : public FileLayer {
     const int fd = ::openat(int(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= limit;
+    bool ok = ::fstat(fd, &info) == 0;
+    // Not a plain file, or over the caller's limit: reasons the caller can tell apart.
+    if (ok && !S_ISREG(info.st_mode)) ok = false, errno = EINVAL;
+    if (ok && uint64_t(info.st_size) > limit) ok = false, errno = EFBIG;
     if (ok) {
       try {
         out.resize(size_t(info.st_size));
       } catch (const std::bad_alloc&) {
         ok = false;
+        errno = ENOMEM;
       }
     }
     size_t done = 0;
@@ -175,6 +189,16 @@ class PosixFileLayer final : public FileLayer {
 // before they return, which stands in for flushing the folder.
 class WindowsFileLayer final : public FileLayer {
  public:
+  // Every failed call leaves its reason in errno, as on the other systems.
+  static bool failed() {
+    errno = systemErrorOfWindows(GetLastError());
+    return false;
+  }
+  static Handle noHandle() {
+    failed();
+    return kNoHandle;
+  }
+
   Handle workingFolder() override { return 0; }
 
   Handle openFolder(Handle at, const std::string& name, bool create) override {
@@ -182,14 +206,15 @@ class WindowsFileLayer final : public FileLayer {
     const std::string path = join(at, name);
     if (create) CreateDirectoryA(path.c_str(), nullptr);  // an existing one is checked below
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      return kNoHandle;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return noHandle();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return errno = ELOOP, kNoHandle;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return errno = ENOTDIR, kNoHandle;
     return remember(path);
   }
   Handle openAbsoluteFolder(const std::string& path) override {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return kNoHandle;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return noHandle();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return errno = ENOTDIR, kNoHandle;
     return remember(path);
   }
   Handle remember(const std::string& path) {
@@ -214,33 +239,35 @@ class WindowsFileLayer final : public FileLayer {
     // CREATE_NEW fails on any existing name, a link included.
     HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    return file == INVALID_HANDLE_VALUE ? kNoHandle : Handle(reinterpret_cast<intptr_t>(file));
+    return file == INVALID_HANDLE_VALUE ? noHandle() : Handle(reinterpret_cast<intptr_t>(file));
   }
   bool writeFile(Handle file, const void* bytes, size_t size) override {
     const char* p = static_cast<const char*>(bytes);
     while (size > 0) {
       const DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
       DWORD written = 0;
-      if (!WriteFile(handle(file), p, chunk, &written, nullptr) || written == 0) return false;
+      if (!WriteFile(handle(file), p, chunk, &written, nullptr)) return failed();
+      if (written == 0) return errno = EIO, false;
       p += written;
       size -= written;
     }
     return true;
   }
-  bool flushFile(Handle file) override { return FlushFileBuffers(handle(file)) != 0; }
-  bool closeFile(Handle file) override { return CloseHandle(handle(file)) != 0; }
+  bool flushFile(Handle file) override { return FlushFileBuffers(handle(file)) != 0 || failed(); }
+  bool closeFile(Handle file) override { return CloseHandle(handle(file)) != 0 || failed(); }
   bool flushFolder(Handle) override { return true; }
   bool renameFile(Handle fromFolder, const std::string& from, Handle toFolder, const std::string& to) override {
     return plainEntryName(from) && plainEntryName(to) &&
-           MoveFileExA(join(fromFolder, from).c_str(), join(toFolder, to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+           (MoveFileExA(join(fromFolder, from).c_str(), join(toFolder, to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+            failed());
   }
   bool linkFile(Handle fromFolder, const std::string& from, Handle toFolder, const std::string& to) override {
     if (!plainEntryName(from) || !plainEntryName(to) || entryKind(fromFolder, from) != EntryKind::File) return false;
-    return CreateHardLinkA(join(toFolder, to).c_str(), join(fromFolder, from).c_str(), nullptr) != 0;
+    return CreateHardLinkA(join(toFolder, to).c_str(), join(fromFolder, from).c_str(), nullptr) != 0 || failed();
   }
   bool removeFile(Handle folder, const std::string& name) override {
-    return plainEntryName(name) && DeleteFileA(join(folder, name).c_str()) != 0;
+    return plainEntryName(name) && (DeleteFileA(join(folder, name).c_str()) != 0 || failed());
   }
   EntryKind entryKind(Handle folder, const std::string& name) override {
     if (!plainEntryName(name)) return EntryKind::None;
@@ -254,14 +281,16 @@ class WindowsFileLayer final : public FileLayer {
     if (entryKind(folder, name) != EntryKind::File) return false;
     HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return failed();
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= limit;
+    if (!ok) errno = EFBIG;
     if (ok) {
       try {
         out.resize(size_t(size.QuadPart));
       } catch (const std::bad_alloc&) {
         ok = false;
+        errno = ENOMEM;
       }
     }
     size_t done = 0;

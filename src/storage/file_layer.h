@@ -8,7 +8,8 @@
 // inside a folder opened earlier, and no call follows a symbolic link, so a file placed in
 // a received project cannot send a write (or a read) anywhere else. Tests put their own
 // layer in place of the system's to fail a chosen call, stop at a chosen point or forget
-// what was never flushed.
+// what was never flushed. A call that fails leaves the system's reason in errno (on Windows
+// too), for the message that ends with it.
 enum class EntryKind { None, File, Folder, Other };  // Other: a link, a device, ...
 
 class FileLayer {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/project_save.h"
+#include "storage/system_reason.h"
 #include "storage/text_items.h"
 #include "storage/timing_file.h"
 
@@ -59,14 +61,17 @@ struct PendingCell {
   std::vector<unsigned char> bytes;
   Image* decoded = nullptr;
   PictureFileInfo info;
+  int readError = 0;  // the system's reason when the file could not be read
 };
 
 void readCellBytes(const LoadedProject& project, CellFolders& folders, PendingCell& pending) {
   const std::string file = cellPngName(project.name, pending.frame, pending.layer);
   pending.kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
   if (pending.kind == EntryKind::File &&
-      !folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, pending.bytes))
+      !folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, pending.bytes)) {
+    pending.readError = errno;
     pending.bytes.clear();
+  }
 }
 
 void decodeCellBytes(const LoadedProject& project, PendingCell& pending) {
@@ -84,7 +89,11 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   pending.decoded = nullptr;
   const PictureFileInfo& info = pending.info;
   if (pending.kind == EntryKind::File) {
-    if (!decoded && info.tooLarge) {
+    if (pending.readError == EFBIG) {
+      noteUnread(folders, cell, file, "far larger than a cell's file can be: not read");
+    } else if (pending.readError) {
+      noteUnread(folders, cell, file, "cannot be read: " + systemReasonText(pending.readError));
+    } else if (!decoded && info.tooLarge) {
       noteUnread(folders, cell, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
                                     ", far larger than a cell: not decoded");
     } else if (!decoded) {
@@ -295,7 +304,9 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
   if (kind != EntryKind::File) return refuse(why, dir, name, "the project file is a link or not a plain file");
   std::vector<unsigned char> bytes;
   if (!files.readFile(home.get(), projectFile, kMaxProjectFileBytes, bytes)) {
-    return refuse(why, dir, name, "the file cannot be read or is too large to be a project file");
+    const int error = errno;
+    return refuse(why, dir, name,
+                  error == EFBIG ? "the file is too large to be a project file" : "the file cannot be read" + withSystemReason(error));
   }
   const std::string text(bytes.begin(), bytes.end());
   ItemReader reader;

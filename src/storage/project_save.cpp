@@ -309,7 +309,8 @@ bool writeProjectSave(const Document& document, const SavePlan& plan, const Save
   if (!ok || !save.commit()) {
     // Whatever was staged goes with the transaction, unless its journal is to finish it.
     const std::string failure = save.failure().empty() ? "there is not enough memory" : save.failure();
-    setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
+    // The system's reason stays last.
+    setWhy(why, dir, name, (save.leftUnfinished() ? "" : "the saved project was left as it was; ") + failure);
     return false;
   }
   rememberWrittenCells(cache, document, plan, outcomes);

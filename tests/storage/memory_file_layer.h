@@ -4,6 +4,7 @@
 // machine may keep after losing power (new files empty, unflushed renames undone). A chosen
 // call can fail, and from a chosen call on every call can fail, which is what a process
 // killed at that point leaves behind.
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ class MemoryFileLayer final : public FileLayer {
     failAt_ = stopAt_ = 0;
   }
   void failChange(int n) { failAt_ = n; }  // only that one fails
+  void failWith(int error) { failError_ = error; }  // the errno a failing call leaves (ENOSPC unless told)
   void stopAtChange(int n) { stopAt_ = n; }  // that one and all after fail: the process is gone
   // Everything not flushed is lost.
   void powerCut() { restoreDurable(root_); }
@@ -145,8 +147,9 @@ class MemoryFileLayer final : public FileLayer {
  private:
   bool change() {
     ++changes_;
-    if (stopAt_ > 0 && changes_ >= stopAt_) return false;
-    return !(failAt_ > 0 && changes_ == failAt_);
+    const bool fails = (stopAt_ > 0 && changes_ >= stopAt_) || (failAt_ > 0 && changes_ == failAt_);
+    if (fails) errno = failError_;  // what a real layer leaves for the message
+    return !fails;
   }
   Handle handleFor(const std::shared_ptr<Node>& node) {
     open_[++lastHandle_] = node;
@@ -210,5 +213,5 @@ class MemoryFileLayer final : public FileLayer {
   std::shared_ptr<Node> root_;
   std::map<Handle, std::shared_ptr<Node>> open_;
   Handle lastHandle_ = 0;
-  int changes_ = 0, failAt_ = 0, stopAt_ = 0;
+  int changes_ = 0, failAt_ = 0, stopAt_ = 0, failError_ = ENOSPC;
 };
