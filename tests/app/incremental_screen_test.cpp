@@ -178,6 +178,28 @@ Session randomSession(uint64_t seed) {
       keys({next[pick(0, 4)]});
     }
   }
+  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order),
+  // after the rest so that the session before them stays as it was.
+  const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
+                                             "0", "\t", kKeyShiftTab, "p", "b", "e"};
+  for (int n = 0; n < kActions / 8; ++n) {
+    const int roll = pick(0, 9);
+    if (roll < 4) {
+      action = "a drawing key";
+      if (pick(0, 1)) click(pick(830, 1070), 10);
+      keys({viewKeys[size_t(pick(0, int(viewKeys.size()) - 1))]});
+    } else if (roll < 7) {
+      action = "stroke on the canvas";
+      drag(pick(830, 1070), pick(30, 570), pick(0, 5), 30);
+    } else if (roll < 8) {
+      action = "the player shows a new picture";
+      add({});
+      s.newVideoFrame.back() = true;
+    } else {
+      action = "the pointer moved with no button held";
+      for (int i = pick(1, 4); i > 0; --i) move(pick(830, 1070), pick(30, 570));
+    }
+  }
   action = "the end";
   for (int i = 0; i < 3; ++i) keys({"\r"});
   add({});
