@@ -63,19 +63,16 @@ struct RotopixState {
   // click that stopped play draws nothing.
   bool canvasWaitsForRelease = false;
   WorkStatus workStatus;
-<<<<<<< HEAD
   // The opened project's clip reference when its clip could not be used: saved back as it
   // was, so that the clip can be put right (a project without one saves none).
   std::optional<std::string> unusedClipReference;
   // The framing the opened project keeps, put in place before its setup screen; none for a
   // new animation or a project saved before framings were kept.
   std::optional<ReferenceFraming> keptFraming;
-=======
   // This run's folder under temp/ (its snapshots and marker), locked while the run lives.
   RunFolder run;
   FileLayer* runFiles = nullptr;  // what the run folder and the snapshots go through (the system's when null)
   ProjectFileWatch projectWatch;
->>>>>>> main
 
   RotopixState() = default;
   RotopixState(const RotopixState&) = delete;
