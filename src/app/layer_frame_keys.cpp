@@ -40,6 +40,53 @@ void askDuration(RotopixState& s) {
   }
 }
 
+// "3" or "2-5", frames counted from 1 as the status strip counts them.
+bool typedRange(const std::string& text, int frames, int& first, int& last) {
+  const size_t dash = text.find('-');
+  int a = 0, b = 0;
+  if (!typedNumber(text.substr(0, dash), 1, frames, a)) return false;
+  b = a;
+  if (dash != std::string::npos && !typedNumber(text.substr(dash + 1), a, frames, b)) return false;
+  first = a - 1;
+  last = b - 1;
+  return true;
+}
+
+// Alt+T: the tag the current frame lies in is edited, else one is added over it. An empty
+// name removes the tag; an empty range or direction keeps what the tag had.
+void askTag(RotopixState& s) {
+  Document& d = s.document;
+  const int index = tagAt(d.records, d.currentFrame);
+  Tag tag = index >= 0 ? d.records.tags[size_t(index)] : Tag{"", d.currentFrame, d.currentFrame, TagDirection::Forward};
+  const auto name = askLine(s.input, "Tag name: ");
+  if (!name || (name->empty() && index < 0)) return;
+  if (name->empty()) {
+    setTag(d, index, Tag{});
+    return;
+  }
+  tag.name = *name;
+  const auto range = askLine(s.input, "Tag frames (first-last): ");
+  if (!range) return;
+  if (!range->empty() && !typedRange(*range, frameCount(d), tag.from, tag.to)) {
+    tellUser(s.input, "Not a range of frames: " + *range,
+             "frames counted from 1, as 3 or 2-5, up to " + std::to_string(frameCount(d)));
+    return;
+  }
+  const auto direction = askLine(s.input, "Tag direction (forward, reverse, pingpong): ");
+  if (!direction) return;
+  const std::string& w = *direction;
+  if (!w.empty()) {
+    if (w[0] == 'f' || w[0] == 'F') tag.direction = TagDirection::Forward;
+    else if (w[0] == 'r' || w[0] == 'R') tag.direction = TagDirection::Reverse;
+    else if (w[0] == 'p' || w[0] == 'P') tag.direction = TagDirection::PingPong;
+    else {
+      tellUser(s.input, "Not a direction: " + w, "forward, reverse or pingpong (or f, r, p)");
+      return;
+    }
+  }
+  setTag(d, index, tag);
+}
+
 }  // namespace
 
 void layerFrameKeys(RotopixState& s, std::string key) {
@@ -67,5 +114,7 @@ void layerFrameKeys(RotopixState& s, std::string key) {
       deleteFrame(d);
   } else if (key == kFrameDurationKey) {
     askDuration(s);
+  } else if (key == altKey('t')) {
+    askTag(s);
   }
 }

@@ -10,6 +10,7 @@
 //   d          duplicate the current frame after it, and go to the copy
 //   Alt+, / .  move the current frame back / forward    Alt+Delete  delete it (asks)
 //   Ctrl+T     the current frame's duration in ms (asks)
+//   Alt+T      the tag over the current frame: its name, frames and direction (asks)
 // None of them steps the window-capture reference.
 // `key` is the canvas's key; in a skin-painting run they do nothing.
 void layerFrameKeys(RotopixState& state, std::string key);

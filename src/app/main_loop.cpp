@@ -13,6 +13,7 @@
 #include "app/step_times.h"
 #include "app/project_files.h"
 #include "app/layer_frame_keys.h"
+#include "app/play_loop.h"
 #include "app/tool_keys.h"
 #include "editor/layer_edit.h"
 #include "editor/canvas.h"
@@ -92,7 +93,10 @@ void playbackKeys(RotopixState& s) {
   Panel& canvas = panel(s, kCanvasPanel);
   switch (classifyPlaybackKey(p, canvas.lastKey)) {
     case PlaybackKey::None: return;
-    case PlaybackKey::Start: startPlayback(p, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Start:
+      choosePlaybackLoop(p, d);
+      startPlayback(p, d.currentFrame, monotonicMs());
+      break;
     case PlaybackKey::Slower: changePlaybackRate(p, -1, d.currentFrame, monotonicMs()); break;
     case PlaybackKey::Faster: changePlaybackRate(p, 1, d.currentFrame, monotonicMs()); break;
     case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;

@@ -58,6 +58,24 @@ bool moveFrame(Document& d, int delta) {
   return true;
 }
 
+bool setTag(Document& d, int index, Tag tag) {
+  if (d.cells.empty() || index >= int(d.records.tags.size())) return false;
+  if (tag.name.empty()) {
+    if (index < 0) return false;
+    d.records.tags.erase(d.records.tags.begin() + index);
+  } else {
+    tag.from = std::clamp(tag.from, 0, lastFrameIndex(d));
+    tag.to = std::clamp(tag.to, tag.from, lastFrameIndex(d));
+    if (index < 0) {
+      d.records.tags.push_back(std::move(tag));
+    } else {
+      d.records.tags[size_t(index)] = std::move(tag);
+    }
+  }
+  recordHistory(d);
+  return true;
+}
+
 bool setFrameDurations(Document& d, int first, int last, int ms) {
   if (d.cells.empty()) return false;
   first = std::clamp(first, 0, lastFrameIndex(d));

@@ -12,3 +12,6 @@ bool deleteFrame(Document& document);
 bool moveFrame(Document& document, int delta);
 // Gives frames first ... last (clamped into the grid) a duration of `ms` milliseconds.
 bool setFrameDurations(Document& document, int first, int last, int ms);
+// Puts `tag` (its range clamped into the grid) in place of tag `index`, or adds it when index
+// is -1; an empty name removes tag `index`.
+bool setTag(Document& document, int index, Tag tag);

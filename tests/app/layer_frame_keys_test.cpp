@@ -149,3 +149,47 @@ TEST_F(LayerFrameKeys, FrameKeysDuplicateMoveTimeAndDeleteFramesWithoutSteppingT
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+T puts a tag over frames; Space then plays the tag the current frame lies in, in its
+// direction, and the tag is saved and exported with the project.
+TEST_F(LayerFrameKeys, SpacePlaysTheTagOfTheCurrentFrameInItsDirection) {
+  promptTexts.insert(promptTexts.end(), {"Tag name: ", "Tag frames (first-last): ",
+                                         "Tag direction (forward, reverse, pingpong): "});
+  answerStartUp();
+  for (int i = 0; i < 4; ++i) clickToolsButton(12);  // five frames, the last one current
+  clickCanvas();
+  key(",");  // frame 4 (index 3)
+  key(altKey('t'));
+  backend.typeLine("walk");
+  backend.typeLine("2-4");
+  backend.typeLine("p");
+  key(" ");
+  backend.addIdlePasses(520);
+  key("x");
+  backend.addIdlePasses(1);
+  escapeDiscarding();
+  std::vector<int> frames;  // while playing, each frame as it comes up
+  backend.onPass = [&](int) {
+    if (!state.playback.playing) return;
+    if (frames.empty() || frames.back() != state.document.currentFrame) frames.push_back(state.document.currentFrame);
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Tag name: ", "Tag frames (first-last): ",
+                                               "Tag direction (forward, reverse, pingpong): ", "Save file: Y/N",
+                                               "Quit without saving? Y/N"}));
+  ASSERT_EQ(state.document.records.tags.size(), 1u);
+  const Tag& tag = state.document.records.tags[0];
+  EXPECT_EQ(tag.name, "walk");
+  EXPECT_EQ(tag.from, 1);
+  EXPECT_EQ(tag.to, 3);
+  EXPECT_EQ(tag.direction, TagDirection::PingPong);
+  ASSERT_GE(frames.size(), 6u);
+  EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{3, 2, 1, 2, 3, 2}))
+      << "there and back over the tag, never frame 0 or 4";
+  EXPECT_EQ(state.document.currentFrame, 3) << "back where play began";
+}
+
+}  // namespace
