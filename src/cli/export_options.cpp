@@ -13,7 +13,7 @@ namespace {
 
 constexpr long kMaxScale = 64;
 constexpr double kMaxFps = 50;
-constexpr const char* kKnownOutputs = ".gif, .apng, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr const char* kKnownOutputs = ".gif, .apng, .webp, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -163,6 +163,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       format = "gif";
     } else if (endsWith(options.output, ".apng")) {
       format = "apng";
+    } else if (endsWith(options.output, ".webp")) {
+      format = "webp";
     } else if (endsWith(options.output, ".png")) {
       format = options.sheet ? "sheet" : "png";
     } else if (extension.empty() || extension == "." || options.output.back() == '/') {
@@ -178,6 +180,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     options.format = ExportFormat::Gif;
   } else if (format == "apng") {
     options.format = ExportFormat::Apng;
+  } else if (format == "webp") {
+    options.format = ExportFormat::Webp;
   } else if (format == "sheet" || (format == "png" && options.sheet)) {
     options.format = ExportFormat::Sheet;
   } else if (format == "png") {
@@ -185,7 +189,7 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   } else if (format == "folder") {
     options.format = ExportFormat::Folder;
   } else {
-    why = "unknown format " + format + " (gif, apng, sheet, png or folder)";
+    why = "unknown format " + format + " (gif, apng, webp, sheet, png or folder)";
     return false;
   }
   if (!options.tag.empty() && options.rangeGiven) {

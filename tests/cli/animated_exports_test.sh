@@ -59,26 +59,36 @@ fail_context="apng"
 run export saves/walk.rsc walk.apng --scale 2 --fps 8
 check_ffmpeg walk.apng 0
 
+fail_context="webp"
+run export saves/walk.rsc walk.webp --scale 2 --fps 8
+# Debian's FFmpeg (5.1) cannot decode animated WebP: Chromium's decoder checks it below.
+
 # The same files in Chromium's own decoders.
 if command -v chromium >/dev/null && command -v node >/dev/null && [ -d "$root/tests/web/node_modules/puppeteer-core" ]; then
   fail_context="chromium"
   refs='["/files/ref/walk_000.png", "/files/ref/walk_001.png", "/files/ref/walk_002.png", "/files/ref/walk_003.png"]'
   cat >checks.json <<EOF
-[{"call": "checkAnimatedImage", "args": {"url": "/files/walk.apng", "type": "image/png", "references": $refs, "tolerance": 2}}]
+[{"call": "checkAnimatedImage", "args": {"url": "/files/walk.apng", "type": "image/png", "references": $refs, "startsMs": [0, 125, 250, 375], "tolerance": 2}},
+ {"call": "checkAnimatedImage", "args": {"url": "/files/walk.webp", "type": "image/webp", "references": $refs, "startsMs": [0, 125, 250, 375], "tolerance": 2}}]
 EOF
   node "$root/tests/web/run_in_chromium.mjs" "$work" checks.json >results.json 2>node.txt ||
     fail "the checks in Chromium did not run: $(cat node.txt) $(head -c 2000 results.json)"
   python3 - <<'PY' || fail "Chromium's decoders read the files otherwise (see above)"
 import json, sys
 bad = 0
-for r in json.load(open("results.json")):
-    what = r["call"]
+# Frames 2 and 3 of the walk are equal: the WebP encoder may keep them as one of 250 ms.
+for what, r in zip(["apng", "webp"], json.load(open("results.json"))):
     result = r.get("result")
     if not result: print(f"{what}: {r.get('error')}"); bad += 1; continue
-    if result["frameCount"] != 4 or result["repetitionCount"] != float("inf") and result["repetitionCount"] != None:
+    # JSON has no infinity: a picture that loops for ever reports null here.
+    if result["repetitionCount"] is not None or (what == "apng" and result["frameCount"] != 4):
         print(f"{what}: {result['frameCount']} frames, repetition {result['repetitionCount']}"); bad += 1
+    starts = [f["startMs"] for f in result["frames"]]
+    if sum(f["durationMs"] for f in result["frames"]) != 500 or not set(starts) <= {0, 125, 250, 375} \
+            or not {0, 125, 250} <= set(starts):
+        print(f"{what}: frames start at {starts}"); bad += 1
     for i, f in enumerate(result["frames"]):
-        if f["durationMs"] != 125 or f["wrongPixels"] != 0 or (f["width"], f["height"]) != (12, 8):
+        if f["wrongPixels"] != 0 or (f["width"], f["height"]) != (12, 8):
             print(f"{what} frame {i}: {f}"); bad += 1
 sys.exit(1 if bad else 0)
 PY
