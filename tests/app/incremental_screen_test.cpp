@@ -78,6 +78,12 @@ Session randomSession(uint64_t seed) {
   press(W - 5, H - 5);
   release(200, 120);  // a 200 x 120 rectangle: a small document keeps the passes quick
   keys({"\r"});
+  action = "a skin part painted, then undone and redone";
+  click(900, 10);
+  drag(950, 300, 3, 8);
+  keys({"\x1a"});
+  add({});
+  keys({"\x19"});
 
   const std::vector<std::string> loopKeys = {"p", "f", "g", "b", "e", "k", "l", "c", "o", "s", "m", ",", ".", "[",
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
@@ -178,10 +184,11 @@ Session randomSession(uint64_t seed) {
       keys({next[pick(0, 4)]});
     }
   }
-  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order),
+  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order,
+  // the onion skin),
   // after the rest so that the session before them stays as it was.
   const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
-                                             "0", "\t", kKeyShiftTab, "p", "b", "e"};
+                                             "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t"};
   for (int n = 0; n < kActions / 8; ++n) {
     const int roll = pick(0, 9);
     if (roll < 4) {
