@@ -20,17 +20,32 @@ bool clipScaled(const Image& source, const Image& target, int scale, int& x0, in
   return x0 < x1 && y0 < y1;
 }
 
+// Enlargements this large go straight to memory: the window's buffer is read next by the
+// display server, not by us, and a streaming store skips reading each line in first.
+constexpr int64_t kStreamedPixels = 256 * 1024;
+
 // One source row's pixels as pairs, into two target rows at once.
+template <bool kStream>
 void doubleRow(const uint32_t* from, uint32_t* row0, uint32_t* row1, int count) {
   int i = 0;
 #if defined(__SSE2__)
+  // Streaming stores need 16-byte aligned targets: pairs before that are written plainly.
+  if constexpr (kStream)
+    for (; i < count && ((reinterpret_cast<uintptr_t>(row0 + 2 * i) | reinterpret_cast<uintptr_t>(row1 + 2 * i)) & 15);
+         ++i)
+      row0[2 * i] = row0[2 * i + 1] = row1[2 * i] = row1[2 * i + 1] = from[i];
+  const bool aligned = ((reinterpret_cast<uintptr_t>(row0 + 2 * i) | reinterpret_cast<uintptr_t>(row1 + 2 * i)) & 15) == 0;
+  auto put = [aligned](uint32_t* at, __m128i v) {
+    if (kStream && aligned) _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+  };
   for (; i + 4 <= count; i += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     const __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + 2 * i), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + 2 * i + 4), hi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row1 + 2 * i), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row1 + 2 * i + 4), hi);
+    put(row0 + 2 * i, lo);
+    put(row0 + 2 * i + 4, hi);
+    put(row1 + 2 * i, lo);
+    put(row1 + 2 * i + 4, hi);
   }
 #endif
   for (; i < count; ++i) row0[2 * i] = row0[2 * i + 1] = row1[2 * i] = row1[2 * i + 1] = from[i];
@@ -66,17 +81,22 @@ uint64_t blockKeyBits(const uint32_t* source, int scale, int word, int from, int
 void scaleRectUp(const Image& source, Image& target, int scale, int x0, int y0, int x1, int y1) {
   if (!clipScaled(source, target, scale, x0, y0, x1, y1)) return;
   const int blockWidth = (x1 - x0) * scale;
+  const bool streamed = int64_t(x1 - x0) * (y1 - y0) * scale * scale >= kStreamedPixels;
   for (int y = y0; y < y1; ++y) {
     const uint32_t* from = source.row(y);
     uint32_t* first = target.row(y * scale) + x0 * scale;
     if (scale == 2) {
-      doubleRow(from + x0, first, target.row(y * 2 + 1) + x0 * 2, x1 - x0);
+      if (streamed) doubleRow<true>(from + x0, first, target.row(y * 2 + 1) + x0 * 2, x1 - x0);
+      else doubleRow<false>(from + x0, first, target.row(y * 2 + 1) + x0 * 2, x1 - x0);
       continue;
     }
     for (int x = x0; x < x1; ++x) std::fill_n(first + (x - x0) * scale, scale, from[x]);
     // The other rows of the blocks are copies of the first.
     for (int k = 1; k < scale; ++k) std::copy_n(first, blockWidth, target.row(y * scale + k) + x0 * scale);
   }
+#if defined(__SSE2__)
+  if (streamed) _mm_sfence();  // the streamed lines are in memory before the present
+#endif
 }
 
 bool scaleRectUpKeyed(const Image& source, Image& target, int scale, int x0, int y0, int x1, int y1, KeyMask& mask,

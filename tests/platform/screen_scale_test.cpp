@@ -41,7 +41,8 @@ TEST(ScreenScale, ARectangleIsEnlargedIntoItsBlocksOnly) {
 // reading the enlarged pixels gives, bits and pixels, wherever the rectangle's edges fall
 // against the mask's 64-pixel words; bits outside the rectangle keep what they had.
 TEST(ScreenScale, KeyedEnlargementKeepsTheMaskAsReadingTheEnlargedPixelsWould) {
-  const int W = 150, H = 7;  // 300 and 600 enlarged: neither a whole number of words
+  // 600 and 1200 enlarged: neither a whole number of words; large enough to be streamed.
+  const int W = 300, H = 250;
   Image* source = createImage(W, H, 0);
   uint32_t seed = 12345;
   for (int y = 0; y < H; ++y)
@@ -52,7 +53,7 @@ TEST(ScreenScale, KeyedEnlargementKeepsTheMaskAsReadingTheEnlargedPixelsWould) {
   struct Case {
     int scale, x0, y0, x1, y1;
   };
-  const Case cases[] = {{2, 0, 0, W, H}, {2, 31, 1, 33, 3}, {2, 32, 0, 96, 2}, {2, 5, 2, 149, 7}, {2, -3, -1, 500, 50},
+  const Case cases[] = {{2, 0, 0, W, H}, {2, 31, 1, 33, 3}, {2, 32, 0, 96, 2}, {2, 5, 2, 299, 249}, {2, -3, -1, 500, 500},
                         {4, 15, 1, 17, 4}, {4, 0, 0, W, H}, {1, 63, 0, 129, 7}};
   for (const Case& c : cases) {
     const std::string name = "scale " + std::to_string(c.scale) + " x " + std::to_string(c.x0) + ".." + std::to_string(c.x1);
