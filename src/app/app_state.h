@@ -3,12 +3,14 @@
 #include <string>
 #include "app/pass_log.h"
 #include "app/playback.h"
+#include "app/project_watch.h"
 #include "app/saved_content.h"
 #include "document/document.h"
 #include "overlay/capture_schedule.h"
 #include "overlay/overlay_window.h"
 #include "platform/input_state.h"
 #include "skeleton/skeleton_module.h"
+#include "storage/run_folder.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
 
@@ -59,6 +61,10 @@ struct RotopixState {
   // click that stopped play draws nothing.
   bool canvasWaitsForRelease = false;
   WorkStatus workStatus;
+  // This run's folder under temp/ (its snapshots and marker), locked while the run lives.
+  RunFolder run;
+  FileLayer* runFiles = nullptr;  // what the run folder and the snapshots go through (the system's when null)
+  ProjectFileWatch projectWatch;
 
   RotopixState() = default;
   RotopixState(const RotopixState&) = delete;

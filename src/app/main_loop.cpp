@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/crash_recovery.h"
 #include "app/dialogue.h"
 #include "app/panel_layout.h"
 #include "app/panel_titles.h"
@@ -194,17 +195,14 @@ void projectKeys(RotopixState& s) {
 // A snapshot that could not be written is left without its project file (recordHistory
 // writes them under temp), so undo cannot come back to that change: the user is told, once
 // for a run of failures rather than at every stroke while the disk stays full.
-bool snapshotWritten(int32_t number) {
-  std::error_code error;
-  return std::filesystem::exists(projectFilePath("temp", historySnapshotName(number)), error);
-}
+bool snapshotWritten(const Document& d, int32_t number) { return historySnapshotWritten(d, number); }
 // Undo and redo only land on snapshots that exist, so a missing one at the new position was
 // just recorded and failed.
 void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
   const int32_t p = s.document.historyPosition;
-  if (p <= positionBefore || snapshotWritten(p) || (p > 1 && !snapshotWritten(p - 1))) return;
+  if (p <= positionBefore || snapshotWritten(s.document, p) || (p > 1 && !snapshotWritten(s.document, p - 1))) return;
   tellUser(s.input, "Could not save an undo snapshot",
-           "temp/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
+           s.document.historyFolder + "/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
 }
 
 void presentPanels(RotopixState& s) {
@@ -287,7 +285,7 @@ bool runPass(RotopixState& s) {
   if (passCanBeSkipped(s, hasInput)) {
     if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
     waitForNextPass(s);
-    return !keyHeld(kScanEscape);
+    return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
   }
   passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
@@ -320,6 +318,7 @@ bool runPass(RotopixState& s) {
   canvasViewKeys(s);
   wrapFrame(s.document);
   projectKeys(s);
+  keepRunMarkerCurrent(s);
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
   presentPanels(s);
@@ -329,7 +328,7 @@ bool runPass(RotopixState& s) {
   passWaits(s.passLog);
   waitForNextPass(s);
   passEnds(s.passLog);
-  return !keyHeld(kScanEscape);
+  return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
 }
 
 void runMainLoop(RotopixState& s) {

@@ -246,7 +246,7 @@ bool encodeGif(const GifPalette&, const std::vector<GifFramePlan>&, int, int, in
 #endif
 
 bool exportGif(ExportJob& job, std::string& why) {
-  const int width = job.project.width, height = job.project.height, scale = job.options.scale;
+  const int width = job.frameWidth, height = job.frameHeight, scale = job.options.scale;
   if (int64_t(width) * scale > 65535 || int64_t(height) * scale > 65535) {
     why = "cannot write " + job.options.output + ": a GIF is at most 65535 pixels a side";
     return false;

@@ -109,6 +109,16 @@ bool prepareExport(ExportJob& job, std::string& why) {
     why = job.options.project + ": not enough memory to compose its frames";
     return false;
   }
+  job.frameWidth = job.project.width;
+  job.frameHeight = job.project.height;
+  if (job.options.anchor != Anchor::None) {
+    if (!anchorFrames(job.frames, job.options.anchor, job.pivot)) {
+      why = job.options.project + ": not enough memory to move its frames to their anchor";
+      return false;
+    }
+    job.frameWidth = job.frames[0]->width;
+    job.frameHeight = job.frames[0]->height;
+  }
   return true;
 }
 

@@ -12,13 +12,16 @@ struct ExportJob {
   LoadedProject project;
   std::vector<Image*> frames;  // frames[i] is project frame options.firstFrame + i
   bool commandFault = false;   // prepareExport failed on a mistake in the command itself
+  int frameWidth = 0, frameHeight = 0;  // of the frames, unscaled: the project's, or as --anchor made them
+  Pivot pivot;                          // with --anchor: the point held still, in the frames' pixels
   ExportJob() = default;
   ExportJob(const ExportJob&) = delete;
   ExportJob& operator=(const ExportJob&) = delete;
   ~ExportJob();
 };
 
-// Reads the project the options name and flattens the chosen frames on every core.
+// Reads the project the options name and flattens the chosen frames on every core (and with
+// --anchor moves them so their anchor points stand still).
 // False with `why` (naming the file and the reason) when it cannot. Cell files that are
 // missing are reported on stderr as warnings: the loader gives blank cells for them.
 bool prepareExport(ExportJob& job, std::string& why);

@@ -12,6 +12,7 @@
 
 struct Panel;
 struct CellFileCache;
+class FileLayer;
 
 // Canvas tools; the number is what the tools panel's buttons and the history record.
 enum Tool : int32_t {
@@ -53,6 +54,10 @@ struct Document {
   bool onionTinted = false;
   int32_t historyPosition = 0;
   int32_t historyTop = 0;
+  // Where the undo snapshots go: the run's own folder under temp/ (see storage/run_folder.h),
+  // through these files (the system's when null).
+  std::string historyFolder = "temp";
+  FileLayer* historyFiles = nullptr;
   Panel* canvasPanel = nullptr;  // not owned
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
   // The revision of every cell's pixels: each edit marks the cells it touched.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <new>
 
+#include "storage/file_stamp.h"
 #include "storage/system_reason.h"
 
 #ifdef _WIN32
@@ -12,6 +13,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,37 @@ class PosixFileLayer final : public FileLayer {
     ::closedir(dir);
     return names;
   }
+  bool removeFolder(Handle at, const std::string& name) override {
+    return plainEntryName(name) && ::unlinkat(int(at), name.c_str(), AT_REMOVEDIR) == 0;
+  }
+  bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) override {
+    struct stat info;
+    if (!plainEntryName(name) || ::fstatat(int(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+      return false;
+    stamp.size = uint64_t(info.st_size);
+    stamp.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.fileId = uint64_t(info.st_ino);
+    return true;
+  }
+  Handle lockFile(Handle folder, const std::string& name) override {
+    if (!plainEntryName(name)) return kNoHandle;
+    const int fd = ::openat(int(folder), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return kNoHandle;
+    // Between the open and the lock the holder may have removed the file (with its folder):
+    // a lock on a file that nothing names any more holds nothing.
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+        ::fstatat(int(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      ::close(fd);
+      return kNoHandle;
+    }
+    return fd;
+  }
+  void unlockFile(Handle lock) override {
+    if (lock >= 0) ::close(int(lock));
+  }
 };
 
 #else
@@ -317,6 +350,22 @@ class WindowsFileLayer final : public FileLayer {
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+  }
+  bool removeFolder(Handle at, const std::string& name) override {
+    return plainEntryName(name) && entryKind(at, name) == EntryKind::Folder && RemoveDirectoryA(join(at, name).c_str()) != 0;
+  }
+  bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) override {
+    return entryKind(folder, name) == EntryKind::File && readFileStamp(join(folder, name), stamp);
+  }
+  Handle lockFile(Handle folder, const std::string& name) override {
+    if (!plainEntryName(name) || entryKind(folder, name) == EntryKind::Other) return kNoHandle;
+    // Opened without sharing: while the handle is open nobody else opens, renames or removes it.
+    HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return file == INVALID_HANDLE_VALUE ? kNoHandle : Handle(reinterpret_cast<intptr_t>(file));
+  }
+  void unlockFile(Handle lock) override {
+    if (lock != kNoHandle) CloseHandle(handle(lock));
   }
 
  private:

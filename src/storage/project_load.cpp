@@ -32,6 +32,13 @@ bool refuse(std::string* why, const std::string& dir, const std::string& name, c
   return false;
 }
 
+bool samePixels(const Image* a, const Image* b) {
+  if (a->width != b->width || a->height != b->height) return false;
+  for (int y = 0; y < a->height; ++y)
+    if (!std::equal(a->row(y), a->row(y) + a->width, b->row(y))) return false;
+  return true;
+}
+
 void copyPixels(Image* target, const Image* source) {
   const int rows = std::min(target->height, source->height);
   const size_t bytes = size_t(std::min(target->width, source->width)) * 4;
@@ -117,7 +124,8 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   if (decoded && !cell.damaged) {
     cell.image = decoded;
     // Only a file just like the saver writes may later stand for the cell.
-    if (info.rgba8Png && readFileStamp(path, cell.stamp)) cell.path = path;
+    if (info.rgba8Png && folders.files && folders.project && folders.files->stampFile(folders.project.get(), file, cell.stamp))
+      cell.path = path;
     return true;
   }
   cell.image = createImage(project.width, project.height, kBlankPixel);
@@ -440,7 +448,12 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
         Image* lent = document.cells[f][l];
-        copyPixels(lent, loaded.image);  // lent cells are always written anew, so nothing is remembered
+        // Lent cells are always written anew, so nothing is remembered; what is drawn from a
+        // picture that comes back changed (undo, redo) must be told, as after any edit.
+        if (!samePixels(lent, loaded.image)) {
+          copyPixels(lent, loaded.image);
+          markCellChanged(document.changes, lent);
+        }
         destroyImage(loaded.image);
         loaded.image = nullptr;
       }
@@ -484,13 +497,46 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   std::unordered_set<const Image*> keptSet;
   std::unordered_set<uint64_t> taken;
   const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
+  const bool snapshot = cache && (cache->snapshots.count(key) || cache->snapshotDirs.count(dir));
+  // In a snapshot whose cell list was let go, a file that is a link of a current cell's
+  // holder (the same identity) holds that cell's pixels: the list is made anew from that.
+  if (mayKeep && snapshot && !cache->projects.count(key)) {
+    struct Held {
+      CellFile file;
+      const std::string* path;
+      int still = -1;  // whether the holder's own name still has that file: asked once
+    };
+    std::unordered_map<uint64_t, Held> heldById;
+    for (const auto& [revision, list] : cache->holders)
+      for (const RevisionHolder& holder : list)
+        if (holder.dir == dir && holder.stamp.fileId != 0)
+          heldById[holder.stamp.fileId] = Held{CellFile{revision, holder.stamp}, &holder.path};
+    std::unordered_map<std::string, uint64_t> ids;
+    if (!heldById.empty() && readFolderFileIds(projectFolderPath(dir, name), ids)) {
+      std::vector<std::vector<CellFile>> cells(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
+      for (int f = 0; f < frames; ++f) {
+        for (int l = 0; l < layers; ++l) {
+          const auto id = ids.find(cellPngName(name, f, l));
+          const auto held = id == ids.end() ? heldById.end() : heldById.find(id->second);
+          if (held == heldById.end()) continue;
+          // A holder's file that is gone may have left its identity to a newer file.
+          if (held->second.still < 0) {
+            FileStamp now;
+            held->second.still = readFileStamp(*held->second.path, now) && now == held->second.file.stamp;
+          }
+          if (held->second.still) cells[size_t(f)][size_t(l)] = held->second.file;
+        }
+      }
+      cache->projects[key] = std::move(cells);
+    }
+  }
   if (mayKeep && cache->projects.count(key)) {
     // A snapshot's files are only ever replaced, never written into: their identities, read
     // in one pass over the folder, tell which are still this run's. Elsewhere (a user's
     // project, or no identities) each file is stamped.
     std::unordered_map<std::string, uint64_t> ids;
     const bool listed =
-        cache->snapshots.count(key) && readFolderFileIds(projectFolderPath(dir, name), ids);
+        snapshot && readFolderFileIds(projectFolderPath(dir, name), ids);
     std::unordered_map<uint64_t, Image*> current;
     for (const auto& frame : document.cells) {
       for (Image* cell : frame) {
@@ -563,6 +609,7 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
     }
   }
   cache->projects[key] = std::move(known);
+  if (snapshot) keepSnapshotList(*cache, dir, key);
   project.cells.clear();
   takeLoadedPlace(document, project, fresh, resize);
   return true;

@@ -95,6 +95,7 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     cache->snapshots.insert(key);
   } else {
     cache->snapshots.erase(key);
+    std::erase(cache->snapshotLists, key);
   }
   auto& files = cache->projects[key];
   files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
@@ -114,6 +115,7 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     for (const Image* cell : frame) live.insert(cellRevision(document.changes, cell));
   }
   std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
+  if (plan.snapshot) keepSnapshotList(*cache, plan.dir, key);
 }
 
 // A name beside `file` that nothing has yet, for the bytes of a damaged file.

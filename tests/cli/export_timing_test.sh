@@ -44,6 +44,11 @@ if run gif export saves/walk.rsc walk.gif; then
   [ "$(identify -format '%T,' walk.gif)" = "4,8,25,9," ] || fail "GIF delays: $(identify -format '%T,' walk.gif)"
 fi
 
+if command -v ffprobe >/dev/null && run apng export saves/walk.rsc walk.apng; then
+  times=$(ffprobe -v error -show_entries frame=best_effort_timestamp_time -of csv=p=0 walk.apng | tr '\n' ' ')
+  [ "$times" = "0.000000 0.040000 0.123000 0.373000 " ] || fail "APNG frame times: $times"
+fi
+
 if run sheet export saves/walk.rsc walk.png --sheet --json walk.json; then
   python3 - <<'PY' || fail "sheet JSON (see above)"
 import json, sys
@@ -51,8 +56,9 @@ doc = json.load(open("walk.json"))
 durations = [f["duration"] for f in doc["frames"]]
 tags = doc["meta"]["frameTags"]
 ok = durations == [40, 83, 250, 84] and tags == [{"name": "step", "from": 1, "to": 2, "direction": "pingpong"}]
+ok = ok and doc["animations"] == {"step": ["walk_001.png", "walk_002.png"]}
 if not ok:
-    print("durations", durations, "tags", tags)
+    print("durations", durations, "tags", tags, "animations", doc["animations"])
 sys.exit(0 if ok else 1)
 PY
 fi
