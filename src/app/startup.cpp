@@ -32,6 +32,7 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.projectNamed = true;
   s.overlay.width = 2 * s.document.width;
   s.overlay.height = 2 * s.document.height;
+  applyKeptFraming(s);
   s.loadedAtStart = true;
   if (!name.empty()) watchProjectFile(s.projectWatch, name);
   if (!name.empty()) tellIfImported(s, name);
@@ -117,6 +118,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   initOverlay(s.overlay);
   initDocument(s.document);
   keepVideoReferenceInSaves(s);
+  keepFramingInSaves(s);
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 

@@ -315,6 +315,12 @@ bool writeProjectSave(const Document& document, const SavePlan& plan, const Save
     setWhy(why, dir, name, (save.leftUnfinished() ? "" : "the saved project was left as it was; ") + failure);
     return false;
   }
+  // The new project stands without them: a stale one must not come back at the next load.
+  if (!plan.snapshot && homeFolder) {
+    for (const std::string& suffix : plan.sideFilesCleared)
+      if (files.entryKind(homeFolder.get(), name + suffix) == EntryKind::File)
+        files.removeFile(homeFolder.get(), name + suffix);
+  }
   rememberWrittenCells(cache, document, plan, outcomes);
   return true;
 }

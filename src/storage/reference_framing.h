@@ -8,6 +8,7 @@
 struct ReferenceShift {
   int32_t frame = 0;
   int32_t dx = 0, dy = 0;
+  bool operator==(const ReferenceShift&) const = default;
 };
 
 // What lines the reference up with the drawing, kept beside the project as <name>.framing:

@@ -196,9 +196,12 @@ bool planProjectSave(const Document& document, const std::string& dir, const std
     }
   }
   plan.sideFiles = planSideFiles(document, options.sideFiles);
-  if (options.snapshot) {
-    for (const std::string& suffix : sideFileSuffixes())
-      if (!findSideFile(plan.sideFiles, suffix)) plan.sideFilesCleared.push_back(suffix);
+  for (const std::string& suffix : sideFileSuffixes()) {
+    if (findSideFile(plan.sideFiles, suffix)) continue;
+    bool cleared = options.snapshot;
+    for (const SideFileKeeper& keeper : document.sideFileKeepers)
+      if (keeper.suffix == suffix && keeper.clearedWhenAbsent) cleared = true;
+    if (cleared) plan.sideFilesCleared.push_back(suffix);
   }
   plan.projectFileText = projectFileText(document);
   return true;

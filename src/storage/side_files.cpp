@@ -3,8 +3,9 @@
 #include <algorithm>
 
 const std::vector<std::string>& sideFileSuffixes() {
-  // The clip reference (video_reference.h); layers, durations and tags (timing_file.h).
-  static const std::vector<std::string> suffixes{".video", ".timing"};
+  // The clip reference (video_reference.h); layers, durations and tags (timing_file.h); the
+  // reference's framing (reference_framing.h).
+  static const std::vector<std::string> suffixes{".video", ".timing", ".framing"};
   return suffixes;
 }
 
