@@ -169,6 +169,8 @@ void toolsPanel(RotopixState& s) {
 void canvasViewKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
+  if (key == kOnionKey) s.document.onion.on = !s.document.onion.on;
+  if (key == kOnionRangeKey) s.document.onion.range = s.document.onion.range % OnionSkin::kMaxRange + 1;
   if (key == kDropSelectionKey) dropSelection(s.document);
 }
 

@@ -54,7 +54,13 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
   }
   text += "  zoom " + zoomText(d.zoom);
   text += "  opacity " + std::to_string(d.drawingAlpha);
-  if (s.onionTinted) text += "  onion tinted";
+  if (s.onionRange > 0) {
+    text += "  onion ";
+    text += std::to_string(s.onionRange);
+    if (s.onionTinted) text += " tinted";
+  } else if (s.onionTinted) {
+    text += "  onion tinted";
+  }
   if (s.selectionEmpty) text += "  nothing selected: Ctrl+D";
   return text;
 }

@@ -10,6 +10,7 @@ struct CanvasStatus {
   bool unsaved = false;       // changed since it was last saved or loaded
   bool selectionEmpty = false;
   bool onionTinted = false;
+  int32_t onionRange = 0;     // frames on each side while the onion skin is switched on, else 0
   int32_t playingRate = 0;    // frames per second while playing, else 0
   std::string notice;         // a passing message shown instead, such as a save's
   std::string reference;      // what the reference shows ("clip frame 123  4.920 s"), or empty

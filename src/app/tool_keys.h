@@ -25,6 +25,9 @@ void showCurrentToolButton(Gui& tools, int32_t tool);
 // Keys of the canvas beyond the tool keys: "t" switches the held onion skin between the
 // previous frame as paint and the two neighbours tinted; Ctrl+D drops the selection.
 inline const std::string kOnionTintKey = "t";
+// "u" switches the onion skin on and off without a held key; "U" (Shift+U) shows 1, 2 or 3
+// frames on each side.
+inline const std::string kOnionKey = "u", kOnionRangeKey = "U";
 inline const std::string kDropSelectionKey(1, char(4));
 
 // Keeps the zoom above 0 for the canvas's pointer mapping: the lowest the buttons reach.

@@ -7,6 +7,7 @@
 #include "document/cell_changes.h"
 #include "document/document_caches.h"
 #include "document/side_file_keeper.h"
+#include "document/onion_skin.h"
 #include "document/tool_settings.h"
 #include "platform/image.h"
 
@@ -52,6 +53,7 @@ struct Document {
   ToolSettings toolSettings;
   // The held onion key shows the previous frame in red and the next in blue instead of as paint.
   bool onionTinted = false;
+  OnionSkin onion;
   int32_t historyPosition = 0;
   int32_t historyTop = 0;
   // Where the undo snapshots go: the run's own folder under temp/ (see storage/run_folder.h),

@@ -184,10 +184,11 @@ Session randomSession(uint64_t seed) {
       keys({next[pick(0, 4)]});
     }
   }
-  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order),
+  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order,
+  // the onion skin),
   // after the rest so that the session before them stays as it was.
   const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
-                                             "0", "\t", kKeyShiftTab, "p", "b", "e"};
+                                             "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t"};
   for (int n = 0; n < kActions / 8; ++n) {
     const int roll = pick(0, 9);
     if (roll < 4) {

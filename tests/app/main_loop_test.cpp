@@ -160,6 +160,17 @@ TEST_F(LoopTest, ZeroFitsTheDocumentAtTheLargestWholeZoomCentred) {
   EXPECT_EQ(state.document.panY, 0);
 }
 
+// "u" switches the onion skin on and off, "U" cycles its range 1, 2, 3.
+TEST_F(LoopTest, OnionKeysSwitchItAndCycleItsRange) {
+  answerStartUp();
+  for (const char* k : {"u", "U", "U", "U", "u"}) key(k);
+  escape();
+  Trace<int> onion;
+  trace(onion, [](const Document& d) { return (d.onion.on ? 10 : 0) + d.onion.range; });
+  run();
+  EXPECT_EQ(onion.values, (std::vector<int>{11, 12, 13, 11, 1}));  // from the end of the first pass
+}
+
 TEST_F(LoopTest, ZoomButtonsNeverTakeTheZoomToZero) {
   answerStartUp();
   for (int i = 0; i < 3; ++i) clickToolsButton(9);
