@@ -293,6 +293,8 @@ void waitForNextPass(RotopixState& s) {
 }  // namespace
 
 bool runPass(RotopixState& s) {
+  // A player's window that closed is looked for again; found, it is copied at once.
+  if (findClosedVideoWindow(s.overlay, s.document.currentFrame, monotonicMs())) forceCapture(s.captureSchedule);
   s.captureThisPass = captureDue(s.captureSchedule, s.overlay, keyHeld(kScanKey1), monotonicMs());
   const bool hasInput = passHasInput(s);
   if (passCanBeSkipped(s, hasInput)) {

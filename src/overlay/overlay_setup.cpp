@@ -132,6 +132,7 @@ void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& 
     return;
   }
   overlay.videoWindow = findVideoWindow(title);
+  overlay.videoTitle = title;
   Desktop* desktop = screen().desktop;
   if (overlay.videoWindow == kNoWindow) {
     showPrompt(input, "Could not find window: " + title);

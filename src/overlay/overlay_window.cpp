@@ -1,6 +1,7 @@
 #include "overlay/overlay_window.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "overlay/reference_colours.h"
 #include "platform/draw.h"
@@ -97,7 +98,7 @@ void captureWindow(OverlayWindow& overlay) {
     return;
   }
   Desktop* desktop = screen().desktop;
-  if (!desktop) return;
+  if (!desktop || overlay.playerSteps.closed) return;
   // Into the shown picture, its magenta kept off (it must not punch holes in our window),
   // and counted as new only when a pixel differs: a player repainting the same frame
   // changes nothing downstream. A failed copy leaves the previous picture in place.
@@ -109,6 +110,34 @@ void captureWindow(OverlayWindow& overlay) {
     copy = desktop->capturePicture(overlay.videoWindow, overlay.sourceX, overlay.sourceY, overlay.width, overlay.height,
                                    *shown, *overlay.captureImage);
   if (copy.changed) ++overlay.pictureVersion;
+  // A copy that fails because the window has gone: said, and no key is typed for it.
+  if (!copy.copied && overlay.videoWindow != desktop->desktopWindow()) {
+    bool there = false;
+    for (const TopWindow& w : desktop->topLevelWindows()) there = there || w.id == overlay.videoWindow;
+    if (!there) overlay.playerSteps.closed = true;
+  }
+}
+
+bool findClosedVideoWindow(OverlayWindow& overlay, int32_t frame, int64_t nowMs) {
+  Desktop* desktop = screen().desktop;
+  if (!overlay.playerSteps.closed || !desktop || overlay.videoTitle.empty() || nowMs < overlay.nextWindowLookMs)
+    return false;
+  overlay.nextWindowLookMs = nowMs + 1000;
+  std::string wanted = overlay.videoTitle;
+  for (char& c : wanted) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const TopWindow& w : desktop->topLevelWindows()) {
+    std::string title = w.title;
+    for (char& c : title) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (title.find(wanted) == std::string::npos) continue;
+    overlay.videoWindow = w.id;
+    desktop->prepareCapture(w.id);
+    // Where the new window's player stands is not known: it is taken as in step from here.
+    overlay.playerSteps = PlayerSteps{};
+    overlay.playerSteps.at = int64_t(kPlayerFramesPerStep) * frame;
+    overlay.playerSteps.notice = "found the video window again";
+    return true;
+  }
+  return false;
 }
 
 int referencePictureChanged(OverlayWindow& overlay) {

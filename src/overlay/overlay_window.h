@@ -32,6 +32,9 @@ struct OverlayWindow {
   uint64_t pictureVersion = 0;
   // Where the player's window stands, as counted from the keys typed into it.
   PlayerSteps playerSteps;
+  // The word of the title the player's window was found by, to find it again if it closes.
+  std::string videoTitle;
+  int64_t nextWindowLookMs = 0;
 };
 
 // The capture with no video window: a uniform dark grey.
@@ -71,6 +74,9 @@ int32_t referenceFrameLimit(const OverlayWindow& overlay);
 // Whether the reference picture changed since it was last asked: 1 yes, 0 no, -1 cannot tell.
 int referencePictureChanged(OverlayWindow& overlay);
 void releaseOverlay(OverlayWindow& overlay);
+// While the player's window is gone, looks (about once a second) for a window with its
+// title again; found, it becomes the video window, in step with `frame`. True when found.
+bool findClosedVideoWindow(OverlayWindow& overlay, int32_t frame, int64_t nowMs);
 
 // Steps the player three of its frames; sends nothing when no video window was found.
 void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection direction);

@@ -242,6 +242,47 @@ TEST_F(LoopTest, CtrlRBringsThePlayerBackInStep) {
   EXPECT_EQ(state.overlay.playerSteps.at, 3);
 }
 
+// A player closed during the run is noticed: the strip says so and "." types nothing into a
+// window that is not there; a new window with the title is found and stepped again.
+TEST_F(LoopTest, AClosedPlayerIsNoticedAndFoundAgain) {
+  desktop.onKey = [](FakeDesktop& d, int, bool up) {
+    if (up) fillImage(d.windows.back().content, 0xFF000000u + uint32_t(d.sentKeys.size()));
+  };
+  answerStartUp();
+  clickSteppingCheckBox();
+  clickToolsButton(11);  // a frame before: two frames, the first current
+  clickCanvas();
+  backend.addIdlePasses(40);  // the player closes meanwhile; a timed copy finds it gone
+  key(".");
+  backend.addIdlePasses(40);  // another player comes up, a while later
+  key(",");
+  backend.addIdlePasses(12);
+  std::string closedStrip;
+  int passes = 0;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty()) return;
+    if (++passes == 20) {
+      destroyImage(desktop.windows[0].content);
+      destroyImage(desktop.windows[0].reported);
+      desktop.windows.clear();
+    }
+    if (state.document.currentFrame == 1 && closedStrip.empty()) {
+      closedStrip = state.panels.panels[kCanvasPanel].title;
+      EXPECT_TRUE(desktop.sentKeys.empty()) << "keys were typed for a window that has gone";
+      desktop.addWindow("Another clip - YouTube", createImage(640, 360, 0xFF102030));
+      backend.sleptMilliseconds += 2000;
+    }
+  };
+  escapeDiscarding();
+  run();
+  EXPECT_NE(closedStrip.find("the video window closed"), std::string::npos) << closedStrip;
+  EXPECT_EQ(state.document.currentFrame, 0);
+  EXPECT_EQ(state.overlay.videoWindow, desktop.windows.back().id);
+  std::vector<int> sent;
+  for (const FakeDesktop::SentKey& k : desktop.sentKeys) sent.push_back(k.virtualKey * (k.up ? -1 : 1));
+  EXPECT_EQ(sent, (std::vector<int>{188, -188, 188, -188, 188, -188}));
+}
+
 TEST_F(LoopTest, FrameKeysDoNotStepTheVideoWhileSteppingIsOff) {
   answerStartUp();
   clickToolsButton(12);
