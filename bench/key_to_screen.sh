@@ -12,6 +12,7 @@
 # (--video), for clip steps. A 3840 x 2160 monitor is drawn at 1920 x 1080 and shown twice
 # enlarged: every coordinate below is given for 1920 x 1080 and doubled there.
 # Usage: bench/key_to_screen.sh [path-to-rotopix] [repeats] [sizes...]
+# KEY_PERF=folder records a profile of rotopix over the frame and layer steps there.
 # KEY_CPUS=list pins the X server, the programs and the probe to those processors (taskset).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +47,7 @@ keep_shot() { [ -n "${KEY_SHOTS:-}" ] && mkdir -p "$KEY_SHOTS" && import -window
 start_animation() {
   rm -rf "$work/ws"
   make_workspace
-  (cd "$ws" && ROTOPIX_LOG_TIMES=1 exec "${pin[@]}" "$rotopix" "$@") >"$work/rotopix.log" 2>&1 &
+  (cd "$ws" && ROTOPIX_LOG_TIMES=1 ROTOPIX_LOG_PASSES=1 exec "${pin[@]}" "$rotopix" "$@") >"$work/rotopix.log" 2>&1 &
   app=$!
   pids+=($app)
   choose_display || stop_test "the display chooser did not show, or did not go"
@@ -151,8 +152,15 @@ run_case() {
   echo "-- rotopix, frame steps and layer steps (timeline and canvas)"
   local from
   from=$(log_line)
+  local perf_pid=
+  if [ -n "${KEY_PERF:-}" ]; then
+    mkdir -p "$KEY_PERF"
+    perf record -q -g -p "$app" -o "$KEY_PERF/steps-$size.data" >/dev/null 2>&1 &
+    perf_pid=$!
+  fi
   probe "${timeline[@]}" period comma bracketright bracketleft
-  step_passes "$from"
+  [ -n "$perf_pid" ] && kill -INT "$perf_pid" && wait "$perf_pid"
+  step_passes "$from"; [ -n "${KEY_PERF:-}" ] && tail -n +"$from" "$work/rotopix.log" > "$KEY_PERF/log-$size.txt"
   echo "-- rotopix, undo and redo of the last dot, and a pencil press (canvas)"
   xdotool key period sleep 0.1 key period sleep 0.1 key bracketright sleep 0.1 key bracketright sleep 0.3
   probe "${canvas_strip[@]}" press:1000,420
@@ -170,7 +178,7 @@ run_case() {
   echo "-- rotopix --video, clip steps (canvas)"
   from=$(log_line)
   probe "${canvas_strip[@]}" period comma
-  step_passes "$from"
+  step_passes "$from"; [ -n "${KEY_PERF:-}" ] && tail -n +"$from" "$work/rotopix.log" > "$KEY_PERF/log-$size.txt"
   cleanup
 }
 
