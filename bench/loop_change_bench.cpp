@@ -71,7 +71,9 @@ struct Program {
   Image* pictures[2] = {nullptr, nullptr};
   int W, H;
 
-  Program(int width, int height, bool withProject) : W(width), H(height) {
+  // `panelsOnScreen` false: no panel draws straight on the screen (only the window lends its
+  // buffer), for setting the panels' lease against the window's alone.
+  Program(int width, int height, bool withProject, bool panelsOnScreen = true) : W(width), H(height) {
     original = fs::current_path();
     work = fs::temp_directory_path() / ("rotopix_loop_bench_" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -114,6 +116,11 @@ struct Program {
     backend.addKeys({"\r"});
     state = std::make_unique<RotopixState>();
     if (!startUp(*state, "")) state.reset();
+    if (state && !panelsOnScreen)
+      for (Panel& panel : state->panels.panels) {
+        takeBackScreenLease(panel);
+        panel.drawsOnScreen = false;
+      }
     settle();
   }
   ~Program() {
@@ -180,7 +187,7 @@ void BM_PencilSegmentZoom4(benchmark::State& state) { pencilBench(state, 4.0f); 
 
 void BM_NewCapture(benchmark::State& state) {
   const auto [w, h] = kSizes[size_t(state.range(0))];
-  Program p(w, h, state.range(1));
+  Program p(w, h, state.range(1), state.range(2));
   if (!p.ok()) return state.SkipWithError("the program did not start");
   int shown = 0;
   const uint64_t versionBefore = p.state->overlay.pictureVersion;
@@ -204,7 +211,8 @@ BENCHMARK(BM_ScreenCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PencilSegmentZoom1)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PencilSegmentZoom4)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewCapture)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+// The third argument: the canvas and the skeleton view drawing straight on the screen (1) or not.
+BENCHMARK(BM_NewCapture)->ArgsProduct({{0, 1}, {1, 0}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
