@@ -70,10 +70,15 @@ struct Program {
   WindowId video = kNoWindow;
   Image* pictures[2] = {nullptr, nullptr};
   int W, H;
+  int docW, docH;
 
+  // With a project: of docW x docH pixels, `frames` frames of `layers` layers, each cell with
+  // lines of its own.
   // `panelsOnScreen` false: no panel draws straight on the screen (only the window lends its
   // buffer), for setting the panels' lease against the window's alone.
-  Program(int width, int height, bool withProject, bool panelsOnScreen = true) : W(width), H(height) {
+  Program(int width, int height, bool withProject, int frames = 1, int layers = 1, int docWidth = kVideoW / 2,
+          int docHeight = kVideoH / 2, bool panelsOnScreen = true)
+      : W(width), H(height), docW(docWidth), docH(docHeight) {
     original = fs::current_path();
     work = fs::temp_directory_path() / ("rotopix_loop_bench_" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -102,7 +107,15 @@ struct Program {
       // A project of half the player's picture: its rectangle is 1280 x 720 from the start.
       Document d;
       initDocument(d);
-      newDocument(d, kVideoW / 2, kVideoH / 2);
+      newDocument(d, docW, docH);
+      for (int l = 1; l < layers; ++l) appendLayer(d);
+      for (int f = 1; f < frames; ++f) insertFrameAfter(d);
+      for (int f = 0; f < frameCount(d); ++f)
+        for (int l = 0; l < layerCount(d); ++l)
+          for (int k = 0; k < 40; ++k)
+            drawLine(d.cells[size_t(f)][size_t(l)], (k * 37 + f * 11) % docW, (k * 53 + l * 7) % docH,
+                     (k * 91 + f * 29 + l * 13) % docW, (k * 17 + f * 5) % docH, 0xFF000000u | uint32_t(0x10305 * (k + 1)));
+      d.currentFrame = 0;
       saveProject(d, "saves", "bench", false);
       destroyDocument(d);
       backend.addKeys({"y"});
@@ -130,7 +143,7 @@ struct Program {
     fs::current_path(original);
     fs::remove_all(work);
   }
-  bool ok() const { return state && state->overlay.width == kVideoW; }
+  bool ok() const { return state && state->overlay.width == 2 * docW; }
   void settle() {
     for (int i = 0; i < 5 && state; ++i) runPass(*state);
   }
@@ -187,7 +200,7 @@ void BM_PencilSegmentZoom4(benchmark::State& state) { pencilBench(state, 4.0f); 
 
 void BM_NewCapture(benchmark::State& state) {
   const auto [w, h] = kSizes[size_t(state.range(0))];
-  Program p(w, h, state.range(1), state.range(2));
+  Program p(w, h, state.range(1), 1, 1, kVideoW / 2, kVideoH / 2, state.range(2));
   if (!p.ok()) return state.SkipWithError("the program did not start");
   int shown = 0;
   const uint64_t versionBefore = p.state->overlay.pictureVersion;
@@ -204,8 +217,27 @@ void BM_NewCapture(benchmark::State& state) {
   state.counters["newPictures"] = double(p.state->overlay.pictureVersion - versionBefore);
 }
 
+// A step to the next or the previous frame of 3 frames of 3 layers of 960 x 540, drawn over
+// with lines: the passes from the one whose wait takes the key (as a key wakes the wait) to
+// the one that shows the other frame.
+void BM_FrameStep(benchmark::State& state) {
+  const auto [w, h] = kSizes[size_t(state.range(0))];
+  Program p(w, h, true, 3, 3, 960, 540);
+  if (!p.ok()) return state.SkipWithError("the program did not start");
+  int forward = 1;
+  for (auto _ : state) {
+    const int32_t frame = p.state->document.currentFrame;
+    if (frame == 0) forward = 1;
+    if (frame == 2) forward = 0;
+    p.backend.addKeys({forward ? "." : ","});
+    for (int i = 0; i < 4 && p.state->document.currentFrame == frame; ++i) runPass(*p.state);
+    if (p.state->document.currentFrame == frame) return state.SkipWithError("the key did not step");
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrameStep)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScreenCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 // Arguments: the size (0, 1) and whether a project was loaded (1) or not (0).
 BENCHMARK(BM_IdlePass)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
@@ -227,7 +259,9 @@ int main(int argc, char** argv) {
       reporter.ratio("BM_IdlePass" + n, copy, 0.05);
       reporter.ratio("BM_PencilSegmentZoom1" + n, copy, 1.0);
       reporter.ratio("BM_PencilSegmentZoom4" + n, copy, 1.0);
-      reporter.ratio("BM_NewCapture" + n, copy, 2.0);
+      // With the canvas and the skeleton view drawing straight on the screen, then without.
+      reporter.ratio("BM_NewCapture" + n + "/1", copy, 2.0);
+      reporter.ratio("BM_NewCapture" + n + "/0", copy, 2.0);
     }
   }
   benchmark::Shutdown();

@@ -17,12 +17,28 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# The tests drive browsers and read exports with npm packages: Node and npm from Debian,
+# unless a Node is installed already (another Node's npm would clash with Debian's).
+if [ "${1:-run}" = test ] && ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
 fi
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The npm packages the tests load exports into (game engines, a file reader), at the versions
+# of tests/web/package-lock.json, into tests/web/node_modules (never committed). Installed
+# again only when the lock file changed since the last install.
+if [ "${1:-run}" = test ]; then
+  web=$here/../tests/web
+  if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" 2>/dev/null; then
+    echo "Installing the npm packages of tests/web"
+    (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) &&
+      cp "$web/package-lock.json" "$web/node_modules/.installed-lock.json"
+  fi
+fi

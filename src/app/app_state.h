@@ -1,14 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include "app/pass_log.h"
 #include "app/playback.h"
+#include "app/project_watch.h"
 #include "app/saved_content.h"
 #include "document/document.h"
 #include "overlay/capture_schedule.h"
 #include "overlay/overlay_window.h"
 #include "platform/input_state.h"
 #include "skeleton/skeleton_module.h"
+#include "storage/reference_framing.h"
+#include "storage/run_folder.h"
 #include "ui/gui.h"
 #include "ui/panel.h"
 
@@ -59,6 +63,16 @@ struct RotopixState {
   // click that stopped play draws nothing.
   bool canvasWaitsForRelease = false;
   WorkStatus workStatus;
+  // The opened project's clip reference when its clip could not be used: saved back as it
+  // was, so that the clip can be put right (a project without one saves none).
+  std::optional<std::string> unusedClipReference;
+  // The framing the opened project keeps, put in place before its setup screen; none for a
+  // new animation or a project saved before framings were kept.
+  std::optional<ReferenceFraming> keptFraming;
+  // This run's folder under temp/ (its snapshots and marker), locked while the run lives.
+  RunFolder run;
+  FileLayer* runFiles = nullptr;  // what the run folder and the snapshots go through (the system's when null)
+  ProjectFileWatch projectWatch;
 
   RotopixState() = default;
   RotopixState(const RotopixState&) = delete;

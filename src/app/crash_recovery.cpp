@@ -3,63 +3,44 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <system_error>
+#include <memory>
 #include <vector>
 
 #include "app/dialogue.h"
 #include "editor/history.h"
 #include "editor/open_project.h"
-#include "storage/atomic_file.h"
 #include "storage/project_load.h"
-#include "storage/project_paths.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTempDir = "temp";
-const char* const kRunMarker = "temp/run_in_progress";
-const char* const kMarkerText = "rotopix run in progress\r\n";
-// A run that took recovered work starts from it: its first snapshot is unsaved work too.
-const char* const kRecoveredMarkerText = "rotopix run in progress\r\nstarted from recovered work\r\n";
+FileLayer& filesOf(const RotopixState& s) { return s.runFiles ? *s.runFiles : systemFileLayer(); }
 
-bool markerSaysRecovered() {
-  std::ifstream in(kRunMarker, std::ios::binary);
-  char text[96] = {};
-  in.read(text, sizeof text - 1);
-  return std::string(text, static_cast<size_t>(in.gcount())) == kRecoveredMarkerText;
-}
-
-struct Candidate {
+struct Snapshot {
   int number = 0;
-  fs::file_time_type written;
+  int64_t written = 0;  // in the file system's own time unit
 };
 
-// Snapshots of the earlier run, newest first. The first one is the run's starting document,
+// The snapshots of a dead run, newest first. The first one is the run's starting document,
 // so a run with none after it left no unsaved change, unless it started from recovered work.
-std::vector<Candidate> snapshotsNewestFirst(bool startIsUnsaved) {
-  std::vector<Candidate> found;
-  std::error_code error;
-  bool changed = startIsUnsaved;
-  for (fs::directory_iterator it(kTempDir, error), end; !error && it != end; it.increment(error)) {
-    const std::string file = it->path().filename().string();
+std::vector<Snapshot> snapshotsNewestFirst(FileLayer& files, const RunFolder& run) {
+  std::vector<Snapshot> found;
+  FolderHandle folder = openFolderPath(files, run.path(), false);
+  if (!folder) return found;
+  bool changed = run.marker().startedFromRecovered;
+  for (const std::string& file : files.listFolder(folder.get())) {
     if (file.size() <= 11 || file.rfind("history", 0) != 0 || file.substr(file.size() - 4) != ".rsc") continue;
     const std::string digits = file.substr(7, file.size() - 11);
     if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
-    std::error_code timeError;
-    const fs::file_time_type written = fs::last_write_time(it->path(), timeError);
-    if (timeError) continue;
+    FileStamp stamp;
+    if (!files.stampFile(folder.get(), file, stamp)) continue;
     const int number = std::stoi(digits);
     if (number >= 2) changed = true;
-    found.push_back({number, written});
+    found.push_back({number, stamp.modifiedNs});
   }
   if (!changed) return {};
   // After an undo the newest change may sit below a stale higher number: time decides.
-  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+  std::sort(found.begin(), found.end(), [](const Snapshot& a, const Snapshot& b) {
     return a.written != b.written ? a.written > b.written : a.number > b.number;
   });
   return found;
@@ -67,8 +48,8 @@ std::vector<Candidate> snapshotsNewestFirst(bool startIsUnsaved) {
 
 // A snapshot counts only when its project file reads and every cell it names decodes whole
 // from the file the saver wrote; one torn by the crash is passed over.
-bool readCompleteSnapshot(int number, LoadedProject& project) {
-  if (!readProject(kTempDir, historySnapshotName(number), project)) return false;
+bool readCompleteSnapshot(FileLayer& files, const RunFolder& run, int number, LoadedProject& project) {
+  if (!readProject(run.path(), historySnapshotName(number), project, nullptr, &files)) return false;
   for (const auto& frame : project.cells) {
     for (const LoadedCell& cell : frame) {
       if (cell.path.empty() || cell.damaged) {
@@ -80,9 +61,13 @@ bool readCompleteSnapshot(int number, LoadedProject& project) {
   return true;
 }
 
-std::string localDateTime(fs::file_time_type written) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+std::string localDateTime(int64_t written) {
+#ifdef _WIN32
+  // 100 ns ticks since 1601.
+  const std::time_t t = std::time_t(written / 10000000 - 11644473600LL);
+#else
+  const std::time_t t = std::time_t(written / 1000000000);
+#endif
   std::tm local{};
 #ifdef _WIN32
   localtime_s(&local, &t);
@@ -90,53 +75,95 @@ std::string localDateTime(fs::file_time_type written) {
   localtime_r(&t, &local);
 #endif
   char text[32];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return "an earlier run";
+  if (written <= 0 || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return "an earlier run";
   return text;
 }
 
-void markRun(const std::string& text) { writeFileAtomically(kRunMarker, text.data(), text.size()); }
+struct DeadRun {
+  std::unique_ptr<RunFolder> folder;
+  std::vector<Snapshot> snapshots;
+};
 
-// Empties temp/ for this run and marks the run in progress. A temp that is a link is replaced
-// by a folder of our own, so nothing is removed or written through it.
-void startRun() {
-  std::error_code error;
-  if (fs::is_symlink(kTempDir, error)) fs::remove(kTempDir, error);
-  for (fs::directory_iterator it(kTempDir, error), end; !error && it != end; it.increment(error)) {
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
+// The runs under temp/ that died leaving unsaved work, newest first, each held by this run.
+// A folder of a dead run with nothing to offer is removed.
+std::vector<DeadRun> deadRunsNewestFirst(FileLayer& files, const RunFolder& own) {
+  std::vector<DeadRun> dead;
+  for (const std::string& name : listRunFolders(files)) {
+    if (own.held() && name == own.name()) continue;
+    auto folder = std::make_unique<RunFolder>();
+    if (!folder->take(files, name)) continue;  // that run is alive
+    std::vector<Snapshot> snapshots;
+    if (folder->marked()) snapshots = snapshotsNewestFirst(files, *folder);
+    if (snapshots.empty()) {
+      folder->remove();
+      continue;
+    }
+    dead.push_back({std::move(folder), std::move(snapshots)});
   }
-  fs::create_directories(kTempDir, error);
-  markRun(kMarkerText);
+  std::sort(dead.begin(), dead.end(),
+            [](const DeadRun& a, const DeadRun& b) { return a.snapshots[0].written > b.snapshots[0].written; });
+  return dead;
+}
+
+std::string recoveryQuestion(const RunMarker& marker, int64_t written) {
+  const std::string what = marker.project.empty() ? "a new animation" : "saves/" + marker.project + ".rsc";
+  return "Recover unsaved work of " + what + " from " + localDateTime(written) + "? Y/N";
 }
 
 }  // namespace
 
 bool recoverUnsavedWork(RotopixState& s) {
-  std::error_code error;
-  LoadedProject recovered;
-  std::optional<fs::file_time_type> when;
-  if (fs::exists(kRunMarker, error)) {
-    for (const Candidate& c : snapshotsNewestFirst(markerSaysRecovered())) {
-      if (!readCompleteSnapshot(c.number, recovered)) continue;
-      when = c.written;
+  FileLayer& files = filesOf(s);
+  s.document.historyFiles = s.runFiles;
+  if (!s.run.held() && s.run.create(files, RunMarker{})) s.document.historyFolder = s.run.path();
+  for (DeadRun& run : deadRunsNewestFirst(files, s.run)) {
+    LoadedProject recovered;
+    const Snapshot* taken = nullptr;
+    for (const Snapshot& snapshot : run.snapshots) {
+      if (!readCompleteSnapshot(files, *run.folder, snapshot.number, recovered)) continue;
+      taken = &snapshot;
       break;
     }
+    if (!taken) {
+      run.folder->remove();  // every snapshot torn: nothing to offer
+      continue;
+    }
+    if (!askYesNo(s.input, recoveryQuestion(run.folder->marker(), taken->written))) {
+      releaseLoadedProject(recovered);
+      run.folder->remove();
+      continue;
+    }
+    std::string why;
+    if (!openLoadedProject(s.document, recovered, &why)) {
+      // The folder stays as it was, to be offered again.
+      tellUser(s.input, "Could not recover the unsaved work", why);
+      return false;
+    }
+    s.projectName.clear();
+    s.projectNamed = false;
+    // The recovered pixels are only in this run's first snapshot until they are saved. The old
+    // run's folder goes once that snapshot, and the marker that says it is unsaved, are whole
+    // on disk: a stop before that leaves the old folder to be offered again.
+    RunMarker marker = run.folder->marker();
+    marker.startedFromRecovered = true;
+    if (s.run.held() && historySnapshotWritten(s.document, s.document.historyPosition) && s.run.writeMarker(marker))
+      run.folder->remove();
+    return true;
   }
-  const bool take = when && askYesNo(s.input, "Recover unsaved work from " + localDateTime(*when) + "? Y/N");
-  if (!take) releaseLoadedProject(recovered);
-  // The pixels are in memory now; the snapshot files go with the rest of the old run.
-  startRun();
-  if (!take) return false;
-  std::string why;
-  if (!openLoadedProject(s.document, recovered, &why)) {
-    tellUser(s.input, "Could not recover the unsaved work", why);
-    return false;
-  }
-  // The recovered pixels are only in this run's snapshots until they are saved.
-  markRun(kRecoveredMarkerText);
-  s.projectName.clear();
-  s.projectNamed = false;
-  return true;
+  return false;
 }
 
-void markCleanExit() { removeFileQuietly(kRunMarker); }
+void leaveRunFolder(RotopixState& s) {
+  s.run.remove();
+  s.document.historyFolder = "temp";
+}
+
+void keepRunMarkerCurrent(RotopixState& s) {
+  // A run without a name keeps the project its marker names (recovered work's, say).
+  if (!s.run.held() || !s.projectNamed || s.run.marker().project == s.projectName) return;
+  RunMarker marker = s.run.marker();
+  marker.project = s.projectName;
+  s.run.writeMarker(marker);
+}
+
+void endRunCleanly(RotopixState& s) { s.run.remove(); }

@@ -26,6 +26,8 @@ using PlatformDesktop = X11Desktop;
 // The leak check of sanitizer builds: D-Bus, which SDL opens for input methods, keeps
 // buffers it never frees to the end of the process. Only leaks inside it are let pass.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Its list of the suppressions used would follow the program's own last message on stderr.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 int main(int argc, char** argv) {

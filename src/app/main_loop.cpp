@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/crash_recovery.h"
 #include "app/dialogue.h"
+#include "app/panel_layout.h"
 #include "app/panel_titles.h"
 #include "app/playback.h"
 #include "app/step_times.h"
@@ -41,13 +43,25 @@ void followReference(RotopixState& s) {
   if (s.overlay.source) s.overlay.source->showAnimationFrame(s.document.currentFrame);
 }
 
+void takeCapture(RotopixState& s) {
+  capture(s.overlay);
+  captureTaken(s.captureSchedule, monotonicMs());
+  if (s.logCaptures) std::fprintf(stderr, "capture\n");
+}
+
 void captureVideo(RotopixState& s) {
   // A clip told of a new frame just now may have its picture already.
   if (!s.captureThisPass && referenceHasNewPicture(s.overlay)) s.captureThisPass = true;
   if (!s.captureThisPass) return;
-  capture(s.overlay);
-  captureTaken(s.captureSchedule, monotonicMs());
-  if (s.logCaptures) std::fprintf(stderr, "capture\n");
+  takeCapture(s);
+}
+
+// A clip told of the frame a key has just moved to often holds its picture already: taken
+// now, it shows with the cell in the same present instead of one pass later.
+void followSteppedFrame(RotopixState& s, int32_t frameBefore) {
+  if (s.document.currentFrame == frameBefore) return;
+  followReference(s);
+  if (referenceHasNewPicture(s.overlay)) takeCapture(s);
 }
 
 // The player sets the frame from the clock; the video window is never stepped for it.
@@ -82,6 +96,25 @@ void playbackKeys(RotopixState& s) {
     case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
   }
   canvas.lastKey.clear();
+}
+
+// Tab brings the next panel to the front, Shift+Tab puts every panel back where it started:
+// a panel lost behind another or off the screen is never out of reach. Whichever panel is in
+// front, the key does nothing else.
+void panelOrderKeys(RotopixState& s) {
+  const std::string& key = s.input.lastKey;
+  if (key != "\t" && key != kKeyShiftTab) return;
+  if (key == "\t") {
+    bringNextPanelForward(s.panels);
+  } else {
+    const std::array<PanelRect, 6> rects = mainPanelRects(s.input.screenWidth, s.input.screenHeight);
+    for (size_t i = 0; i < rects.size() && i < s.panels.panels.size(); ++i)
+      placePanel(s.panels.panels[i], rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    for (size_t i = 0; i < s.panels.zOrder.size(); ++i) s.panels.zOrder[i] = int32_t(i);
+    for (Panel& p : s.panels.panels) p.front = 0;
+    s.panels.panels[size_t(s.panels.zOrder[0])].front = 1;
+  }
+  for (Panel& p : s.panels.panels) p.lastKey.clear();
 }
 
 void frameKeys(RotopixState& s) {
@@ -136,6 +169,8 @@ void toolsPanel(RotopixState& s) {
 void canvasViewKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
+  if (key == kOnionKey) s.document.onion.on = !s.document.onion.on;
+  if (key == kOnionRangeKey) s.document.onion.range = s.document.onion.range % OnionSkin::kMaxRange + 1;
   if (key == kDropSelectionKey) dropSelection(s.document);
 }
 
@@ -162,17 +197,14 @@ void projectKeys(RotopixState& s) {
 // A snapshot that could not be written is left without its project file (recordHistory
 // writes them under temp), so undo cannot come back to that change: the user is told, once
 // for a run of failures rather than at every stroke while the disk stays full.
-bool snapshotWritten(int32_t number) {
-  std::error_code error;
-  return std::filesystem::exists(projectFilePath("temp", historySnapshotName(number)), error);
-}
+bool snapshotWritten(const Document& d, int32_t number) { return historySnapshotWritten(d, number); }
 // Undo and redo only land on snapshots that exist, so a missing one at the new position was
 // just recorded and failed.
 void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
   const int32_t p = s.document.historyPosition;
-  if (p <= positionBefore || snapshotWritten(p) || (p > 1 && !snapshotWritten(p - 1))) return;
+  if (p <= positionBefore || snapshotWritten(s.document, p) || (p > 1 && !snapshotWritten(s.document, p - 1))) return;
   tellUser(s.input, "Could not save an undo snapshot",
-           "temp/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
+           s.document.historyFolder + "/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
 }
 
 void presentPanels(RotopixState& s) {
@@ -228,6 +260,9 @@ constexpr int kLongestIdleWaitMs = 250;
 // Until the next input, change report or deadline: a held-back present, a timed capture,
 // or, while the state has not settled, the next pass at the display's pace.
 void waitForNextPass(RotopixState& s) {
+  // The canvas's keys act in the pass after the one that routed them: that pass runs at
+  // once, so a key shows as soon as the work allows, not a refresh later.
+  if (!canvasKey(s).empty()) return;
   // A pass cannot be shown before the next refresh, so the input that comes sooner waits for
   // it: a fast pointer costs one pass per refresh instead of one per move. Input that came
   // meanwhile is taken at once and shown together with whatever waits to be shown.
@@ -252,7 +287,7 @@ bool runPass(RotopixState& s) {
   if (passCanBeSkipped(s, hasInput)) {
     if (s.skeletonEnabled) skeletonIdlePass(s.skeleton);
     waitForNextPass(s);
-    return !keyHeld(kScanEscape);
+    return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
   }
   passBegins(s.passLog);
   s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
@@ -271,8 +306,10 @@ bool runPass(RotopixState& s) {
   frameKeys(s);
   layerKeys(s);
   clampPosition(s.document);
+  followSteppedFrame(s, frameBefore);
   editCanvasTimed(s, canvasMouseWhilePlaying(s));
   routePanelInput(s.panels, s.input);
+  panelOrderKeys(s);
   playbackKeys(s);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
@@ -284,6 +321,7 @@ bool runPass(RotopixState& s) {
   canvasViewKeys(s);
   wrapFrame(s.document);
   projectKeys(s);
+  keepRunMarkerCurrent(s);
   reportFailedSnapshot(s, historyBefore);
   updatePanelTitles(s);
   presentPanels(s);
@@ -293,7 +331,7 @@ bool runPass(RotopixState& s) {
   passWaits(s.passLog);
   waitForNextPass(s);
   passEnds(s.passLog);
-  return !keyHeld(kScanEscape);
+  return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
 }
 
 void runMainLoop(RotopixState& s) {

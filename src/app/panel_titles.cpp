@@ -11,7 +11,7 @@ constexpr int64_t kNoticeMs = 2000;
 // Keys that only move about or change the view, the tool or the colour: stepping through
 // the frames with "," and "." costs no look at every cell.
 bool keyLeavesWorkAlone(const std::string& key) {
-  static const std::string kKeys = ",.[]-=pfgbeklcosmqwt <>";
+  static const std::string kKeys = ",.[]-=pfgbeklcosmqwtuU0{}B <>";
   return key.size() == 1 && kKeys.find(key[0]) != std::string::npos;
 }
 
@@ -64,13 +64,17 @@ void updatePanelTitles(RotopixState& s) {
   status.unsaved = t.unsaved;
   status.selectionEmpty = t.selectionEmpty;
   status.onionTinted = s.document.onionTinted;
+  status.onionRange = s.document.onion.on ? s.document.onion.range : 0;
   status.playingRate = s.playback.playing ? playbackRate(s.playback) : 0;
   status.notice = t.notice;
+  // The canvas's strip is never covered, unlike the timeline's, which the canvas overlaps on
+  // a large monitor: the clip frame on show belongs here.
+  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
+  status.reference = clip;
   setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
   setTitle(s.panels.panels[kColourPanel], "colour");
   setTitle(s.panels.panels[kToolsPanel], "tools");
   // With a clip as the reference, the clip frame on show (and when the clip has ended).
-  const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
   setTitle(s.panels.panels[kTimelinePanel], clip.empty() ? "timeline" : "timeline  " + clip);
   if (s.skeletonEnabled) skeletonTitles(s);
 }

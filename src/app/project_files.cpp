@@ -18,11 +18,18 @@ std::string projectNameProblem(const std::string& name) {
 }
 
 bool saveUserProject(RotopixState& s, const std::string& name, std::string* why) {
+  if (projectFileChangedElsewhere(s.projectWatch, name) &&
+      !askYesNo(s.input, "saves/" + name + ".rsc was changed by another run. Overwrite? Y/N")) {
+    if (why) *why = "saves/" + name + ".rsc was left as the other run saved it";
+    return false;
+  }
   if (!saveProject(s.document, "saves", name, false, why)) return false;
+  watchProjectFile(s.projectWatch, name);
   // Every cell is PNG now: the old bitmaps must not come back at the next load.
-  if (!retireLegacyMarker("saves", name))
+  std::string reason;
+  if (!retireLegacyMarker("saves", name, &reason))
     tellUser(s.input, "Saved " + name + ", but saves/" + name + "/old/old.txt could not be renamed",
-             "the next load would read the old bitmaps again; rename or remove that file");
+             "the next load would read the old bitmaps again; rename or remove that file: " + reason);
   return true;
 }
 
@@ -64,6 +71,7 @@ bool reloadCurrentProject(RotopixState& s) {
     tellUser(s.input, "Could not load project " + s.projectName, why);
     return false;
   }
+  watchProjectFile(s.projectWatch, s.projectName);
   if (!notice.empty()) tellUser(s.input, "Loaded project " + s.projectName, notice);
   tellIfImported(s, s.projectName);
   return true;

@@ -22,7 +22,7 @@ int runRotopix(int argc, char** argv) {
     return 1;
   }
   runMainLoop(state);
-  exitDialogue(state);
-  markCleanExit();
+  if (!state.skeleton.quitAsked) exitDialogue(state);
+  endRunCleanly(state);
   return 0;  // the state is released on the way out, in the program's release order
 }

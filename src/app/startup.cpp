@@ -32,7 +32,9 @@ void projectOpened(RotopixState& s, const std::string& name) {
   s.projectNamed = true;
   s.overlay.width = 2 * s.document.width;
   s.overlay.height = 2 * s.document.height;
+  applyKeptFraming(s);
   s.loadedAtStart = true;
+  if (!name.empty()) watchProjectFile(s.projectWatch, name);
   if (!name.empty()) tellIfImported(s, name);
 }
 
@@ -68,7 +70,10 @@ void openArgumentProject(RotopixState& s, const std::string& argument, std::file
     if (!notice.empty()) tellUser(s.input, "Opened project " + given.name, notice);
     return;
   }
-  if (!given.directory.empty() && !before.empty()) std::filesystem::current_path(before, ec);
+  if (!given.directory.empty() && !before.empty()) {
+    leaveRunFolder(s);
+    std::filesystem::current_path(before, ec);
+  }
   tellUser(s.input, "Could not open project " + given.name, why);
 }
 
@@ -96,6 +101,7 @@ void openTypedProject(RotopixState& s) {
   if (!std::filesystem::exists("saves/" + name + ".rsc", ec) && !ec) {
     // No such project yet: this is how a new frame animation gets its name.
     tellUser(s.input, "New animation " + name, "Ctrl+S saves it as saves/" + name + ".rsc");
+    watchProjectFile(s.projectWatch, name);
     s.projectName = name;
     s.projectNamed = true;
     return;
@@ -112,6 +118,7 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   initOverlay(s.overlay);
   initDocument(s.document);
   keepVideoReferenceInSaves(s);
+  keepFramingInSaves(s);
   s.overlay.width = s.input.screenWidth;
   s.overlay.height = s.input.screenHeight;
 
@@ -159,5 +166,6 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   s.logCaptures = std::getenv("ROTOPIX_LOG_CAPTURES") != nullptr;
   // For measuring passes and presents while drawing (bench/stroke_presents.sh).
   s.passLog.on = std::getenv("ROTOPIX_LOG_PASSES") != nullptr;
+  keepRunMarkerCurrent(s);
   return true;
 }

@@ -45,6 +45,7 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
   if (s.unsaved) text += "*";
   const int frames = frameCount(d), layers = layerCount(d);
   text += "  frame " + std::to_string(d.currentFrame + 1) + "/" + std::to_string(frames);
+  if (!s.reference.empty()) text += "  " + s.reference;
   text += "  layer " + std::to_string(d.currentLayer + 1) + "/" + std::to_string(layers);
   if (s.playingRate > 0) {
     text += "  playing " + std::to_string(s.playingRate) + " fps";
@@ -53,7 +54,13 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
   }
   text += "  zoom " + zoomText(d.zoom);
   text += "  opacity " + std::to_string(d.drawingAlpha);
-  if (s.onionTinted) text += "  onion tinted";
+  if (s.onionRange > 0) {
+    text += "  onion ";
+    text += std::to_string(s.onionRange);
+    if (s.onionTinted) text += " tinted";
+  } else if (s.onionTinted) {
+    text += "  onion tinted";
+  }
   if (s.selectionEmpty) text += "  nothing selected: Ctrl+D";
   return text;
 }

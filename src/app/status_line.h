@@ -10,11 +10,14 @@ struct CanvasStatus {
   bool unsaved = false;       // changed since it was last saved or loaded
   bool selectionEmpty = false;
   bool onionTinted = false;
+  int32_t onionRange = 0;     // frames on each side while the onion skin is switched on, else 0
   int32_t playingRate = 0;    // frames per second while playing, else 0
   std::string notice;         // a passing message shown instead, such as a save's
+  std::string reference;      // what the reference shows ("clip frame 123  4.920 s"), or empty
 };
 
-// "walk*  frame 3/8  layer 1/2  pencil  zoom 2  opacity 255", frames and layers counted from 1.
+// "walk*  frame 3/8  layer 1/2  pencil  zoom 2  opacity 255", frames and layers counted from 1;
+// the reference's state follows the frame.
 std::string canvasStatusText(const Document& document, const CanvasStatus& status);
 // The skeleton view's strip: "bone 2 arm  frame 3/40"; the timeline's: "frame 3/40  playing".
 std::string skeletonViewStatus(int32_t boneIndex, const std::string& boneName, int32_t frame, int32_t frames);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "editor/whole_zoom.h"
 #include "editor/document_edit.h"
 #include "editor/tool_table.h"
 #include "raster/tip.h"
+#include "ui/panel.h"
 #include "raster/selection_outline.h"
 
 namespace {
@@ -47,6 +49,13 @@ void applyTipKey(Document& d, const std::string& key) {
 void applyZoomKey(Document& d, const std::string& key) {
   if (key == "-" && double(d.zoom) > 0.4) addToZoom(d, -0.2);
   if (key == "=") addToZoom(d, 0.2);
+  if (key == kKeyCtrlEquals || key == kKeyCtrlMinus) {
+    const float to = nextWholeZoom(d.zoom, key == kKeyCtrlEquals ? 1 : -1);
+    const Panel* canvas = d.canvasPanel;
+    if (canvas && canvas->mouseInside && canvas->front) zoomAbout(d, to, canvas->mouse.x, canvas->mouse.y, canvas->width, canvas->height);
+    else d.zoom = to;
+  }
+  if (key == kFitZoomKey && d.canvasPanel) fitZoom(d, d.canvasPanel->width, d.canvasPanel->height);
 }
 
 void showCurrentToolButton(Gui& tools, int32_t tool) {

@@ -8,5 +8,11 @@
 // the run goes on with the window capture.
 void chooseVideoReference(RotopixState& state, const RunArguments& arguments);
 // Every save of the project (and every undo snapshot) then writes the clip reference beside
-// it, when the reference is a clip; a user's project without one keeps whatever it had.
+// it: the clip in use, else the opened project's own reference that could not be used; a
+// save with neither removes an older file.
 void keepVideoReferenceInSaves(RotopixState& state);
+// Every save writes the reference's framing (the rectangle and its offset into the source)
+// beside the project; a load keeps what it finds for applyKeptFraming.
+void keepFramingInSaves(RotopixState& state);
+// The opened project's framing, when it keeps one, in place of the one made from its size.
+void applyKeptFraming(RotopixState& state);

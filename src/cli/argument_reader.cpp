@@ -18,6 +18,7 @@ bool ArgumentReader::nextOption(std::string& option) {
       hasInlineValue_ = equals != std::string::npos;
       inlineValue_ = hasInlineValue_ ? w.substr(equals + 1) : std::string();
       option = option_;
+      given_.push_back(option_);
       return true;
     }
     places_.push_back(w);

@@ -20,12 +20,15 @@ class ArgumentReader {
   bool value(std::string& out, std::string& why);
 
   const std::vector<std::string>& places() const { return places_; }
+  // Every option met so far, in order.
+  const std::vector<std::string>& given() const { return given_; }
   // Why reading stopped early ("--sheet takes no value"), or empty.
   const std::string& fault() const { return fault_; }
 
  private:
   const std::vector<std::string>& words_;
   std::vector<std::string> places_;
+  std::vector<std::string> given_;
   size_t next_ = 0;
   std::string option_;
   std::string inlineValue_;

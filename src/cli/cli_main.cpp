@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/export_apng.h"
 #include "cli/export_folder.h"
 #include "cli/export_gif.h"
 #include "cli/export_job.h"
@@ -34,6 +35,7 @@ int runExport(const std::vector<std::string>& words) {
     case ExportFormat::Sheet: ok = exportSheet(job, why); break;
     case ExportFormat::Png: ok = exportSinglePng(job, why); break;
     case ExportFormat::Folder: ok = exportFolder(job, why); break;
+    case ExportFormat::Apng: ok = exportApng(job, why); break;
   }
   return ok ? 0 : failed("export", why);
 }

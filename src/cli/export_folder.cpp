@@ -40,7 +40,10 @@ bool exportFolder(ExportJob& job, std::string& why) {
   if (!output.prepareFolder(folder, why)) return false;
 
   const int frames = static_cast<int>(job.frames.size());
-  const int layers = job.options.layers ? static_cast<int>(job.project.cells[0].size()) : 1;
+  std::vector<int> exported;  // the layers written apart with --layers
+  for (int l = 0; job.options.layers && l < static_cast<int>(job.project.cells[0].size()); ++l)
+    if (layerExported(job, l)) exported.push_back(l);
+  const int layers = job.options.layers ? static_cast<int>(exported.size()) : 1;
   const int pieces = frames * layers;
   Progress progress("export " + folder, pieces);
   std::mutex staging;
@@ -48,7 +51,7 @@ bool exportFolder(ExportJob& job, std::string& why) {
   std::string failure;
   forEachIndex(pieces, [&](int i) {
     if (failed) return;
-    const int f = i / layers, l = i % layers;
+    const int f = i / layers, l = job.options.layers ? exported[size_t(i % layers)] : 0;
     const int frame = job.options.firstFrame + f;
     const Image* picture = job.options.layers ? job.project.cells[size_t(frame)][size_t(l)].image : job.frames[size_t(f)];
     std::vector<unsigned char> png;

@@ -197,7 +197,7 @@ bool encodeFrame(const GifPalette& palette, const GifTable& table, const std::ve
 }  // namespace
 
 bool encodeGif(const GifPalette& palette, const std::vector<GifFramePlan>& plans, int width, int height, int scale,
-               double fps, std::vector<unsigned char>& out, std::string& why) {
+               const std::vector<int>& delays, std::vector<unsigned char>& out, std::string& why) {
   out.clear();
   const GifTable table = colourTable(palette);
   GifFileType* gif = openGif(out, table, width * scale, height * scale, true, why);
@@ -212,7 +212,7 @@ bool encodeGif(const GifPalette& palette, const std::vector<GifFramePlan>& plans
   forEachIndex(count, [&](int i) {
     if (failed) return;
     const GifFramePlan& p = plans[size_t(i)];
-    const int delay = frameDuration(i, fps, 100);
+    const int delay = size_t(i) < delays.size() ? delays[size_t(i)] : frameDuration(i, 12, 100);
     std::string& problem = problems[size_t(i)];
     bool ok = encodeFrame(palette, table, plans, size_t(i), false, width, height, scale, delay, frames[size_t(i)], problem);
     if (ok && p.keepUnchanged) {
@@ -238,7 +238,7 @@ bool encodeGif(const GifPalette& palette, const std::vector<GifFramePlan>& plans
   return true;
 }
 #else
-bool encodeGif(const GifPalette&, const std::vector<GifFramePlan>&, int, int, int, double,
+bool encodeGif(const GifPalette&, const std::vector<GifFramePlan>&, int, int, int, const std::vector<int>&,
                std::vector<unsigned char>&, std::string& why) {
   why = "this build has no GIF support (giflib was not found when it was built)";
   return false;
@@ -246,7 +246,7 @@ bool encodeGif(const GifPalette&, const std::vector<GifFramePlan>&, int, int, in
 #endif
 
 bool exportGif(ExportJob& job, std::string& why) {
-  const int width = job.project.width, height = job.project.height, scale = job.options.scale;
+  const int width = job.frameWidth, height = job.frameHeight, scale = job.options.scale;
   if (int64_t(width) * scale > 65535 || int64_t(height) * scale > 65535) {
     why = "cannot write " + job.options.output + ": a GIF is at most 65535 pixels a side";
     return false;
@@ -261,7 +261,7 @@ bool exportGif(ExportJob& job, std::string& why) {
                  palette.colours.size());
   const std::vector<GifFramePlan> plans = planGifFrames(palette, width, height);
   std::vector<unsigned char> bytes;
-  if (!encodeGif(palette, plans, width, height, scale, job.options.fps, bytes, why)) {
+  if (!encodeGif(palette, plans, width, height, scale, exportDurations(job, 100), bytes, why)) {
     why = "cannot write " + job.options.output + ": " + why;
     return false;
   }

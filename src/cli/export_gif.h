@@ -23,4 +23,4 @@ uint8_t gifPixelBefore(const GifPalette& palette, const std::vector<GifFramePlan
 
 // The GIF's bytes; false with `why` when giflib fails.
 bool encodeGif(const GifPalette& palette, const std::vector<GifFramePlan>& plans, int width, int height, int scale,
-               double fps, std::vector<unsigned char>& out, std::string& why);
+               const std::vector<int>& delays, std::vector<unsigned char>& out, std::string& why);

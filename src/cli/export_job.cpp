@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/flatten_frame.h"
+#include "cli/frame_timing.h"
 #include "cli/parallel_for.h"
 #include "storage/project_paths.h"
 
@@ -50,6 +51,23 @@ bool prepareExport(ExportJob& job, std::string& why) {
     return false;
   }
   const int frames = static_cast<int>(job.project.cells.size());
+  if (!job.options.tag.empty()) {
+    const auto& tags = job.project.records.tags;
+    const auto tag = std::find_if(tags.begin(), tags.end(), [&](const Tag& t) { return t.name == job.options.tag; });
+    if (tag == tags.end()) {
+      why = job.options.project + " has no tag " + job.options.tag;
+      if (!tags.empty()) {
+        why += " (its tags:";
+        for (const Tag& t : tags) why += " " + t.name;
+        why += ")";
+      }
+      job.commandFault = true;
+      return false;
+    }
+    job.options.rangeGiven = true;
+    job.options.firstFrame = tag->from;
+    job.options.lastFrame = tag->to;
+  }
   if (!resolveFrameRange(job.options, frames, why)) {
     job.commandFault = true;
     return false;
@@ -77,15 +95,42 @@ bool prepareExport(ExportJob& job, std::string& why) {
   std::atomic<bool> failed{false};
   forEachIndex(count, [&](int i) {
     std::vector<Image*> layers;
-    for (const LoadedCell& cell : job.project.cells[size_t(job.options.firstFrame + i)]) layers.push_back(cell.image);
-    job.frames[size_t(i)] = flattenFrame(layers);
+    std::vector<int32_t> opacities;
+    const auto& cells = job.project.cells[size_t(job.options.firstFrame + i)];
+    for (size_t l = 0; l < cells.size(); ++l) {
+      if (!layerExported(job, int(l))) continue;
+      layers.push_back(cells[l].image);
+      opacities.push_back(layerAt(job.project.records, int(l)).opacity);
+    }
+    job.frames[size_t(i)] = flattenFrame(layers, opacities, job.project.width, job.project.height);
     if (!job.frames[size_t(i)]) failed = true;
   });
   if (failed) {
     why = job.options.project + ": not enough memory to compose its frames";
     return false;
   }
+  job.frameWidth = job.project.width;
+  job.frameHeight = job.project.height;
+  if (job.options.anchor != Anchor::None) {
+    if (!anchorFrames(job.frames, job.options.anchor, job.pivot)) {
+      why = job.options.project + ": not enough memory to move its frames to their anchor";
+      return false;
+    }
+    job.frameWidth = job.frames[0]->width;
+    job.frameHeight = job.frames[0]->height;
+  }
   return true;
+}
+
+std::vector<int> exportDurations(const ExportJob& job, int unitsPerSecond) {
+  std::vector<double> ms;
+  for (int f = job.options.firstFrame; f <= job.options.lastFrame; ++f)
+    ms.push_back(frameMs(frameAt(job.project.records, f), 1000.0 / job.options.fps));
+  return frameDurations(ms, unitsPerSecond);
+}
+
+bool layerExported(const ExportJob& job, int layer) {
+  return job.options.allLayers || layerAt(job.project.records, layer).visible;
 }
 
 std::string exportFrameName(const ExportJob& job, int frame, int layer) {

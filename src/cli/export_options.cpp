@@ -13,7 +13,7 @@ namespace {
 
 constexpr long kMaxScale = 64;
 constexpr double kMaxFps = 50;
-constexpr const char* kKnownOutputs = ".gif, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr const char* kKnownOutputs = ".gif, .apng, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -59,12 +59,50 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.sheet = true;
     } else if (w == "--layers") {
       options.layers = true;
+    } else if (w == "--all-layers") {
+      options.allLayers = true;
+    } else if (w == "--tag") {
+      if (!value(options.tag)) return false;
+      if (options.tag.empty()) {
+        why = "--tag takes the name of one of the project's tags";
+        return false;
+      }
     } else if (w == "--dither") {
       options.dither = true;
     } else if (w == "--allow-damaged") {
       options.allowDamaged = true;
     } else if (w == "--mkdir") {
       options.makeFolders = true;
+    } else if (w == "--trim") {
+      options.trim = true;
+    } else if (w == "--json-format") {
+      if (!value(v)) return false;
+      if (v != "array" && v != "hash") {
+        why = "--json-format takes array or hash, not " + v;
+        return false;
+      }
+      options.jsonForm = v == "hash" ? JsonForm::Hash : JsonForm::Array;
+    } else if (w == "--frame-names") {
+      if (!value(v)) return false;
+      if (v != "file" && v != "index") {
+        why = "--frame-names takes file or index, not " + v;
+        return false;
+      }
+      options.frameNames = v == "index" ? FrameNames::Index : FrameNames::File;
+    } else if (w == "--meta-scale") {
+      if (!value(v)) return false;
+      double given = 0;
+      if (!parseDecimal(v, 0.001, 1000, given)) {
+        why = "--meta-scale takes a number such as 1 or 0.25, not " + v;
+        return false;
+      }
+      options.metaScale = v;
+    } else if (w == "--anchor") {
+      if (!value(v)) return false;
+      if (!parseAnchor(v, options.anchor)) {
+        why = "--anchor takes bottom-center, top-left or center, not " + v;
+        return false;
+      }
     } else if (w == "--format") {
       if (!value(format)) return false;
     } else if (w == "--scale") {
@@ -123,6 +161,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     const std::string extension = fs::path(options.output).extension().string();
     if (endsWith(options.output, ".gif")) {
       format = "gif";
+    } else if (endsWith(options.output, ".apng")) {
+      format = "apng";
     } else if (endsWith(options.output, ".png")) {
       format = options.sheet ? "sheet" : "png";
     } else if (extension.empty() || extension == "." || options.output.back() == '/') {
@@ -136,6 +176,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   }
   if (format == "gif") {
     options.format = ExportFormat::Gif;
+  } else if (format == "apng") {
+    options.format = ExportFormat::Apng;
   } else if (format == "sheet" || (format == "png" && options.sheet)) {
     options.format = ExportFormat::Sheet;
   } else if (format == "png") {
@@ -143,7 +185,11 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   } else if (format == "folder") {
     options.format = ExportFormat::Folder;
   } else {
-    why = "unknown format " + format + " (gif, sheet, png or folder)";
+    why = "unknown format " + format + " (gif, apng, sheet, png or folder)";
+    return false;
+  }
+  if (!options.tag.empty() && options.rangeGiven) {
+    why = "--tag and --frames both choose the frames: give one of them";
     return false;
   }
   if (options.layers && options.format != ExportFormat::Folder) {
@@ -156,6 +202,19 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   }
   if ((options.columns || options.padding) && options.format != ExportFormat::Sheet) {
     why = "--columns and --padding are for a sprite sheet (--sheet)";
+    return false;
+  }
+  for (const std::string& given : args.given())
+    if ((given == "--json-format" || given == "--frame-names" || given == "--meta-scale") && options.json.empty()) {
+      why = given + " is for the sheet's JSON (--json FILE)";
+      return false;
+    }
+  if (options.trim && options.format != ExportFormat::Sheet) {
+    why = "--trim is for a sprite sheet (--sheet)";
+    return false;
+  }
+  if (options.anchor != Anchor::None && options.layers) {
+    why = "--anchor moves composed frames, not the layers of a --layers export";
     return false;
   }
   return true;

@@ -2,7 +2,13 @@
 #include <string>
 #include <vector>
 
-enum class ExportFormat { Gif, Sheet, Png, Folder };
+#include "cli/frame_anchor.h"
+
+enum class ExportFormat { Gif, Sheet, Png, Folder, Apng };
+// A sheet JSON's "frames": an array of records with "filename", or an object keyed by name.
+enum class JsonForm { Array, Hash };
+// What a sheet's frames are called: their file names (walk_000.png) or their index (0, 1 ...).
+enum class FrameNames { File, Index };
 
 // What `rotopix export` was asked for.
 struct ExportOptions {
@@ -16,9 +22,16 @@ struct ExportOptions {
   int padding = 0;
   std::string json;
   bool layers = false;
+  bool allLayers = false;  // hidden layers too (--all-layers)
+  std::string tag;         // only this tag's frames (--tag NAME)
   bool dither = false;
   bool allowDamaged = false;
-  bool makeFolders = false;   // make the output's missing parent folders (--mkdir)  // export cells that were not read whole instead of refusing
+  bool makeFolders = false;   // make the output's missing parent folders (--mkdir)
+  JsonForm jsonForm = JsonForm::Array;
+  FrameNames frameNames = FrameNames::File;
+  std::string metaScale = "1";  // the sheet JSON's "meta.scale" (engines read it as a resolution)
+  bool trim = false;            // sheet frames cropped to their opaque pixels
+  Anchor anchor = Anchor::None;  // export cells that were not read whole instead of refusing
   bool rangeGiven = false;
   int firstFrame = 0, lastFrame = 0;  // inclusive, checked against the project once it is read
 };

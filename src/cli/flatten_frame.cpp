@@ -1,5 +1,6 @@
 #include "cli/flatten_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,20 +23,36 @@ uint32_t over(uint32_t top, uint32_t under) {
   return out;
 }
 
+// The pixel with its alpha scaled by opacity / 255 (rounded).
+uint32_t withOpacity(uint32_t pixel, uint32_t opacity) {
+  const uint32_t a = ((pixel >> 24) * opacity + 127) / 255;
+  return (a << 24) | (pixel & 0x00FFFFFFu);
+}
+
 }  // namespace
 
-Image* flattenFrame(const std::vector<Image*>& layers) {
-  if (layers.empty() || !layers[0]) return nullptr;
-  const int width = layers[0]->width, height = layers[0]->height;
+Image* flattenFrame(const std::vector<Image*>& layers, const std::vector<int32_t>& opacities, int width,
+                    int height) {
+  if (!layers.empty() && layers[0]) {
+    width = layers[0]->width;
+    height = layers[0]->height;
+  }
+  if (width <= 0 || height <= 0) return nullptr;
   Image* out = createImage(width, height, kBlankPixel);
   if (!out) return nullptr;
   for (int l = static_cast<int>(layers.size()) - 1; l >= 0; --l) {
     const Image* cell = layers[size_t(l)];
     if (!cell || cell->width != width || cell->height != height) continue;
+    const uint32_t opacity = size_t(l) < opacities.size() ? uint32_t(std::clamp(opacities[size_t(l)], 0, 255)) : 255;
+    if (opacity == 0) continue;
     for (int y = 0; y < height; ++y) {
       const uint32_t* src = cell->row(y);
       uint32_t* dst = out->row(y);
-      for (int x = 0; x < width; ++x) dst[x] = over(src[x], dst[x]);
+      if (opacity == 255) {
+        for (int x = 0; x < width; ++x) dst[x] = over(src[x], dst[x]);
+      } else {
+        for (int x = 0; x < width; ++x) dst[x] = over(withOpacity(src[x], opacity), dst[x]);
+      }
     }
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include "cli/argument_reader.h"
 #include "cli/gif_decode.h"
+#include "cli/json_value.h"
 #include "cli/number_arguments.h"
 #include "document/document.h"
 #include "storage/legacy_marker.h"
@@ -163,20 +164,23 @@ bool readPattern(const std::string& pattern, std::vector<Image*>& frames, std::v
   return readPictures(pattern, paths, frames, sources, why);
 }
 
-bool cutSheet(const std::string& path, int cellWidth, int cellHeight, std::vector<Image*>& frames,
+bool cutSheet(const std::string& path, int cellWidth, int cellHeight, int padding, std::vector<Image*>& frames,
               std::vector<std::string>& sources, std::string& why) {
   int width = 0, height = 0;
   if (!readPictureSize(userPath(path), width, height)) {
     why = unreadable(path);
     return false;
   }
-  const std::string grid = std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
+  std::string grid = std::to_string(cellWidth) + "x" + std::to_string(cellHeight);
+  if (padding) grid += " with padding " + std::to_string(padding);
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width % cellWidth != 0 || height % cellHeight != 0) {
+  // Padding lies between cells, not after the last: n cells take n * (cell + padding) - padding.
+  const int stepX = cellWidth + padding, stepY = cellHeight + padding;
+  if ((width + padding) % stepX != 0 || (height + padding) % stepY != 0) {
     why = path + ": the grid " + grid + " does not divide the sheet's " + size + " pixels";
     return false;
   }
-  const int columns = width / cellWidth, rows = height / cellHeight;
+  const int columns = (width + padding) / stepX, rows = (height + padding) / stepY;
   if (int64_t(width) * height > kMaxCellPixels) return importShapeFits(path, width, height, 1, 0, why);
   if (!importShapeFits(path + " (grid " + grid + ")", cellWidth, cellHeight, int64_t(columns) * rows,
                        uint64_t(width) * uint64_t(height) * 4, why))
@@ -196,7 +200,7 @@ bool cutSheet(const std::string& path, int cellWidth, int cellHeight, std::vecto
         return false;
       }
       for (int y = 0; y < cellHeight; ++y)
-        std::copy_n(sheet->row(r * cellHeight + y) + c * cellWidth, cellWidth, cell->row(y));
+        std::copy_n(sheet->row(r * stepY + y) + c * stepX, cellWidth, cell->row(y));
       frames.push_back(cell);
       sources.push_back(path + " cell " + std::to_string(c) + "," + std::to_string(r));
     }
@@ -215,6 +219,190 @@ bool cutSheet(const std::string& path, int cellWidth, int cellHeight, std::vecto
     destroyImage(frames.back());
     frames.pop_back();
     sources.pop_back();
+  }
+  return true;
+}
+
+// One frame of a sheet's JSON: where it lies on the sheet, and where in its whole frame.
+struct JsonFrame {
+  std::string name;
+  int x = 0, y = 0, w = 0, h = 0;  // on the sheet
+  int offsetX = 0, offsetY = 0;    // within the whole frame (trimmed frames)
+  int fullWidth = 0, fullHeight = 0;
+};
+
+bool jsonInt(const JsonValue* object, const char* key, int& out) {
+  const JsonValue* v = object ? object->member(key) : nullptr;
+  if (!v || v->kind != JsonValue::Kind::Number || v->number < 0 || v->number > kMaxImageSide ||
+      v->number != double(int(v->number)))
+    return false;
+  out = int(v->number);
+  return true;
+}
+
+bool readJsonFrame(const std::string& name, const JsonValue& entry, JsonFrame& frame, std::string& problem) {
+  frame.name = name;
+  const JsonValue* rect = entry.member("frame");
+  if (!jsonInt(rect, "x", frame.x) || !jsonInt(rect, "y", frame.y) || !jsonInt(rect, "w", frame.w) ||
+      !jsonInt(rect, "h", frame.h) || frame.w == 0 || frame.h == 0) {
+    problem = "no usable \"frame\" rectangle";
+    return false;
+  }
+  const JsonValue* rotated = entry.member("rotated");
+  if (rotated && rotated->kind == JsonValue::Kind::Bool && rotated->boolean) {
+    problem = "a rotated frame (sheets with rotated frames are not read)";
+    return false;
+  }
+  frame.fullWidth = frame.w;
+  frame.fullHeight = frame.h;
+  const JsonValue* source = entry.member("sourceSize");
+  const JsonValue* placed = entry.member("spriteSourceSize");
+  if (source && (!jsonInt(source, "w", frame.fullWidth) || !jsonInt(source, "h", frame.fullHeight))) {
+    problem = "an unusable \"sourceSize\"";
+    return false;
+  }
+  if (placed && (!jsonInt(placed, "x", frame.offsetX) || !jsonInt(placed, "y", frame.offsetY))) {
+    problem = "an unusable \"spriteSourceSize\"";
+    return false;
+  }
+  if (int64_t(frame.offsetX) + frame.w > frame.fullWidth || int64_t(frame.offsetY) + frame.h > frame.fullHeight) {
+    problem = "a frame that does not fit its \"sourceSize\"";
+    return false;
+  }
+  return true;
+}
+
+bool cutSheetByJson(const std::string& path, const std::string& jsonPath, std::vector<Image*>& frames,
+                    std::vector<std::string>& sources, std::string& why) {
+  std::string text;
+  {
+    std::error_code error;
+    const uintmax_t bytes = fs::file_size(jsonPath, error);
+    if (error || bytes > kMaxJsonBytes) {
+      why = jsonPath + (error ? ": no such file" : ": larger than a sheet's JSON may be (16 MiB)");
+      return false;
+    }
+    std::FILE* file = std::fopen(jsonPath.c_str(), "rb");
+    if (!file) {
+      why = jsonPath + ": cannot be read";
+      return false;
+    }
+    text.resize(size_t(bytes));
+    const bool read = std::fread(text.data(), 1, text.size(), file) == text.size();
+    std::fclose(file);
+    if (!read) {
+      why = jsonPath + ": cannot be read";
+      return false;
+    }
+  }
+  JsonValue doc;
+  std::string problem;
+  if (!parseJson(text, doc, problem)) {
+    why = jsonPath + ": not JSON (" + problem + ")";
+    return false;
+  }
+  const JsonValue* list = doc.member("frames");
+  if (!list || (list->kind != JsonValue::Kind::Array && list->kind != JsonValue::Kind::Object)) {
+    why = jsonPath + ": no \"frames\" list or object";
+    return false;
+  }
+  const size_t count = list->kind == JsonValue::Kind::Array ? list->items.size() : list->members.size();
+  if (count == 0) {
+    why = jsonPath + ": its \"frames\" are empty";
+    return false;
+  }
+  if (count > size_t(kMaxFrames)) return importShapeFits(jsonPath, 1, 1, int64_t(count), 0, why);
+  int width = 0, height = 0;
+  if (!readPictureSize(userPath(path), width, height)) {
+    why = unreadable(path);
+    return false;
+  }
+  std::vector<JsonFrame> cuts(count);
+  int widest = 0, highest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const bool array = list->kind == JsonValue::Kind::Array;
+    const JsonValue& entry = array ? list->items[i] : list->members[i].second;
+    const JsonValue* filename = array ? entry.member("filename") : nullptr;
+    const std::string name = array ? (filename && filename->kind == JsonValue::Kind::String ? filename->text
+                                                                                                : std::to_string(i))
+                                   : list->members[i].first;
+    if (!readJsonFrame(name, entry, cuts[i], problem)) {
+      why = jsonPath + ": frame " + name + ": " + problem;
+      return false;
+    }
+    if (int64_t(cuts[i].x) + cuts[i].w > width || int64_t(cuts[i].y) + cuts[i].h > height) {
+      why = jsonPath + ": frame " + name + " lies outside the sheet's " + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels";
+      return false;
+    }
+    widest = std::max(widest, cuts[i].fullWidth);
+    highest = std::max(highest, cuts[i].fullHeight);
+  }
+  if (int64_t(width) * height > kMaxCellPixels) return importShapeFits(path, width, height, 1, 0, why);
+  if (!importShapeFits(jsonPath, widest, highest, int64_t(count), uint64_t(width) * uint64_t(height) * 4, why))
+    return false;
+  Image* sheet = loadPicture(userPath(path));
+  if (!sheet || sheet->width != width || sheet->height != height) {
+    destroyImage(sheet);
+    why = unreadable(path);
+    return false;
+  }
+  for (const JsonFrame& cut : cuts) {
+    Image* frame = createImage(cut.fullWidth, cut.fullHeight, kBlankPixel);
+    if (!frame) {
+      destroyImage(sheet);
+      why = path + ": not enough memory for its frames";
+      return false;
+    }
+    for (int y = 0; y < cut.h; ++y)
+      std::copy_n(sheet->row(cut.y + y) + cut.x, cut.w, frame->row(cut.offsetY + y) + cut.offsetX);
+    frames.push_back(frame);
+    sources.push_back(path + " frame " + cut.name);
+  }
+  destroyImage(sheet);
+  return true;
+}
+
+// Undoes an enlargement by `factor`: every factor x factor block must be one colour (a fully
+// transparent pixel matches any other), and becomes one pixel.
+bool shrinkFrames(std::vector<Image*>& frames, const std::vector<std::string>& sources, int factor, std::string& why) {
+  std::vector<Image*> small(frames.size(), nullptr);
+  auto dropSmall = [&] {
+    for (Image* p : small) destroyImage(p);
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const Image* big = frames[i];
+    if (big->width % factor || big->height % factor) {
+      dropSmall();
+      why = sources[i] + ": " + std::to_string(big->width) + " x " + std::to_string(big->height) +
+            " is not a whole number of " + std::to_string(factor) + " x " + std::to_string(factor) + " blocks";
+      return false;
+    }
+    small[i] = createImage(big->width / factor, big->height / factor, kBlankPixel);
+    if (!small[i]) {
+      dropSmall();
+      why = sources[i] + ": not enough memory";
+      return false;
+    }
+    for (int by = 0; by < small[i]->height; ++by)
+      for (int bx = 0; bx < small[i]->width; ++bx) {
+        const uint32_t first = big->row(by * factor)[bx * factor];
+        auto same = [&](uint32_t p) { return p == first || ((p >> 24) == 0 && (first >> 24) == 0); };
+        for (int y = 0; y < factor; ++y)
+          for (int x = 0; x < factor; ++x)
+            if (!same(big->row(by * factor + y)[bx * factor + x])) {
+              dropSmall();
+              why = sources[i] + ": the " + std::to_string(factor) + " x " + std::to_string(factor) +
+                    " block at (" + std::to_string(bx * factor) + ", " + std::to_string(by * factor) +
+                    ") is not one colour, so the picture is not enlarged " + std::to_string(factor) + " times";
+              return false;
+            }
+        small[i]->row(by)[bx] = first;
+      }
+  }
+  for (size_t i = 0; i < frames.size(); ++i) {
+    destroyImage(frames[i]);
+    frames[i] = small[i];
   }
   return true;
 }
@@ -289,6 +477,24 @@ bool parseImportArguments(const std::vector<std::string>& words, ImportOptions& 
       }
       options.gridWidth = int(gw);
       options.gridHeight = int(gh);
+    } else if (w == "--padding") {
+      long n = 0;
+      const std::string* v = args.value();
+      if (!v || !parseWholeNumber(*v, 0, 1024, n)) {
+        why = "--padding takes the pixels between the sheet's cells, from 0 to 1024";
+        return false;
+      }
+      options.padding = int(n);
+    } else if (w == "--json") {
+      if (!args.value(options.json, why)) return false;
+    } else if (w == "--scale") {
+      long n = 0;
+      const std::string* v = args.value();
+      if (!v || v->rfind("1/", 0) != 0 || !parseWholeNumber(v->substr(2), 1, 64, n)) {
+        why = "--scale for an import takes 1/N, N from 1 to 64 (1/4 undoes an export with --scale 4)";
+        return false;
+      }
+      options.shrink = int(n);
     } else {
       why = "unknown option " + w;
       return false;
@@ -322,8 +528,17 @@ ImportInput importInputKind(const std::string& input) {
 
 bool importOptionsFitInput(const ImportOptions& options, std::string& why) {
   const ImportInput kind = importInputKind(options.input);
-  if (options.gridWidth > 0 && kind != ImportInput::Picture) {
-    why = options.input + ": --grid cuts a single sprite sheet picture, not a folder, pattern or GIF";
+  if (options.gridWidth > 0 && !options.json.empty()) {
+    why = "--grid and --json are two ways to cut a sheet: give one";
+    return false;
+  }
+  if (options.padding > 0 && options.gridWidth == 0) {
+    why = "--padding is for a sheet cut with --grid";
+    return false;
+  }
+  if ((options.gridWidth > 0 || !options.json.empty()) && kind != ImportInput::Picture) {
+    why = options.input + ": " + (options.gridWidth > 0 ? "--grid" : "--json") +
+          " cuts a single sprite sheet picture, not a folder, pattern or GIF";
     return false;
   }
   return true;
@@ -346,10 +561,13 @@ bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames,
     ok = decodeGifFrames(input, frames, why);
     for (size_t i = 0; ok && i < frames.size(); ++i) sources.push_back(input + " frame " + std::to_string(i));
   } else if (options.gridWidth > 0) {
-    ok = cutSheet(input, options.gridWidth, options.gridHeight, frames, sources, why);
+    ok = cutSheet(input, options.gridWidth, options.gridHeight, options.padding, frames, sources, why);
+  } else if (!options.json.empty()) {
+    ok = cutSheetByJson(input, options.json, frames, sources, why);
   } else {
     ok = readPictures(input, {input}, frames, sources, why);
   }
+  if (ok && options.shrink > 1) ok = shrinkFrames(frames, sources, options.shrink, why);
   if (!ok) release(frames);
   return ok;
 }

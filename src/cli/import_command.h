@@ -9,6 +9,9 @@ struct ImportOptions {
   std::string input;
   std::string name;  // the new project saves/<name>.rsc
   int gridWidth = 0, gridHeight = 0;  // a sprite sheet's cell size; 0: not a sheet
+  int padding = 0;                    // pixels between the sheet's cells
+  std::string json;                   // cut the sheet by its JSON's frames instead of a grid
+  int shrink = 1;                     // --scale 1/N: keep one pixel in N (after checking the blocks)
   bool force = false;                 // replace an existing project of that name
 };
 

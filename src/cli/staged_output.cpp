@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "storage/system_reason.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,7 +62,7 @@ bool StagedOutput::stage(const std::string& path, const void* data, size_t size,
   }
   if (!transaction_.stage(folder, name, data, size)) {
     const int error = transaction_.failureError();
-    why = "cannot write " + path + ": " + (error ? std::strerror(error) : "the file could not be written");
+    why = "cannot write " + path + ": " + (error ? systemReasonText(error) : "the file could not be written");
     return false;
   }
   files_.push_back({path, folderPath + "/" + name});
@@ -81,7 +83,8 @@ bool StagedOutput::commit(std::string& why) {
           transaction_.failure();
     for (const File& f : files_) {
       if (transaction_.failure().rfind(f.named + " ", 0) == 0) {
-        why = "cannot write " + f.path + ": the finished file could not be put in place";
+        why = "cannot write " + f.path + ": the finished file could not be put in place" +
+              withSystemReason(transaction_.failureError());
         break;
       }
     }

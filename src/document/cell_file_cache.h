@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,11 +39,24 @@ struct CellFileCache {
   std::unordered_map<std::string, uint64_t> damaged;
   // Projects last written as undo snapshots: files this run put there and nothing else writes into.
   std::unordered_set<std::string> snapshots;
+  // The folders such snapshots lie in (one per run). Their files are linked from one snapshot
+  // to the next, so a file there shares its identity with the holder of its revision: a load
+  // of a snapshot whose cell list is no longer kept still knows its unchanged cells by that.
+  std::unordered_set<std::string> snapshotDirs;
+  // The snapshots whose cell lists `projects` keeps, oldest first. Only the last few are kept,
+  // so a long session holds as much as a short one.
+  std::deque<std::string> snapshotLists;
 };
+
+// Cell lists kept for this many snapshots (the ones undo and redo reach first).
+constexpr size_t kSnapshotListsKept = 16;
 
 std::string cacheProjectKey(const std::string& dir, const std::string& name);
 // The file known for the cell (frame, layer) of a project, or nullptr.
 const CellFile* knownCellFile(const CellFileCache& cache, const std::string& projectKey, int frame, int layer);
+// Notes that `projects` now holds the cell list of snapshot projectKey in dir, letting the
+// oldest go beyond kSnapshotListsKept.
+void keepSnapshotList(CellFileCache& cache, const std::string& dir, const std::string& projectKey);
 // Remembers that dir's file at path holds revision (replacing any holder in that directory).
 void rememberHolder(CellFileCache& cache, uint64_t revision, const std::string& dir, const std::string& path,
                     const FileStamp& stamp);

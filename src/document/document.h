@@ -3,14 +3,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "document/animation_records.h"
 #include "document/cell_changes.h"
 #include "document/document_caches.h"
 #include "document/side_file_keeper.h"
+#include "document/onion_skin.h"
 #include "document/tool_settings.h"
 #include "platform/image.h"
 
 struct Panel;
 struct CellFileCache;
+class FileLayer;
 
 // Canvas tools; the number is what the tools panel's buttons and the history record.
 enum Tool : int32_t {
@@ -27,6 +30,8 @@ struct Document {
   Image* clipboard = nullptr;
   // Frame-major: cells[f][l].
   std::vector<std::vector<Image*>> cells;
+  // The frames', layers' and tags' properties (durations, visibility, names), saved beside the project.
+  AnimationRecords records;
   int32_t currentLayer = 0;
   int32_t currentFrame = 0;
   float zoom = 1.0f;
@@ -48,8 +53,13 @@ struct Document {
   ToolSettings toolSettings;
   // The held onion key shows the previous frame in red and the next in blue instead of as paint.
   bool onionTinted = false;
+  OnionSkin onion;
   int32_t historyPosition = 0;
   int32_t historyTop = 0;
+  // Where the undo snapshots go: the run's own folder under temp/ (see storage/run_folder.h),
+  // through these files (the system's when null).
+  std::string historyFolder = "temp";
+  FileLayer* historyFiles = nullptr;
   Panel* canvasPanel = nullptr;  // not owned
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
   // The revision of every cell's pixels: each edit marks the cells it touched.

@@ -27,7 +27,8 @@ void drainMouseEvents(CanvasPass& pass, InputState& input) {
     // its event says: the pointer may have come back from over a see-through pixel with
     // no move seen, or moved off the canvas, in this very pass.
     const MouseState& m = pass.mouse();
-    if (!pass.ignoresMouse && pass.panel->front && input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
+    if (!pass.ignoresMouse && pass.panel->front && !pass.panel->pressBroughtForward &&
+        input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
       pass.active = pass.panel->state == 0 && insidePanel(*pass.panel, m.pressX, m.pressY);
     // The press that grabs the panel's corner or title strip is the panel's, never a tool's.
     if (pressResizesPanel(*pass.panel, pass.mouse()) || pressMovesPanel(*pass.panel, pass.mouse()))
@@ -88,7 +89,9 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay, C
   // Only the front panel's mouseInside follows the pointer: behind another panel the canvas
   // keeps the value it last had, and would act on clicks meant for that panel.
   pass.ignoresMouse = mouse == CanvasMouse::Ignored;
-  pass.active = !pass.ignoresMouse && panel.front == 1 && panel.mouseInside == 1 && panel.state == 0;
+  // The press that brought the canvas to the front, its drag and its release are no stroke.
+  pass.active = !pass.ignoresMouse && panel.front == 1 && panel.mouseInside == 1 && panel.state == 0 &&
+                !panel.pressBroughtForward;
   pass.editable = documentEditable(document);
 
   if (pass.editable) clearStrokeLayer(document);

@@ -65,54 +65,65 @@ void addFrameLayers(const Document& d, int frame, std::vector<const Image*>& lay
   for (int layer = int(cells.size()) - 1; layer >= 0; --layer) layers.push_back(cells[layer]);
 }
 
+// Held without the onion skin switched on or tinted, the key shows the previous frame as
+// paint, at full strength, among the current frame's layers.
+bool plainHeldOnion(const Document& d, bool held) { return held && !d.onion.on && !d.onionTinted; }
+
 std::vector<const Image*> viewLayers(const Document& d, bool onionSkin) {
   std::vector<const Image*> layers;
-  if (onionSkin && !d.onionTinted && d.currentFrame > 0) addFrameLayers(d, d.currentFrame - 1, layers);
+  if (plainHeldOnion(d, onionSkin) && d.currentFrame > 0) addFrameLayers(d, d.currentFrame - 1, layers);
   addFrameLayers(d, d.currentFrame, layers);
   return layers;
 }
 
-// A neighbouring frame shown in one colour beneath the current one.
-struct TintedFrame {
+// A neighbouring frame shown beneath the current one: in one colour when tinted, else in its
+// own, at a strength that falls with its distance.
+struct OnionFrame {
   std::vector<const Image*> layers;
   uint32_t tint;
+  bool tinted;
+  uint32_t strength;  // of 256
 };
 constexpr uint32_t kPreviousTint = 0x00FF0000, kNextTint = 0x000000FF;
+constexpr uint32_t kOnionStrength[OnionSkin::kMaxRange] = {224, 160, 104};
 
-std::vector<TintedFrame> tintedFrames(const Document& d, bool onionSkin) {
-  std::vector<TintedFrame> frames;
-  if (!onionSkin || !d.onionTinted) return frames;
-  for (const auto& [frame, tint] : {std::pair{d.currentFrame - 1, kPreviousTint}, std::pair{d.currentFrame + 1, kNextTint}}) {
-    if (frame < 0 || frame >= frameCount(d)) continue;
-    TintedFrame t{{}, tint};
-    addFrameLayers(d, frame, t.layers);
-    frames.push_back(std::move(t));
+std::vector<OnionFrame> onionFrames(const Document& d, bool onionSkin) {
+  std::vector<OnionFrame> frames;
+  if ((!onionSkin && !d.onion.on) || plainHeldOnion(d, onionSkin)) return frames;
+  const int range = d.onion.on ? std::clamp(d.onion.range, 1, OnionSkin::kMaxRange) : 1;
+  // The farthest first, so the nearer frames lie over them.
+  for (int k = range; k >= 1; --k) {
+    for (const auto& [frame, tint] : {std::pair{d.currentFrame - k, kPreviousTint}, std::pair{d.currentFrame + k, kNextTint}}) {
+      if (frame < 0 || frame >= frameCount(d)) continue;
+      OnionFrame f{{}, tint, d.onionTinted, kOnionStrength[k - 1]};
+      addFrameLayers(d, frame, f.layers);
+      frames.push_back(std::move(f));
+    }
   }
   return frames;
 }
 
-// The frame's brightness in its tint colour at half its strength: dark lines come out in
-// the pure tint, light paint stays light, so outlines of both neighbours read apart.
-void tintRow(uint32_t* row, int width, uint32_t tint) {
+// The composed frame's coverage at the frame's strength, in its tint (pure red or blue, so it
+// reads over any video and any paint colour) or in its own colours.
+void onionRow(uint32_t* row, int width, const OnionFrame& frame) {
   for (int x = 0; x < width; ++x) {
     const uint32_t p = row[x];
-    const uint32_t luma = (((p >> 16) & 0xFF) * 77 + ((p >> 8) & 0xFF) * 150 + (p & 0xFF) * 29) >> 8;
-    const uint32_t grey = luma * 0x010101u;
-    row[x] = ((p >> 25) << 24) | (grey & ~tint) | tint;
+    const uint32_t alpha = ((p >> 24) * frame.strength) >> 8;
+    row[x] = (alpha << 24) | (frame.tinted ? frame.tint : (p & 0x00FFFFFFu));
   }
 }
 
 bool usableZoom(const Document& d) { return std::isfinite(d.zoom); }
 
-// Cells of any size: each tinted frame is composed on a document-sized scratch Image first.
-void blitTintedFrames(Document& d, const std::vector<TintedFrame>& frames) {
+// Cells of any size: each onion frame is composed on a document-sized scratch Image first.
+void blitOnionFrames(Document& d, const std::vector<OnionFrame>& frames) {
   if (frames.empty()) return;
   Image* scratch = createImage(d.width, d.height, kBlankPixel);
   if (!scratch) return;
-  for (const TintedFrame& frame : frames) {
+  for (const OnionFrame& frame : frames) {
     fillImage(scratch, kBlankPixel);
     for (const Image* cell : frame.layers) blitAlpha(scratch, cell, 0, 0);
-    for (int y = 0; y < scratch->height; ++y) tintRow(scratch->row(y), scratch->width, frame.tint);
+    for (int y = 0; y < scratch->height; ++y) onionRow(scratch->row(y), scratch->width, frame);
     blitAlpha(d.viewImage, scratch, 0, 0);
   }
   destroyImage(scratch);
@@ -268,7 +279,7 @@ void composeViewByBlits(Document& d, bool onionSkin) {
   if (!view) return;
   forgetComposedView(d);
   fillImage(view, kBlankPixel);
-  blitTintedFrames(d, tintedFrames(d, onionSkin));
+  blitOnionFrames(d, onionFrames(d, onionSkin));
   for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
   blitKeyed(view, d.strokeLayer, 0, 0);
   blitAlpha(view, d.selectionOutline, 0, 0);
@@ -278,10 +289,10 @@ void composeViewByBlits(Document& d, bool onionSkin) {
 
 DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
   const std::vector<const Image*> layers = viewLayers(d, onionSkin);
-  const std::vector<TintedFrame> tinted = tintedFrames(d, onionSkin);
+  const std::vector<OnionFrame> tinted = onionFrames(d, onionSkin);
   auto sized = [&](const Image* c) { return documentSized(d, c); };
   bool allSized = std::all_of(layers.begin(), layers.end(), sized);
-  for (const TintedFrame& t : tinted) allSized = allSized && std::all_of(t.layers.begin(), t.layers.end(), sized);
+  for (const OnionFrame& t : tinted) allSized = allSized && std::all_of(t.layers.begin(), t.layers.end(), sized);
   if (!allSized) {
     composeViewByBlits(d, onionSkin);
     return d.viewImage ? DamageRect{0, 0, d.viewImage->width, d.viewImage->height} : DamageRect{};
@@ -297,10 +308,10 @@ DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
   for (int y = part.y0; y < part.y1; ++y) {
     uint32_t* view = d.viewImage->row(y) + x0;
     std::fill_n(view, w, kBlankPixel);
-    for (const TintedFrame& t : tinted) {
+    for (const OnionFrame& t : tinted) {
       std::fill(scratch.begin(), scratch.end(), kBlankPixel);
       for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y) + x0, w);
-      tintRow(scratch.data(), w, t.tint);
+      onionRow(scratch.data(), w, t);
       blendRow(view, scratch.data(), w);
     }
     for (const Image* layer : layers) blendRow(view, layer->row(y) + x0, w);

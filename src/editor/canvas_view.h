@@ -10,8 +10,10 @@
 // the plain whole-panel drawing by the general blit, the yardstick of redrawCanvasPanel.
 void drawReference(const Document& document, Panel& panel, const OverlayWindow& overlay);
 
-// Rebuilds viewImage: blank, the onion skin when asked (the previous frame's layers, or with
-// the document's onionTinted the previous frame in red and the next in blue), the
+// Rebuilds viewImage: blank, the onion skin when asked by the held key or switched on (the
+// previous frame's layers as paint while only the key is held; otherwise the document's
+// onion range of frames before and after, each further one fainter, and with onionTinted
+// the ones before in red and the ones after in blue), the
 // current frame's layers from the last to layer 0, the stroke layer (keyed), then the
 // selection outline and, when drawn this pass, the selection preview, blended.
 // Needs an editable document. Gives the part of viewImage it wrote (the whole when it could

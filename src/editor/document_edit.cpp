@@ -33,6 +33,7 @@ bool insertFrameAt(Document& document, int index) {
   if (frame.empty()) return false;
   index = std::clamp(index, 0, frameCount(document));
   document.cells.insert(document.cells.begin() + index, std::move(frame));
+  insertFrameRecord(document.records, index, Frame{});
   return true;
 }
 
@@ -53,6 +54,8 @@ bool newDocument(Document& document, int width, int height) {
   releaseCells(document);
   document.externalCells = false;  // the new cell is the Document's own
   document.cells = {{cell}};
+  document.records = AnimationRecords{};
+  fitRecords(document.records, 1, 1);
   markCellChanged(document.changes, cell);
   swapWorkingImages(document, fresh);
   destroyDocument(fresh);
@@ -89,6 +92,7 @@ bool appendLayer(Document& document) {
   std::vector<Image*> added = blankFrame(document, frameCount(document));
   if (added.empty()) return false;
   for (int f = 0; f < frameCount(document); ++f) document.cells[f].push_back(added[f]);
+  editedLayer(document.records, lastLayerIndex(document));
   recordHistory(document);
   return true;
 }
@@ -112,6 +116,8 @@ bool attachImageList(Document& document, const std::vector<Image*>& images) {
     // tell when it changes.
     if (cellRevision(document.changes, image) == 0) markCellChanged(document.changes, image);
   }
+  document.records = AnimationRecords{};
+  fitRecords(document.records, frameCount(document), 1);
   // The pictures get a history of their own that starts from them as they are, so the
   // first stroke on a part can be undone.
   document.historyPosition = 0;

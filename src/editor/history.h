@@ -3,7 +3,7 @@
 
 #include "document/document.h"
 
-// Undo on whole-project snapshots: temp/history<N>.rsc and its folder.
+// Undo on whole-project snapshots: <historyFolder>/history<N>.rsc and its folder.
 // False when the snapshot could not be written whole; the numbers still advance, and the
 // unwritten number's project file is removed so no older snapshot can stand in for it.
 bool recordHistory(Document& document);
@@ -12,5 +12,7 @@ bool recordHistory(Document& document);
 bool undo(Document& document);
 bool redo(Document& document);
 
-// "history" and the snapshot number: the snapshot's project name under "temp".
+// "history" and the snapshot number: the snapshot's project name in the history folder.
 std::string historySnapshotName(int number);
+// Whether the project file of snapshot `number` is in the document's history folder.
+bool historySnapshotWritten(const Document& document, int number);

@@ -64,10 +64,11 @@ DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
   const uint64_t revision = cellRevision(d.changes, current);
   bool known = revision != 0;
   std::vector<int64_t> from = {int64_t(reinterpret_cast<intptr_t>(d.viewImage)), int64_t(d.caches.workingImagesVersion),
-                               int64_t(d.caches.outlineVersion), d.width, d.height, onionSkin, d.onionTinted,
+                               int64_t(d.caches.outlineVersion), d.width, d.height, onionSkin, d.onionTinted, d.onion.on, d.onion.range,
                                d.currentFrame, d.currentLayer, frameCount(d)};
   // Every frame the view may show, with or without the onion skin and its tint.
-  for (int f = std::max(0, d.currentFrame - 1); f <= std::min(lastFrameIndex(d), d.currentFrame + 1); ++f) {
+  for (int f = std::max(0, d.currentFrame - OnionSkin::kMaxRange);
+       f <= std::min(lastFrameIndex(d), d.currentFrame + OnionSkin::kMaxRange); ++f) {
     from.push_back(int64_t(d.cells[size_t(f)].size()));
     for (const Image* cell : d.cells[size_t(f)]) {
       from.push_back(int64_t(reinterpret_cast<intptr_t>(cell)));

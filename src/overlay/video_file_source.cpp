@@ -99,9 +99,14 @@ int32_t VideoFileSource::framesWithOwnPicture() const {
 
 std::string VideoFileSource::frameLabel(int32_t frame) const {
   const int64_t clipFrame = int64_t(startFrame()) + int64_t(std::max(frame, 0)) * step_;
-  if (clipFrame >= frameCount())
-    return "past the clip's end: its last frame " + std::to_string(frameCount() - 1);
-  return "clip frame " + std::to_string(clipFrame) + "  " + secondsText(secondsOf(int32_t(clipFrame)));
+  const int32_t want = int32_t(std::min<int64_t>(clipFrame, frameCount() - 1));
+  std::string text = clipFrame >= frameCount()
+                         ? "past the clip's end: its last frame " + std::to_string(frameCount() - 1)
+                         : "clip frame " + std::to_string(clipFrame) + "  " + secondsText(secondsOf(want));
+  // Until the decoder has the frame, the picture is still the one before.
+  const int32_t shown = shownFrame();
+  if (shown >= 0 && shown != want) text += "  (showing " + std::to_string(shown) + ")";
+  return text;
 }
 
 void VideoFileSource::setupKey(const std::string& key) {

@@ -56,6 +56,12 @@ inline const std::string kKeyLeft = extendedKey('K');
 inline const std::string kKeyRight = extendedKey('M');
 inline const std::string kKeyUp = extendedKey('H');
 inline const std::string kKeyDown = extendedKey('P');
+// Ctrl with the "=" (or "+") key and with the "-" key: the back-ends give them a key text of
+// their own, by the keys' set-1 codes, and drop the character they would type.
+inline const std::string kKeyCtrlEquals = extendedKey(0x0D);
+inline const std::string kKeyCtrlMinus = extendedKey(0x0C);
+// Shift+Tab, apart from Tab (9), by the Tab key's set-1 code.
+inline const std::string kKeyShiftTab = extendedKey(0x0F);
 
 // Held-key scan codes (PC set 1).
 constexpr int kScanEscape = 1, kScanKey1 = 2, kScanKey3 = 4, kScanCtrl = 29;

@@ -43,12 +43,18 @@ void presentNow() {
     if (s.shown) {
       // Only the damaged rectangles are enlarged and presented.
       Damage enlarged;
+      // The see-through bits follow from the framebuffer's pixels as they are enlarged, so the
+      // four times as many enlarged ones are not read again for the window's shape.
+      KeyMask* mask = s.shownLent ? s.lentMask.forEnlarging(*s.shown) : nullptr;
       for (const DamageRect& r : s.damage.rects) {
-        scaleRectUp(*s.image, *s.shown, s.scale, r.x0, r.y0, r.x1, r.y1);
-        enlarged.add({r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale});
+        const DamageRect big{r.x0 * s.scale, r.y0 * s.scale, r.x1 * s.scale, r.y1 * s.scale};
+        if (!mask || !scaleRectUpKeyed(*s.image, *s.shown, s.scale, r.x0, r.y0, r.x1, r.y1, *mask, s.lentMask.changed)) {
+          scaleRectUp(*s.image, *s.shown, s.scale, r.x0, r.y0, r.x1, r.y1);
+          if (s.shownLent) s.lentMask.stale.add(big);
+        }
+        enlarged.add(big);
       }
       if (s.shownLent) {
-        s.lentMask.stale.add(enlarged);
         s.backend->presentLent(enlarged, s.lentMask.forPresent(*s.shown));
       } else {
         s.backend->presentRects(*s.shown, enlarged);

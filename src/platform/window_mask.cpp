@@ -5,6 +5,11 @@ void WindowMask::restart(bool shaped) {
   wanted = shaped;
 }
 
+KeyMask* WindowMask::forEnlarging(const Image& screenBuffer) {
+  const bool sized = bits.width == screenBuffer.width && bits.height == screenBuffer.height;
+  return wanted && given && sized ? &bits : nullptr;
+}
+
 KeyMask* WindowMask::forComposing() {
   // Once given, the bits were made from the whole window buffer.
   return wanted && given ? &bits : nullptr;

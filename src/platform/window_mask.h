@@ -16,6 +16,9 @@ struct WindowMask {
   void restart(bool shaped);
   // The mask a composer may write into, nullptr until the buffer was read once (or unshaped).
   KeyMask* forComposing();
+  // The mask an enlargement of the framebuffer into the buffer may keep up as it writes
+  // (setting `changed` itself), nullptr until the buffer was read once at its present size.
+  KeyMask* forEnlarging(const Image& screenBuffer);
   // For a present of the buffer: reads the stale rectangles, and gives the mask when the window
   // must take it (it changed, or was never given), else nullptr.
   const KeyMask* forPresent(const Image& screenBuffer);

@@ -83,8 +83,9 @@ bool saveAnimation(const std::string& fileName, const std::string& skeletonName,
   }
   const std::string path = animationPath(skeletonName, fileName);
   const std::string folder = std::filesystem::path(path).parent_path().generic_string();
-  if (!makeDirectories(folder) || !saveItemFile(writer, path)) {
-    message = "Could not write " + path;
+  std::string why;
+  if (!makeDirectories(folder, &why) || !saveItemFile(writer, path, &why)) {
+    message = "Could not save the animation: " + why;
     return false;
   }
   message = "Saved " + path;

@@ -29,6 +29,7 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
   }
   const double ox = width / 2.0 - 10, oy = height / 2.0 - 26;
   int written = 0, failed = 0;
+  std::string firstFailure;
   for (int t = 0; t < folderCount(m.skin); ++t) {
     selectFolder(m.skin, t, true);
     const std::string folder = joinPath(joinPath("render", m.skin.folders[t]), m.animationName);
@@ -42,10 +43,14 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
       const std::string path = joinPath(folder, "frame" + std::to_string(f / 2) + ".bmp");
       std::vector<uint8_t> bmp;
       // Written as a save is: whole under a new name, flushed, renamed in; never through a link.
-      if (makeDirectories(folder) && encodeBmp(frame, bmp) && writeFileAtomically(path, bmp.data(), bmp.size()))
+      std::string why;
+      if (!encodeBmp(frame, bmp)) why = path + " cannot be written: not enough memory to encode it";
+      if (why.empty() && makeDirectories(folder, &why) && writeFileAtomically(path, bmp.data(), bmp.size(), &why)) {
         ++written;
-      else
+      } else {
+        if (!failed) firstFailure = why;
         ++failed;
+      }
     }
   }
   destroyImage(frame);
@@ -55,7 +60,7 @@ int renderFrames(SkeletonModule& m, int32_t width, int32_t height) {
   m.lastFolderSelection = 0;
   m.zoom = 4.5;
   m.message = "Rendered " + std::to_string(written) + " frames to render/";
-  if (failed) m.message += "; " + std::to_string(failed) + " could not be written";
+  if (failed) m.message += "; " + std::to_string(failed) + " could not be written, the first because " + firstFailure;
   return written;
 }
 

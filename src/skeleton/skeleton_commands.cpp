@@ -236,5 +236,5 @@ void runEditCommands(SkeletonModule& m, const InputState& input, int32_t button)
   if (button == 16) unkeyAngle(m);
   if (button == 19 || eitherPanelKey(m, 3)) copyPose(m);
   if (button == 20 || eitherPanelKey(m, 22)) pastePose(m);
-  if (button == 0) terminateProgram(0);
+  if (button == 0) m.quitAsked = true;
 }

@@ -95,8 +95,9 @@ bool saveSkeleton(SkeletonModule& module) {
     endItemRecord(writer);
   }
   const std::string path = skeletonPath(k);
-  if (!makeDirectories(k) || !saveItemFile(writer, path)) {
-    module.message = "Could not write " + path;
+  std::string why;
+  if (!makeDirectories(k, &why) || !saveItemFile(writer, path, &why)) {
+    module.message = "Could not save the skeleton: " + why;
     return false;
   }
   module.message = "Saved " + path;

@@ -45,6 +45,8 @@ struct SkeletonModule {
   int32_t lastFrame = 0;  // frames are 0 .. lastFrame in every bone's lists
   std::string message;    // what the last load, save or command had to tell the user
   SkeletonViewMemory viewShown;
+  // "Quit (no save)" was clicked: the run ends after this pass, deliberately, without the exit dialogue.
+  bool quitAsked = false;
 };
 
 void initSkeletonModule(SkeletonModule& module);

@@ -5,11 +5,17 @@
 
 inline std::string joinPath(const std::string& a, const std::string& b) { return a + "/" + b; }
 
-// Creates a directory and its missing parents; an existing one is fine.
-inline bool makeDirectories(const std::string& path) {
+#include "storage/system_reason.h"
+
+// Creates a directory and its missing parents; an existing one is fine. On failure `why`
+// names the folder and the system's reason.
+inline bool makeDirectories(const std::string& path, std::string* why = nullptr) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  return std::filesystem::is_directory(path, error);
+  std::error_code checked;
+  if (std::filesystem::is_directory(path, checked)) return true;
+  if (why) *why = "the folder " + path + " cannot be made: " + (error ? systemReasonText(error) : "something else has that name");
+  return false;
 }
 
 inline bool fileExists(const std::string& path) {

@@ -16,7 +16,9 @@ struct Notes {
   std::string text() const {
     if (lines.empty()) return "";
     if (lines.size() == 1) return lines[0];
-    return lines[0] + " (and " + std::to_string(lines.size() - 1) + " more)";
+    // The first in full, last, so that a failed write ends with the system's reason.
+    return "The first of " + std::to_string(lines.size()) + " problems (" + std::to_string(lines.size() - 1) +
+           " more not shown): " + lines[0];
   }
 };
 
@@ -191,8 +193,8 @@ bool saveSkin(Skin& skin, std::string& message) {
     message = "Skin " + name + " has no parts to save";
     return false;
   }
-  if (!makeDirectories(name)) {
-    message = "Could not create the folder " + name;
+  if (std::string why; !makeDirectories(name, &why)) {
+    message = "Could not save the skin: " + why;
     return false;
   }
   Notes notes;
@@ -203,7 +205,8 @@ bool saveSkin(Skin& skin, std::string& message) {
     writeTextItem(folderList, folder);
     endItemRecord(folderList);
   }
-  if (!saveItemFile(folderList, joinPath(name, name + ".fols"))) notes.add("Could not write " + name + ".fols");
+  std::string failure;
+  if (!saveItemFile(folderList, joinPath(name, name + ".fols"), &failure)) notes.add(failure);
 
   ItemWriter partList;
   writeIntItem(partList, partCount(skin));
@@ -213,7 +216,7 @@ bool saveSkin(Skin& skin, std::string& message) {
     writeTextItem(partList, skin.partNames[i]);
     endItemRecord(partList);
   }
-  if (!saveItemFile(partList, joinPath(name, name + ".skin"))) notes.add("Could not write " + name + ".skin");
+  if (!saveItemFile(partList, joinPath(name, name + ".skin"), &failure)) notes.add(failure);
 
   std::vector<std::string> kept;
   for (int i = 0; i < partCount(skin); ++i) {
@@ -231,8 +234,8 @@ bool saveSkin(Skin& skin, std::string& message) {
         kept.push_back(joinPath(skin.folders[j], file) + " (" + why + ")");
         continue;
       }
-      if (!makeDirectories(folder) || !savePng(picture, joinPath(folder, file), true))
-        notes.add("Could not write " + joinPath(folder, file));
+      if (!makeDirectories(folder, &failure) || !savePng(picture, joinPath(folder, file), true, &failure))
+        notes.add(failure);
     }
   }
   message = notes.text();

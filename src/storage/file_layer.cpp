@@ -1,6 +1,10 @@
 #include "storage/file_layer.h"
 
+#include <cerrno>
 #include <new>
+
+#include "storage/file_stamp.h"
+#include "storage/system_reason.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -9,6 +13,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +74,12 @@ class PosixFileLayer final : public FileLayer {
     if (!plainEntryName(name)) return kNoHandle;
     if (create && ::mkdirat(int(at), name.c_str(), 0777) != 0 && errno != EEXIST) return kNoHandle;
     const int fd = ::openat(int(at), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) {
+      // A link to a folder is refused as "not a folder": say it is a link.
+      struct stat info;
+      if (::fstatat(int(at), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+      else errno = ENOTDIR;
+    }
     return fd < 0 ? kNoHandle : fd;
   }
   Handle openAbsoluteFolder(const std::string& path) override {
@@ -88,6 +99,7 @@ class PosixFileLayer final : public FileLayer {
     while (size > 0) {
       const ssize_t n = ::write(int(file), p, size);
       if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = EIO;  // a write that takes nothing and tells no reason
       if (n <= 0) return false;
       p += n;
       size -= size_t(n);
@@ -131,12 +143,16 @@ class PosixFileLayer final : public FileLayer {
     const int fd = ::openat(int(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= limit;
+    bool ok = ::fstat(fd, &info) == 0;
+    // Not a plain file, or over the caller's limit: reasons the caller can tell apart.
+    if (ok && !S_ISREG(info.st_mode)) ok = false, errno = EINVAL;
+    if (ok && uint64_t(info.st_size) > limit) ok = false, errno = EFBIG;
     if (ok) {
       try {
         out.resize(size_t(info.st_size));
       } catch (const std::bad_alloc&) {
         ok = false;
+        errno = ENOMEM;
       }
     }
     size_t done = 0;
@@ -166,6 +182,37 @@ class PosixFileLayer final : public FileLayer {
     ::closedir(dir);
     return names;
   }
+  bool removeFolder(Handle at, const std::string& name) override {
+    return plainEntryName(name) && ::unlinkat(int(at), name.c_str(), AT_REMOVEDIR) == 0;
+  }
+  bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) override {
+    struct stat info;
+    if (!plainEntryName(name) || ::fstatat(int(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+      return false;
+    stamp.size = uint64_t(info.st_size);
+    stamp.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.fileId = uint64_t(info.st_ino);
+    return true;
+  }
+  Handle lockFile(Handle folder, const std::string& name) override {
+    if (!plainEntryName(name)) return kNoHandle;
+    const int fd = ::openat(int(folder), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return kNoHandle;
+    // Between the open and the lock the holder may have removed the file (with its folder):
+    // a lock on a file that nothing names any more holds nothing.
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+        ::fstatat(int(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      ::close(fd);
+      return kNoHandle;
+    }
+    return fd;
+  }
+  void unlockFile(Handle lock) override {
+    if (lock >= 0) ::close(int(lock));
+  }
 };
 
 #else
@@ -175,6 +222,16 @@ class PosixFileLayer final : public FileLayer {
 // before they return, which stands in for flushing the folder.
 class WindowsFileLayer final : public FileLayer {
  public:
+  // Every failed call leaves its reason in errno, as on the other systems.
+  static bool failed() {
+    errno = systemErrorOfWindows(GetLastError());
+    return false;
+  }
+  static Handle noHandle() {
+    failed();
+    return kNoHandle;
+  }
+
   Handle workingFolder() override { return 0; }
 
   Handle openFolder(Handle at, const std::string& name, bool create) override {
@@ -182,14 +239,15 @@ class WindowsFileLayer final : public FileLayer {
     const std::string path = join(at, name);
     if (create) CreateDirectoryA(path.c_str(), nullptr);  // an existing one is checked below
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      return kNoHandle;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return noHandle();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return errno = ELOOP, kNoHandle;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return errno = ENOTDIR, kNoHandle;
     return remember(path);
   }
   Handle openAbsoluteFolder(const std::string& path) override {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return kNoHandle;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return noHandle();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return errno = ENOTDIR, kNoHandle;
     return remember(path);
   }
   Handle remember(const std::string& path) {
@@ -214,33 +272,35 @@ class WindowsFileLayer final : public FileLayer {
     // CREATE_NEW fails on any existing name, a link included.
     HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    return file == INVALID_HANDLE_VALUE ? kNoHandle : Handle(reinterpret_cast<intptr_t>(file));
+    return file == INVALID_HANDLE_VALUE ? noHandle() : Handle(reinterpret_cast<intptr_t>(file));
   }
   bool writeFile(Handle file, const void* bytes, size_t size) override {
     const char* p = static_cast<const char*>(bytes);
     while (size > 0) {
       const DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
       DWORD written = 0;
-      if (!WriteFile(handle(file), p, chunk, &written, nullptr) || written == 0) return false;
+      if (!WriteFile(handle(file), p, chunk, &written, nullptr)) return failed();
+      if (written == 0) return errno = EIO, false;
       p += written;
       size -= written;
     }
     return true;
   }
-  bool flushFile(Handle file) override { return FlushFileBuffers(handle(file)) != 0; }
-  bool closeFile(Handle file) override { return CloseHandle(handle(file)) != 0; }
+  bool flushFile(Handle file) override { return FlushFileBuffers(handle(file)) != 0 || failed(); }
+  bool closeFile(Handle file) override { return CloseHandle(handle(file)) != 0 || failed(); }
   bool flushFolder(Handle) override { return true; }
   bool renameFile(Handle fromFolder, const std::string& from, Handle toFolder, const std::string& to) override {
     return plainEntryName(from) && plainEntryName(to) &&
-           MoveFileExA(join(fromFolder, from).c_str(), join(toFolder, to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+           (MoveFileExA(join(fromFolder, from).c_str(), join(toFolder, to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+            failed());
   }
   bool linkFile(Handle fromFolder, const std::string& from, Handle toFolder, const std::string& to) override {
     if (!plainEntryName(from) || !plainEntryName(to) || entryKind(fromFolder, from) != EntryKind::File) return false;
-    return CreateHardLinkA(join(toFolder, to).c_str(), join(fromFolder, from).c_str(), nullptr) != 0;
+    return CreateHardLinkA(join(toFolder, to).c_str(), join(fromFolder, from).c_str(), nullptr) != 0 || failed();
   }
   bool removeFile(Handle folder, const std::string& name) override {
-    return plainEntryName(name) && DeleteFileA(join(folder, name).c_str()) != 0;
+    return plainEntryName(name) && (DeleteFileA(join(folder, name).c_str()) != 0 || failed());
   }
   EntryKind entryKind(Handle folder, const std::string& name) override {
     if (!plainEntryName(name)) return EntryKind::None;
@@ -254,14 +314,16 @@ class WindowsFileLayer final : public FileLayer {
     if (entryKind(folder, name) != EntryKind::File) return false;
     HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return failed();
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= limit;
+    if (!ok) errno = EFBIG;
     if (ok) {
       try {
         out.resize(size_t(size.QuadPart));
       } catch (const std::bad_alloc&) {
         ok = false;
+        errno = ENOMEM;
       }
     }
     size_t done = 0;
@@ -288,6 +350,22 @@ class WindowsFileLayer final : public FileLayer {
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+  }
+  bool removeFolder(Handle at, const std::string& name) override {
+    return plainEntryName(name) && entryKind(at, name) == EntryKind::Folder && RemoveDirectoryA(join(at, name).c_str()) != 0;
+  }
+  bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) override {
+    return entryKind(folder, name) == EntryKind::File && readFileStamp(join(folder, name), stamp);
+  }
+  Handle lockFile(Handle folder, const std::string& name) override {
+    if (!plainEntryName(name) || entryKind(folder, name) == EntryKind::Other) return kNoHandle;
+    // Opened without sharing: while the handle is open nobody else opens, renames or removes it.
+    HANDLE file = CreateFileA(join(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return file == INVALID_HANDLE_VALUE ? kNoHandle : Handle(reinterpret_cast<intptr_t>(file));
+  }
+  void unlockFile(Handle lock) override {
+    if (lock != kNoHandle) CloseHandle(handle(lock));
   }
 
  private:

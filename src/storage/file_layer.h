@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "document/cell_file_cache.h"
+
 // The few file-system calls that saves and loads make. Every name is one path component
 // inside a folder opened earlier, and no call follows a symbolic link, so a file placed in
 // a received project cannot send a write (or a read) anywhere else. Tests put their own
 // layer in place of the system's to fail a chosen call, stop at a chosen point or forget
-// what was never flushed.
+// what was never flushed. A call that fails leaves the system's reason in errno (on Windows
+// too), for the message that ends with it.
 enum class EntryKind { None, File, Folder, Other };  // Other: a link, a device, ...
 
 class FileLayer {
@@ -42,6 +45,15 @@ class FileLayer {
   // The bytes of a plain file (never through a link); false when missing, unreadable or over `limit`.
   virtual bool readFile(Handle folder, const std::string& name, size_t limit, std::vector<unsigned char>& out) = 0;
   virtual std::vector<std::string> listFolder(Handle folder) = 0;
+  // Removes an empty folder (a link of that name is never followed).
+  virtual bool removeFolder(Handle at, const std::string& name) = 0;
+  // A plain file's size, time and identity (never through a link); false when there is none.
+  virtual bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) = 0;
+  // Holds the file `name` (made when missing) for this process alone until unlockFile, without
+  // waiting: kNoHandle while another process (or another lock of this one) holds it, and for a
+  // link. The system lets the lock go when the process ends, however it ends.
+  virtual Handle lockFile(Handle folder, const std::string& name) = 0;
+  virtual void unlockFile(Handle lock) = 0;
 };
 
 // The operating system's files.

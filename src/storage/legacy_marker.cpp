@@ -1,11 +1,13 @@
 #include "storage/legacy_marker.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/draw.h"
 #include "storage/file_layer.h"
 #include "storage/project_paths.h"
+#include "storage/system_reason.h"
 
 namespace {
 // The project's old/ folder, never through a link.
@@ -19,11 +21,13 @@ bool legacyMarkerPresent(const std::string& dir, const std::string& name) {
   return old && systemFileLayer().entryKind(old.get(), "old.txt") != EntryKind::None;
 }
 
-bool retireLegacyMarker(const std::string& dir, const std::string& name) {
+bool retireLegacyMarker(const std::string& dir, const std::string& name, std::string* why) {
   FolderHandle old = legacyFolder(dir, name);
   FileLayer& files = systemFileLayer();
   if (!old || files.entryKind(old.get(), "old.txt") == EntryKind::None) return true;
-  return files.renameFile(old.get(), "old.txt", old.get(), "old.txt.imported") && files.flushFolder(old.get());
+  if (files.renameFile(old.get(), "old.txt", old.get(), "old.txt.imported") && files.flushFolder(old.get())) return true;
+  if (why) *why = systemReasonText(errno);
+  return false;
 }
 
 std::vector<std::string> unreadableLegacyBitmaps(const std::string& dir, const std::string& name, int frames, int layers) {

@@ -8,6 +8,7 @@
 // the next load reads.
 bool legacyMarkerPresent(const std::string& dir, const std::string& name);
 // False when the marker is there and could not be renamed.
-bool retireLegacyMarker(const std::string& dir, const std::string& name);
+// False when it is there and cannot be renamed; `why` then gives the system's reason.
+bool retireLegacyMarker(const std::string& dir, const std::string& name, std::string* why = nullptr);
 // The bitmaps of the older layout that are there but cannot be read (their cells load blank).
 std::vector<std::string> unreadableLegacyBitmaps(const std::string& dir, const std::string& name, int frames, int layers);

@@ -191,8 +191,11 @@ uint32_t pngCrc32(const unsigned char* data, size_t size) {
 #endif
 }
 
-bool savePng(const Image* image, const std::string& path, bool withAlpha) {
+bool savePng(const Image* image, const std::string& path, bool withAlpha, std::string* why) {
   std::vector<unsigned char> png;
-  if (!encodePng(image, png, withAlpha)) return false;
-  return writeFileAtomically(path, png.data(), png.size());
+  if (!encodePng(image, png, withAlpha)) {
+    if (why) *why = path + " cannot be written: not enough memory to encode it";
+    return false;
+  }
+  return writeFileAtomically(path, png.data(), png.size(), why);
 }

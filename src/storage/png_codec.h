@@ -36,4 +36,4 @@ bool encodePng(const Image* image, std::vector<unsigned char>& out, bool withAlp
 // The CRC of a PNG chunk's type and data.
 uint32_t pngCrc32(const unsigned char* data, size_t size);
 // encodePng written to path through a temporary file renamed over it.
-bool savePng(const Image* image, const std::string& path, bool withAlpha = true);
+bool savePng(const Image* image, const std::string& path, bool withAlpha = true, std::string* why = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "storage/png_codec.h"
 #include "storage/project_paths.h"
 #include "storage/project_save.h"
+#include "storage/system_reason.h"
 #include "storage/text_items.h"
+#include "storage/timing_file.h"
 
 namespace {
 
@@ -27,6 +30,13 @@ std::string describe(const std::string& dir, const std::string& name) { return d
 bool refuse(std::string* why, const std::string& dir, const std::string& name, const std::string& problem) {
   if (why) *why = "Could not open project " + describe(dir, name) + ": " + problem;
   return false;
+}
+
+bool samePixels(const Image* a, const Image* b) {
+  if (a->width != b->width || a->height != b->height) return false;
+  for (int y = 0; y < a->height; ++y)
+    if (!std::equal(a->row(y), a->row(y) + a->width, b->row(y))) return false;
+  return true;
 }
 
 void copyPixels(Image* target, const Image* source) {
@@ -58,14 +68,17 @@ struct PendingCell {
   std::vector<unsigned char> bytes;
   Image* decoded = nullptr;
   PictureFileInfo info;
+  int readError = 0;  // the system's reason when the file could not be read
 };
 
 void readCellBytes(const LoadedProject& project, CellFolders& folders, PendingCell& pending) {
   const std::string file = cellPngName(project.name, pending.frame, pending.layer);
   pending.kind = folders.project ? folders.files->entryKind(folders.project.get(), file) : EntryKind::None;
   if (pending.kind == EntryKind::File &&
-      !folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, pending.bytes))
+      !folders.files->readFile(folders.project.get(), file, kMaxPictureFileBytes, pending.bytes)) {
+    pending.readError = errno;
     pending.bytes.clear();
+  }
 }
 
 void decodeCellBytes(const LoadedProject& project, PendingCell& pending) {
@@ -83,7 +96,11 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   pending.decoded = nullptr;
   const PictureFileInfo& info = pending.info;
   if (pending.kind == EntryKind::File) {
-    if (!decoded && info.tooLarge) {
+    if (pending.readError == EFBIG) {
+      noteUnread(folders, cell, file, "far larger than a cell's file can be: not read");
+    } else if (pending.readError) {
+      noteUnread(folders, cell, file, "cannot be read: " + systemReasonText(pending.readError));
+    } else if (!decoded && info.tooLarge) {
       noteUnread(folders, cell, file, std::to_string(info.width) + " x " + std::to_string(info.height) +
                                     ", far larger than a cell: not decoded");
     } else if (!decoded) {
@@ -107,7 +124,8 @@ bool finishCell(const LoadedProject& project, CellFolders& folders, PendingCell&
   if (decoded && !cell.damaged) {
     cell.image = decoded;
     // Only a file just like the saver writes may later stand for the cell.
-    if (info.rgba8Png && readFileStamp(path, cell.stamp)) cell.path = path;
+    if (info.rgba8Png && folders.files && folders.project && folders.files->stampFile(folders.project.get(), file, cell.stamp))
+      cell.path = path;
     return true;
   }
   cell.image = createImage(project.width, project.height, kBlankPixel);
@@ -264,6 +282,7 @@ void takeLoadedPlace(Document& document, const LoadedProject& project, Document&
   document.zoom = project.zoom;
   document.panX = project.panX;
   document.panY = project.panY;
+  document.records = project.records;
   giveSideFiles(document, project);
 }
 
@@ -293,7 +312,9 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
   if (kind != EntryKind::File) return refuse(why, dir, name, "the project file is a link or not a plain file");
   std::vector<unsigned char> bytes;
   if (!files.readFile(home.get(), projectFile, kMaxProjectFileBytes, bytes)) {
-    return refuse(why, dir, name, "the file cannot be read or is too large to be a project file");
+    const int error = errno;
+    return refuse(why, dir, name,
+                  error == EFBIG ? "the file is too large to be a project file" : "the file cannot be read" + withSystemReason(error));
   }
   const std::string text(bytes.begin(), bytes.end());
   ItemReader reader;
@@ -354,6 +375,14 @@ bool readProjectHeader(const std::string& dir, const std::string& name, LoadedPr
     } else {
       project.sideFiles.push_back({suffix, std::string(side.begin(), side.end())});
     }
+  }
+  // A project made without the file (or a file that is not one) has the default records.
+  project.records = AnimationRecords{};
+  fitRecords(project.records, int(frames), int(layers));
+  if (const SideFile* timing = findSideFile(project.sideFiles, kTimingSuffix)) {
+    std::string problem;
+    if (!parseTimingFile(timing->bytes, int(frames), int(layers), project.records, &problem))
+      folders.unread.push_back(name + kTimingSuffix + " (" + problem + ": layers and durations are the defaults)");
   }
 
   project.dir = dir;
@@ -419,7 +448,12 @@ bool applyLoadedProject(Document& document, LoadedProject& project, std::string*
       for (int l = 0; l < layers; ++l) {
         LoadedCell& loaded = project.cells[f][l];
         Image* lent = document.cells[f][l];
-        copyPixels(lent, loaded.image);  // lent cells are always written anew, so nothing is remembered
+        // Lent cells are always written anew, so nothing is remembered; what is drawn from a
+        // picture that comes back changed (undo, redo) must be told, as after any edit.
+        if (!samePixels(lent, loaded.image)) {
+          copyPixels(lent, loaded.image);
+          markCellChanged(document.changes, lent);
+        }
         destroyImage(loaded.image);
         loaded.image = nullptr;
       }
@@ -463,13 +497,46 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
   std::unordered_set<const Image*> keptSet;
   std::unordered_set<uint64_t> taken;
   const bool mayKeep = cache && !layer && !document.externalCells && !folders.legacy && folders.project;
+  const bool snapshot = cache && (cache->snapshots.count(key) || cache->snapshotDirs.count(dir));
+  // In a snapshot whose cell list was let go, a file that is a link of a current cell's
+  // holder (the same identity) holds that cell's pixels: the list is made anew from that.
+  if (mayKeep && snapshot && !cache->projects.count(key)) {
+    struct Held {
+      CellFile file;
+      const std::string* path;
+      int still = -1;  // whether the holder's own name still has that file: asked once
+    };
+    std::unordered_map<uint64_t, Held> heldById;
+    for (const auto& [revision, list] : cache->holders)
+      for (const RevisionHolder& holder : list)
+        if (holder.dir == dir && holder.stamp.fileId != 0)
+          heldById[holder.stamp.fileId] = Held{CellFile{revision, holder.stamp}, &holder.path};
+    std::unordered_map<std::string, uint64_t> ids;
+    if (!heldById.empty() && readFolderFileIds(projectFolderPath(dir, name), ids)) {
+      std::vector<std::vector<CellFile>> cells(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
+      for (int f = 0; f < frames; ++f) {
+        for (int l = 0; l < layers; ++l) {
+          const auto id = ids.find(cellPngName(name, f, l));
+          const auto held = id == ids.end() ? heldById.end() : heldById.find(id->second);
+          if (held == heldById.end()) continue;
+          // A holder's file that is gone may have left its identity to a newer file.
+          if (held->second.still < 0) {
+            FileStamp now;
+            held->second.still = readFileStamp(*held->second.path, now) && now == held->second.file.stamp;
+          }
+          if (held->second.still) cells[size_t(f)][size_t(l)] = held->second.file;
+        }
+      }
+      cache->projects[key] = std::move(cells);
+    }
+  }
   if (mayKeep && cache->projects.count(key)) {
     // A snapshot's files are only ever replaced, never written into: their identities, read
     // in one pass over the folder, tell which are still this run's. Elsewhere (a user's
     // project, or no identities) each file is stamped.
     std::unordered_map<std::string, uint64_t> ids;
     const bool listed =
-        cache->snapshots.count(key) && readFolderFileIds(projectFolderPath(dir, name), ids);
+        snapshot && readFolderFileIds(projectFolderPath(dir, name), ids);
     std::unordered_map<uint64_t, Image*> current;
     for (const auto& frame : document.cells) {
       for (Image* cell : frame) {
@@ -542,6 +609,7 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
     }
   }
   cache->projects[key] = std::move(known);
+  if (snapshot) keepSnapshotList(*cache, dir, key);
   project.cells.clear();
   takeLoadedPlace(document, project, fresh, resize);
   return true;

@@ -48,6 +48,7 @@ struct LoadedProject {
   int32_t panX = 0, panY = 0;
   std::vector<std::vector<LoadedCell>> cells;  // frame-major, like Document::cells
   std::vector<SideFile> sideFiles;  // those of sideFileSuffixes() the project has
+  AnimationRecords records;         // from its .timing file, the defaults without one
   std::string notice;  // which cells could not be read whole, for the user; empty when all were
 };
 

@@ -95,6 +95,7 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     cache->snapshots.insert(key);
   } else {
     cache->snapshots.erase(key);
+    std::erase(cache->snapshotLists, key);
   }
   auto& files = cache->projects[key];
   files.assign(size_t(frameCount(document)), std::vector<CellFile>(size_t(layerCount(document)), CellFile{}));
@@ -114,6 +115,7 @@ void rememberWrittenCells(CellFileCache* cache, const Document& document, const 
     for (const Image* cell : frame) live.insert(cellRevision(document.changes, cell));
   }
   std::erase_if(cache->holders, [&](const auto& entry) { return !live.count(entry.first); });
+  if (plan.snapshot) keepSnapshotList(*cache, plan.dir, key);
 }
 
 // A name beside `file` that nothing has yet, for the bytes of a damaged file.
@@ -309,8 +311,15 @@ bool writeProjectSave(const Document& document, const SavePlan& plan, const Save
   if (!ok || !save.commit()) {
     // Whatever was staged goes with the transaction, unless its journal is to finish it.
     const std::string failure = save.failure().empty() ? "there is not enough memory" : save.failure();
-    setWhy(why, dir, name, failure + (save.leftUnfinished() ? "" : "; the saved project was left as it was"));
+    // The system's reason stays last.
+    setWhy(why, dir, name, (save.leftUnfinished() ? "" : "the saved project was left as it was; ") + failure);
     return false;
+  }
+  // The new project stands without them: a stale one must not come back at the next load.
+  if (!plan.snapshot && homeFolder) {
+    for (const std::string& suffix : plan.sideFilesCleared)
+      if (files.entryKind(homeFolder.get(), name + suffix) == EntryKind::File)
+        files.removeFile(homeFolder.get(), name + suffix);
   }
   rememberWrittenCells(cache, document, plan, outcomes);
   return true;

@@ -5,6 +5,7 @@
 #include "storage/file_stamp.h"
 #include "storage/project_paths.h"
 #include "storage/text_items.h"
+#include "storage/timing_file.h"
 
 namespace {
 
@@ -140,6 +141,11 @@ std::vector<SideFile> planSideFiles(const Document& document, const std::vector<
       files.push_back(*given);
       continue;
     }
+    // The Document's own: always written, so a save of defaults replaces an older file.
+    if (suffix == kTimingSuffix) {
+      files.push_back({suffix, timingFileText(document.records)});
+      continue;
+    }
     for (const SideFileKeeper& keeper : document.sideFileKeepers) {
       if (keeper.suffix != suffix || !keeper.write) continue;
       if (std::optional<std::string> bytes = keeper.write()) files.push_back({suffix, std::move(*bytes)});
@@ -190,9 +196,12 @@ bool planProjectSave(const Document& document, const std::string& dir, const std
     }
   }
   plan.sideFiles = planSideFiles(document, options.sideFiles);
-  if (options.snapshot) {
-    for (const std::string& suffix : sideFileSuffixes())
-      if (!findSideFile(plan.sideFiles, suffix)) plan.sideFilesCleared.push_back(suffix);
+  for (const std::string& suffix : sideFileSuffixes()) {
+    if (findSideFile(plan.sideFiles, suffix)) continue;
+    bool cleared = options.snapshot;
+    for (const SideFileKeeper& keeper : document.sideFileKeepers)
+      if (keeper.suffix == suffix && keeper.clearedWhenAbsent) cleared = true;
+    if (cleared) plan.sideFilesCleared.push_back(suffix);
   }
   plan.projectFileText = projectFileText(document);
   return true;

@@ -50,7 +50,9 @@ struct SavePlan {
   bool linkInPlace = false;
   std::vector<PlannedCell> cells;  // frame by frame, layers within a frame
   std::vector<SideFile> sideFiles;           // staged after the cells and their x6 copies
-  std::vector<std::string> sideFilesCleared;  // a snapshot's stale files of suffixes it has not
+  // Stale files of suffixes the save has not: all of a snapshot's, and a user's save's whose
+  // keeper asks for it (removed once the new set is in place).
+  std::vector<std::string> sideFilesCleared;
   std::string projectFileText;                // staged last
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "storage/system_reason.h"
 #include "storage/text_items.h"
 
 namespace {
@@ -109,12 +110,16 @@ SaveTransaction::~SaveTransaction() {
 
 bool SaveTransaction::fail(const std::string& what, int error) {
   std::lock_guard<std::mutex> lock(failureMutex_);
-  if (failure_.empty()) {
-    failure_ = what;
+  if (failureWhat_.empty()) {
+    failureWhat_ = what;
     failureError_ = error;
+    composeFailure();
   }
   return false;
 }
+
+// The system's reason comes last, after any note on what becomes of the save.
+void SaveTransaction::composeFailure() { failure_ = failureWhat_ + failureNote_ + withSystemReason(failureError_); }
 
 std::string SaveTransaction::pathOf(int folder, const std::string& name) const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -134,8 +139,7 @@ int SaveTransaction::folder(const std::string& relative) {
   FolderHandle handle = openFolderPath(files_, path, false);
   if (!handle) handle = makeFolderPath(path);
   if (!handle) {
-    fail("the folder " + (path.empty() ? std::string(".") : path) +
-         " cannot be made or opened (a link, not a folder, or no permission)");
+    fail("the folder " + (path.empty() ? std::string(".") : path) + " cannot be made or opened", errno);
     return -1;
   }
   folders_.push_back({relative, std::move(handle)});
@@ -166,7 +170,10 @@ FolderHandle SaveTransaction::makeFolderPath(const std::string& path) {
     const std::string part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty() || part == ".") continue;
-    if (!plainEntryName(part)) return {};
+    if (!plainEntryName(part)) {
+      errno = EINVAL;
+      return {};
+    }
     const bool made = files_.entryKind(current.get(), part) == EntryKind::None;
     FolderHandle next(files_, files_.openFolder(current.get(), part, true));
     if (!next) return {};
@@ -176,9 +183,10 @@ FolderHandle SaveTransaction::makeFolderPath(const std::string& path) {
   return current;
 }
 
-bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wrote) {
+bool SaveTransaction::finishStaging(Entry entry, FileLayer::Handle file, bool wrote, int writeError) {
   bool ok = wrote;
-  int error = ok ? 0 : errno;  // read at once: the calls below may change it
+  // A writer that stopped on its own (out of memory while encoding) leaves no system error.
+  int error = writeError;
   if (ok && durability_ == Durability::Flushed && !files_.flushFile(file)) {
     ok = false;
     error = errno;
@@ -218,11 +226,15 @@ bool SaveTransaction::stageWritten(int folder, const std::string& name, const By
       const int error = errno;
       // Something already has that name (perhaps placed there to catch our write): another name.
       if (files_.entryKind(where, entry.temporary) != EntryKind::None) continue;
-      return fail(pathOf(folder, name) + " cannot be written (the name may be too long, or the folder read-only)",
-                  error);
+      return fail(pathOf(folder, name) + " cannot be written", error);
     }
-    const bool wrote = write([&](const void* bytes, size_t size) { return size == 0 || files_.writeFile(file, bytes, size); });
-    return finishStaging(std::move(entry), file, wrote);
+    int writeError = 0;
+    const bool wrote = write([&](const void* bytes, size_t size) {
+      if (size == 0 || files_.writeFile(file, bytes, size)) return true;
+      writeError = errno;  // read at once: encoding between writes may change it
+      return false;
+    });
+    return finishStaging(std::move(entry), file, wrote, writeError);
   }
   return fail(pathOf(folder, name) + " cannot be written: no free temporary name");
 }
@@ -264,7 +276,8 @@ bool SaveTransaction::flushFolders() {
   if (durability_ != Durability::Flushed) return true;
   bool ok = true;
   for (const Folder& f : folders_) {
-    if (!files_.flushFolder(f.handle.get())) ok = fail("the folder " + joinRelative(base_, f.relative) + " cannot be flushed");
+    if (!files_.flushFolder(f.handle.get()))
+      ok = fail("the folder " + joinRelative(base_, f.relative) + " cannot be flushed", errno);
   }
   return ok;
 }
@@ -284,12 +297,13 @@ bool SaveTransaction::writeJournal() {
   const FileLayer::Handle where = folders_[size_t(home)].handle.get();
   // Its bytes are flushed already; the rename becomes durable with the folder flush below.
   if (!files_.renameFile(where, journal.temporary, where, journalName_)) {
+    const int error = errno;
     files_.removeFile(where, journal.temporary);
-    return fail("the save's journal " + pathOf(home, journalName_) + " cannot be written");
+    return fail("the save's journal " + pathOf(home, journalName_) + " cannot be written", error);
   }
   journalWritten_ = true;
   if (durability_ == Durability::Flushed && !files_.flushFolder(where))
-    return fail("the folder " + (base_.empty() ? std::string(".") : base_) + " cannot be flushed");
+    return fail("the folder " + (base_.empty() ? std::string(".") : base_) + " cannot be flushed", errno);
   return true;
 }
 
@@ -312,11 +326,13 @@ bool SaveTransaction::commit() {
       if (e.linked && files_.entryKind(where, e.temporary) != EntryKind::None) files_.removeFile(where, e.temporary);
       continue;
     }
-    fail(pathOf(e.folder, e.final) + " cannot be put in place");
+    fail(pathOf(e.folder, e.final) + " cannot be put in place", errno);
     if (journalWritten_) {
       // What is done cannot be undone (the old files are gone); the journal finishes the rest later.
       unfinished_ = true;
-      failure_ += "; the save will be finished when the project is next opened or saved";
+      std::lock_guard<std::mutex> lock(failureMutex_);
+      failureNote_ = " (the save will be finished when the project is next opened or saved)";
+      composeFailure();
       return false;
     }
     entries_.erase(entries_.begin(), entries_.begin() + std::ptrdiff_t(i));  // those are in place
@@ -361,10 +377,11 @@ bool finishInterruptedSave(FileLayer& files, const std::string& base, const std:
     if (!folder) continue;  // gone, or made a link since: nothing of ours to put there
     if (files.entryKind(folder.get(), e.temporary) == EntryKind::File &&
         !putInPlace(files, folder.get(), e.temporary, e.final, e.keep)) {
+      const int error = errno;
       ok = false;
       if (why && why->empty())
         *why = "an interrupted save could not be finished: " + joinRelative(joinRelative(base, e.folder), e.final) +
-               " cannot be put in place";
+               " cannot be put in place" + withSystemReason(error);
     }
     touched.push_back(std::move(folder));
   }

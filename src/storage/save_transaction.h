@@ -74,7 +74,8 @@ class SaveTransaction {
   bool fail(const std::string& what, int error = 0);
   FolderHandle makeFolderPath(const std::string& path);
   std::string pathOf(int folder, const std::string& name) const;
-  bool finishStaging(Entry entry, FileLayer::Handle file, bool wrote);
+  bool finishStaging(Entry entry, FileLayer::Handle file, bool wrote, int writeError);
+  void composeFailure();
   bool writeJournal();
   bool flushFolders();
 
@@ -90,7 +91,7 @@ class SaveTransaction {
   std::mutex failureMutex_;
   uint64_t seed_ = 0, counter_ = 0;
   bool journalWritten_ = false, committed_ = false, unfinished_ = false;
-  std::string failure_;
+  std::string failure_, failureWhat_, failureNote_;
   int failureError_ = 0;
 };
 

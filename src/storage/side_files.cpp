@@ -3,7 +3,9 @@
 #include <algorithm>
 
 const std::vector<std::string>& sideFileSuffixes() {
-  static const std::vector<std::string> suffixes{".video"};  // the clip reference (video_reference.h)
+  // The clip reference (video_reference.h); layers, durations and tags (timing_file.h); the
+  // reference's framing (reference_framing.h).
+  static const std::vector<std::string> suffixes{".video", ".timing", ".framing"};
   return suffixes;
 }
 

@@ -266,7 +266,7 @@ void endItemRecord(ItemWriter& writer) {
   writer.recordOpen = false;
 }
 
-bool saveItemFile(ItemWriter& writer, const std::string& path) {
+bool saveItemFile(ItemWriter& writer, const std::string& path, std::string* why) {
   if (writer.recordOpen) endItemRecord(writer);
-  return writeFileAtomically(path, writer.out.data(), writer.out.size());
+  return writeFileAtomically(path, writer.out.data(), writer.out.size(), why);
 }

@@ -50,5 +50,6 @@ void writeFloatItem(ItemWriter& writer, double value);  // as single precision
 // and a line end as a space: the record then still reads back as the same items.
 void writeTextItem(ItemWriter& writer, const std::string& value);
 void endItemRecord(ItemWriter& writer);
-// Writes the records to path through a temporary file renamed over it (an open record is ended first).
-bool saveItemFile(ItemWriter& writer, const std::string& path);
+// Writes the records to path through a temporary file renamed over it (an open record is ended
+// first). On failure `why` says which file and the system's reason.
+bool saveItemFile(ItemWriter& writer, const std::string& path, std::string* why = nullptr);

@@ -74,10 +74,10 @@ bool panelHitTest(const Panel& panel, const InputState& input) {
          m.pressY < panel.y + panel.height;
 }
 
+// The corner's grab zone lies inside the content, where a press hits this panel and no other.
 bool pressResizesPanel(const Panel& panel, const MouseState& local) {
   return panel.state == 0 && local.leftPressed && panel.width - kHandle < local.pressX &&
-         local.pressX < panel.width + kHandle && panel.height - kHandle < local.pressY &&
-         local.pressY < panel.height + kHandle;
+         local.pressX < panel.width && panel.height - kHandle < local.pressY && local.pressY < panel.height;
 }
 
 bool pressMovesPanel(const Panel& panel, const MouseState& local) {
@@ -110,9 +110,13 @@ void routePanelInput(PanelSet& set, const InputState& input) {
   if (set.zOrder.empty()) return;
   for (size_t k = 0; k < set.zOrder.size(); ++k) {
     if (panelHitTest(set.panels[set.zOrder[k]], input)) {
+      if (k > 0) set.panels[set.zOrder[k]].pressBroughtForward = true;
       std::swap(set.zOrder[0], set.zOrder[k]);
       break;
     }
+  }
+  if (!input.mouse.leftHeld) {
+    for (Panel& p : set.panels) p.pressBroughtForward = false;
   }
   set.panels[set.zOrder[0]].front = 1;
   givePanelInput(set.panels[set.zOrder[0]], input);
@@ -143,6 +147,44 @@ void givePanelInput(Panel& panel, const InputState& input) {
     panel.y = screenMouse.y - panel.grabY;
     if (local.leftReleased) panel.state = 0;
   }
+
+  if (panel.state != 0) panel.framePress = true;
+  if (panel.framePress) {
+    MouseState& m = panel.mouse;
+    m.leftPressed = m.leftDown = m.leftReleased = m.leftHeld = 0;
+    m.rightPressed = m.rightDown = m.rightReleased = m.rightHeld = 0;
+    m.middlePressed = m.middleDown = m.middleReleased = m.middleHeld = 0;
+    panel.mouseInside = 0;
+    if (!screenMouse.leftHeld && panel.state == 0) panel.framePress = false;
+  }
+}
+
+void placePanel(Panel& panel, int32_t x, int32_t y, int32_t width, int32_t height) {
+  panel.x = x;
+  panel.y = y;
+  panel.state = 0;
+  if (panel.image && panel.image->width == width && panel.image->height == height) {
+    panel.width = width;
+    panel.height = height;
+    return;
+  }
+  panel.width = width;
+  panel.height = height;
+  finishResize(panel);
+}
+
+void bringNextPanelForward(PanelSet& set) {
+  const size_t n = set.zOrder.size();
+  for (size_t step = 1; step < n; ++step) {
+    std::rotate(set.zOrder.begin(), set.zOrder.begin() + 1, set.zOrder.end());
+    if (!set.panels[size_t(set.zOrder[0])].hidden) break;
+  }
+  for (Panel& p : set.panels) p.front = 0;
+  if (!n) return;
+  // Until the next routing tells where the pointer is, the new front panel takes no click.
+  Panel& front = set.panels[size_t(set.zOrder[0])];
+  front.front = 1;
+  front.mouseInside = 0;
 }
 
 void clearPanelImage(Panel& panel) {

@@ -68,6 +68,12 @@ struct Panel {
   std::string lastKey;            // this pass's key text when in front, else empty
   uint8_t mouseInside = 0;
   uint8_t front = 0;              // the panel was in front at the last routing
+  // The left press that brought the panel to the front is still held: that press, its drag
+  // and its release are not the panel's content's.
+  bool pressBroughtForward = false;
+  // The left press that moves or resizes the panel is still held: its owner sees no buttons
+  // and no mouse inside until it is let go, so a drag ending over the content is no click.
+  bool framePress = false;
   std::string title;    // shown in the title strip
   bool hidden = false;  // neither drawn nor hit: the screen shows what lies below
   // Parts of the image (panel coordinates) changed since the screen last showed them.
@@ -99,6 +105,11 @@ bool insidePanel(const Panel& panel, int32_t localX, int32_t localY);
 bool toPanelLocal(MouseState& mouse, int x, int y, int width, int height);
 void routePanelInput(PanelSet& set, const InputState& input);
 void givePanelInput(Panel& panel, const InputState& input);
+// Puts the idle panel at a place and size, with a new image when the size changes (drawn by
+// its owner at its next pass).
+void placePanel(Panel& panel, int32_t x, int32_t y, int32_t width, int32_t height);
+// The next shown panel comes to the front; the one in front goes to the back.
+void bringNextPanelForward(PanelSet& set);
 void clearPanelImage(Panel& panel);
 // Lends the framebuffer under them to the panels that draw in the frame, idle, where no panel
 // lies in front of them and their pixels hide every panel behind; takes back the others' (and

@@ -62,7 +62,14 @@ class AppTest : public ::testing::Test {
   void TearDown() override {
     detachPlatform();
     std::filesystem::current_path(original);
-    std::filesystem::remove_all(work);
+    std::error_code error;
+    std::filesystem::remove_all(work, error);
+  }
+  // A state the test class holds lives until after TearDown, and with it its run's lock
+  // file, which Windows will not remove while it is open: the rest goes once it is let go.
+  ~AppTest() override {
+    std::error_code error;
+    if (!work.empty()) std::filesystem::remove_all(work, error);
   }
 
   // A message box's text as the program lays it out: lines of up to 48 columns, each centred,

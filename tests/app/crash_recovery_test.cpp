@@ -1,5 +1,8 @@
 // A run that ends without the exit dialogue (a crash, a kill, the window closed) leaves its
-// undo snapshots in temp/; the next start-up offers the newest one that is whole.
+// folder of undo snapshots in temp/; the next start-up offers the newest one that is whole.
+// Runs that are alive keep theirs, whatever another start or exit does.
+#include "../storage/memory_file_layer.h"
+#include "app/crash_recovery.h"
 #include "app_fixture.h"
 #include "editor/history.h"
 #include "storage/project_paths.h"
@@ -7,8 +10,39 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kCtrlS = "\x13";
-constexpr int kQuestionColumns = 47;  // "Recover unsaved work from YYYY-MM-DD HH:MM? Y/N"
+const std::string kCtrlS = "\x13", kCtrlZ = "\x1a";
+
+// The recovery question's first line: "Recover unsaved work of WHAT from", the date and time
+// and "? Y/N" coming on the second.
+bool asksToRecover(const Image* frame, const std::string& what) {
+  const std::string line = "Recover unsaved work of " + what + " from";
+  return showsText(frame, 1920 / 2 - 4 * int(line.size()), 1040 / 2 - 9, line);
+}
+
+// The run folders under temp/ of the test's working folder.
+std::vector<std::string> runFolders() {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::directory_iterator it("temp", error), end; !error && it != end; it.increment(error))
+    if (it->is_directory() && it->path().filename().string().rfind("run-", 0) == 0)
+      found.push_back("temp/" + it->path().filename().string());
+  return found;
+}
+
+// A run that died: its folder (with the marker naming `project`) holds a blank snapshot and
+// a second one with `colour` at pixel (1, 1), and its lock is free.
+void makeDeadRun(FileLayer& files, const std::string& project, uint32_t colour) {
+  RunFolder run;
+  ASSERT_TRUE(run.create(files, RunMarker{project, false}));
+  Document d;
+  initDocument(d);
+  d.historyFolder = run.path();
+  d.historyFiles = &files;
+  ASSERT_TRUE(newDocument(d, 24, 16));
+  editedCell(d)->row(1)[1] = colour;
+  ASSERT_TRUE(recordHistory(d));
+  destroyDocument(d);
+}
 
 class CrashRecovery : public AppTest {
  protected:
@@ -40,10 +74,17 @@ class CrashRecovery : public AppTest {
       frameVideo();
     }
     backend.onPresent = [this](const Image& frame) {
-      if (showsText(&frame, W / 2 - 4 * kQuestionColumns, H / 2 - 4, "Recover unsaved work from ")) recoveryAsked = true;
+      for (const std::string& what : {std::string("a new animation"), std::string("saves/fresh.rsc")})
+        if (asksToRecover(&frame, what)) asked.push_back(what), recoveryAsked = true;
     };
     ASSERT_TRUE(startUp(state, ""));
     EXPECT_TRUE(backend.scriptDone());
+  }
+  void watchQuestions(const std::vector<std::string>& about) {
+    backend.onPresent = [this, about](const Image& frame) {
+      for (const std::string& what : about)
+        if (asksToRecover(&frame, what) && (asked.empty() || asked.back() != what)) asked.push_back(what);
+    };
   }
   // Rows of the document's cell 0 that hold a drawn pixel.
   static std::vector<int> drawnRows(const Document& d) {
@@ -57,6 +98,7 @@ class CrashRecovery : public AppTest {
     return rows;
   }
   bool recoveryAsked = false;
+  std::vector<std::string> asked;  // what each recovery question was about (a frame each)
 };
 
 TEST_F(CrashRecovery, YesOpensTheNewestSnapshotAsAnUnnamedProject) {
@@ -69,10 +111,11 @@ TEST_F(CrashRecovery, YesOpensTheNewestSnapshotAsAnUnnamedProject) {
   EXPECT_FALSE(state.projectNamed);
   EXPECT_EQ(state.document.width, 100);
   EXPECT_EQ(drawnRows(state.document), (std::vector<int>{19, 39})) << "both strokes";
-  // temp/ is this run's now: one snapshot, the recovered document.
-  EXPECT_TRUE(exists("temp/history1.rsc"));
-  EXPECT_FALSE(exists("temp/history2.rsc"));
-  EXPECT_FALSE(exists("temp/history3.rsc"));
+  EXPECT_EQ(asked.front(), "saves/fresh.rsc") << "the question names the project the run was on";
+  // The dead run's folder is gone; this run's holds one snapshot, the recovered document.
+  ASSERT_EQ(runFolders(), std::vector<std::string>{state.document.historyFolder});
+  EXPECT_TRUE(exists(state.document.historyFolder + "/history1.rsc"));
+  EXPECT_FALSE(exists(state.document.historyFolder + "/history2.rsc"));
   // The first save asks for the name.
   key(kCtrlS);
   backend.typeLine("rescued");
@@ -104,8 +147,8 @@ TEST_F(CrashRecovery, NoDiscardsTheSnapshotsAndStartsAsUsual) {
   nextStartUp(state, {"n", "n"}, false);  // the recovery question, then the load question
   EXPECT_TRUE(recoveryAsked);
   EXPECT_FALSE(state.loadedAtStart);
-  EXPECT_FALSE(exists("temp/history2.rsc"));
-  EXPECT_TRUE(exists("temp/run_in_progress"));
+  EXPECT_EQ(runFolders(), std::vector<std::string>{state.document.historyFolder}) << "the declined run is gone";
+  EXPECT_TRUE(exists(state.document.historyFolder + "/run_in_progress"));
 }
 
 TEST_F(CrashRecovery, NothingIsOfferedAfterACleanExitOrARunWithoutChanges) {
@@ -116,12 +159,12 @@ TEST_F(CrashRecovery, NothingIsOfferedAfterACleanExitOrARunWithoutChanges) {
   backend.addRelease(1300, 450);
   escapeDiscarding();
   ASSERT_EQ(runProgram(), 0);
-  EXPECT_FALSE(exists("temp/run_in_progress"));
+  EXPECT_TRUE(runFolders().empty()) << "a clean exit removes its folder";
   {
     RotopixState state;
     nextStartUp(state, {"n"}, false);
     EXPECT_FALSE(recoveryAsked);
-    ASSERT_TRUE(exists("temp/run_in_progress"));
+    ASSERT_TRUE(exists(state.document.historyFolder + "/run_in_progress"));
   }
   // That start-up was killed before any change: its one snapshot is no unsaved work.
   RotopixState state;
@@ -136,7 +179,8 @@ TEST_F(CrashRecovery, ATornSnapshotIsNeverOffered) {
     SCOPED_TRACE(cellMissing ? "cell missing" : "cell cut short");
     fs::remove_all(work / "temp");
     crashedRun({450, 470});
-    const std::string cell = cellPngPath("temp", historySnapshotName(3), 0, 0);
+    ASSERT_EQ(runFolders().size(), 1u);
+    const std::string cell = cellPngPath(runFolders()[0], historySnapshotName(3), 0, 0);
     ASSERT_TRUE(exists(cell));
     if (cellMissing) {
       fs::remove(cell);
@@ -147,6 +191,54 @@ TEST_F(CrashRecovery, ATornSnapshotIsNeverOffered) {
     nextStartUp(state, {"y"}, true);
     EXPECT_TRUE(recoveryAsked);
     EXPECT_EQ(drawnRows(state.document), (std::vector<int>{19})) << "the first stroke only";
+  }
+}
+
+// Two runs died: the newer is offered first; declining it removes it, and the older is
+// offered next, by the project it was working on.
+TEST_F(CrashRecovery, DeadRunsAreOfferedNewestFirstByProject) {
+  makeDeadRun(systemFileLayer(), "older", 0xFFFF0000);
+  makeDeadRun(systemFileLayer(), "", 0xFF0000FF);
+  RotopixState state;
+  backend.addKeys({"\r", "n", "y", "\r"});
+  watchQuestions({"saves/older.rsc", "a new animation"});
+  ASSERT_TRUE(startUp(state, ""));
+  EXPECT_EQ(asked, (std::vector<std::string>{"a new animation", "saves/older.rsc"}));
+  ASSERT_EQ(state.document.width, 24);
+  EXPECT_EQ(state.document.cells[0][0]->row(1)[1], 0xFFFF0000u);
+  EXPECT_EQ(runFolders(), std::vector<std::string>{state.document.historyFolder});
+}
+
+// A run stopped at any file call of its recovery (a kill, a power failure's first half)
+// loses nothing: the next start offers the same work again.
+TEST_F(CrashRecovery, AStopAtAnyFileCallOfTheRecoveryLeavesTheWorkToOfferAgain) {
+  constexpr uint32_t kDrawn = 0xFF00AA00;
+  for (int stop = 1;; ++stop) {
+    SCOPED_TRACE("stopped at change " + std::to_string(stop));
+    MemoryFileLayer files;
+    makeDeadRun(files, "walk", kDrawn);
+    files.reset();
+    files.stopAtChange(stop);
+    backend.idlePassLimit += 20;  // the limit counts over the whole test: each start-up has a few
+    bool whole = false;
+    {
+      RotopixState stopped;
+      stopped.runFiles = &files;
+      backend.addKeys({"\r", "y", "\r"});
+      ASSERT_TRUE(startUp(stopped, ""));
+      whole = files.changes() < stop;  // the recovery ran to its end before the stop
+    }  // the process is gone, and its lock with it
+    files.reset();
+    asked.clear();
+    watchQuestions({"saves/walk.rsc"});
+    RotopixState next;
+    next.runFiles = &files;
+    backend.addKeys({"\r", "y", "\r"});
+    ASSERT_TRUE(startUp(next, ""));
+    EXPECT_EQ(asked, std::vector<std::string>{"saves/walk.rsc"});
+    ASSERT_EQ(next.document.width, 24);
+    EXPECT_EQ(next.document.cells[0][0]->row(1)[1], kDrawn);
+    if (whole || HasFailure()) break;
   }
 }
 

@@ -99,6 +99,12 @@ Session randomSession(uint64_t seed, const Layout& layout) {
   press(W - 5, H - 5);
   release(200, 120);  // a 200 x 120 rectangle: a small document keeps the passes quick
   keys({"\r"});
+  action = "a skin part painted, then undone and redone";
+  click(900, 10);
+  drag(950, 300, 3, 8);
+  keys({"\x1a"});
+  add({});
+  keys({"\x19"});
 
   const std::vector<std::string> loopKeys = {"p", "f", "g", "b", "e", "k", "l", "c", "o", "s", "m", ",", ".", "[",
                                              "]", "-", "=", "q", "w", "\x1a", "\x19", "\x01", "\x03", "\x16"};
@@ -205,6 +211,29 @@ Session randomSession(uint64_t seed, const Layout& layout) {
       drag(inX(canvas), inY(canvas), pick(1, 3), 40);
       const char* next[] = {"p", "l", "m", "\x04", "e"};
       keys({next[pick(0, 4)]});
+    }
+  }
+  // Last, the view states of the drawing keys (tips, whole zooms, the fit, the panel order,
+  // the onion skin),
+  // after the rest so that the session before them stays as it was.
+  const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
+                                             "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t"};
+  for (int n = 0; n < kActions / 8; ++n) {
+    const int roll = pick(0, 9);
+    if (roll < 4) {
+      action = "a drawing key";
+      if (pick(0, 1)) click(pick(830, 1070), 10);
+      keys({viewKeys[size_t(pick(0, int(viewKeys.size()) - 1))]});
+    } else if (roll < 7) {
+      action = "stroke on the canvas";
+      drag(pick(830, 1070), pick(30, 570), pick(0, 5), 30);
+    } else if (roll < 8) {
+      action = "the player shows a new picture";
+      add({});
+      s.newVideoFrame.back() = true;
+    } else {
+      action = "the pointer moved with no button held";
+      for (int i = pick(1, 4); i > 0; --i) move(pick(830, 1070), pick(30, 570));
     }
   }
   action = "the end";

@@ -1,5 +1,12 @@
 #include "app_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/canvas_mapping.h"
+#include "overlay/video_decoder.h"
+#include "overlay/video_file_source.h"
+
 namespace {
 
 // The distinct values one field takes from pass to pass, from the end of the first pass on.
@@ -113,6 +120,57 @@ TEST_F(LoopTest, ZoomKeysStepByFifthsAndStopAtTheFloor) {
   expectNear(zoom.values, {0.8, 0.6, 0.4, 0.2, 0.4});  // from the end of the first pass
 }
 
+// Ctrl+= and Ctrl+- go through the whole zooms with the pixel under the pointer kept under
+// it; "0" fits the document to the canvas at the largest whole zoom, centred.
+TEST_F(LoopTest, WholeZoomKeysKeepThePixelUnderThePointerAndZeroFits) {
+  answerStartUp();
+  backend.addMove(1010, 333);
+  for (int i = 0; i < 10; ++i) key(kKeyCtrlEquals);
+  for (int i = 0; i < 3; ++i) key(kKeyCtrlMinus);
+  escape();
+  Trace<float> zoom;
+  std::set<std::pair<int, int>> pointed;
+  backend.onPass = [&](int) {
+    if (state.panels.panels.empty() || !state.document.canvasPanel) return;
+    zoom.add(state.document.zoom);
+    const Panel& canvas = *state.document.canvasPanel;
+    const PanelPoint p = documentPixelAt(state.document, 1010 - canvas.x, 333 - canvas.y, canvas.width, canvas.height);
+    pointed.insert({p.x, p.y});
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  expectNear(zoom.values, {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 24, 16, 12});
+  EXPECT_EQ(pointed.size(), 1u) << "the pixel under the pointer moved";
+}
+
+TEST_F(LoopTest, ZeroFitsTheDocumentAtTheLargestWholeZoomCentred) {
+  answerStartUp();
+  key(kKeyCtrlEquals);
+  backend.addMove(1010, 333);
+  key(kKeyCtrlEquals);
+  key("0");
+  escape();
+  run();
+  // The document is 100 x 60: the canvas panel's size decides.
+  const Panel& canvas = *state.document.canvasPanel;
+  const int expected = std::min({canvas.width / 100, canvas.height / 60, 32});
+  EXPECT_GT(expected, 4);
+  EXPECT_FLOAT_EQ(state.document.zoom, float(expected));
+  EXPECT_EQ(state.document.panX, 0);
+  EXPECT_EQ(state.document.panY, 0);
+}
+
+// "u" switches the onion skin on and off, "U" cycles its range 1, 2, 3.
+TEST_F(LoopTest, OnionKeysSwitchItAndCycleItsRange) {
+  answerStartUp();
+  for (const char* k : {"u", "U", "U", "U", "u"}) key(k);
+  escape();
+  Trace<int> onion;
+  trace(onion, [](const Document& d) { return (d.onion.on ? 10 : 0) + d.onion.range; });
+  run();
+  EXPECT_EQ(onion.values, (std::vector<int>{11, 12, 13, 11, 1}));  // from the end of the first pass
+}
+
 TEST_F(LoopTest, ZoomButtonsNeverTakeTheZoomToZero) {
   answerStartUp();
   for (int i = 0; i < 3; ++i) clickToolsButton(9);
@@ -209,6 +267,69 @@ TEST_F(LoopTest, LayerKeysAndToolKeys) {
   EXPECT_EQ(layerCount(state.document), 2);
   EXPECT_EQ(state.document.currentLayer, 1);
   EXPECT_EQ(state.document.tool, Brush);
+}
+
+// The canvas's keys act in the pass after the one that routed them; that pass follows at
+// once instead of waiting for the next refresh or input, so by the time the loop waits again
+// the key has acted. A clip's picture of the new frame, already decoded, is shown with it.
+TEST_F(LoopTest, AStepActsBeforeTheLoopWaitsAgainAndShowsTheClipsPictureWithIt) {
+  if (!videoFilesSupported() || std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no video decoder or no ffmpeg";
+  const std::string clipPath = (work / "steps.mp4").string();
+  const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=black:s=64x32:r=25 -frames:v 8 -c:v libx264 "
+                           "-pix_fmt yuv420p '" + clipPath + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  const RunArguments arguments = parseRunArguments({"--video", clipPath});
+  backend.addKeys({"\r"});
+  backend.addKeys({"n"});
+  backend.addIdlePasses(1);  // the message while the clip opens
+  backend.addKeys({"\r"});   // setup screen
+  clickToolsButton(12);      // a second frame, made current
+  clickToolsButton(13);      // a second layer
+  clickToolsButton(3);       // back to the first frame, the clip with it
+  clickCanvas();
+  backend.addIdlePasses(3);
+  struct Step {
+    std::string key;
+    int frame, layer;
+  };
+  const std::vector<Step> steps = {{".", 1, 0}, {"]", 1, 1}, {",", 0, 1}, {"[", 0, 0}};
+  size_t next = 0;
+  std::vector<std::string> late;
+  // The clip frame each present showed, beside the animation frame on show.
+  std::vector<std::pair<int, int>> mismatched;
+  auto clip = [&]() -> VideoFileSource& { return dynamic_cast<VideoFileSource&>(*state.overlay.source); };
+  auto clipFrameOf = [&](int frame) { return clip().startFrame() + frame * clip().stepFrames(); };
+  backend.onPresent = [&](const Image&) {
+    if (next > 0 && clip().shownFrame() != clipFrameOf(state.document.currentFrame))
+      mismatched.push_back({state.document.currentFrame, clip().shownFrame()});
+  };
+  backend.onPass = [&](int) {
+    if (!backend.scriptDone() || state.panels.panels.empty()) return;
+    const Document& d = state.document;
+    if (next > 0 && (d.currentFrame != steps[next - 1].frame || d.currentLayer != steps[next - 1].layer))
+      late.push_back(steps[next - 1].key);
+    if (next == steps.size()) {
+      escapeDiscarding();
+      next = steps.size() + 1;
+      return;
+    }
+    if (next > steps.size()) return;
+    // Decoded ahead, as the cache does around the frame on show.
+    ASSERT_NE(clip().waitForFrame(clipFrameOf(steps[next].frame), 5000), nullptr);
+    backend.addKeys({steps[next].key});
+    ++next;
+  };
+  ASSERT_TRUE(startUp(state, "", arguments));
+  ASSERT_NE(dynamic_cast<VideoFileSource*>(state.overlay.source.get()), nullptr);
+  runMainLoop(state);
+  backend.onPass = nullptr;
+  backend.onPresent = nullptr;
+  exitDialogue(state);
+  EXPECT_EQ(next, steps.size() + 1);
+  EXPECT_TRUE(late.empty()) << "keys that had not acted when the loop waited: " << ::testing::PrintToString(late);
+  EXPECT_TRUE(mismatched.empty()) << "presents of an animation frame with another clip frame: "
+                                  << ::testing::PrintToString(mismatched);
 }
 
 }  // namespace

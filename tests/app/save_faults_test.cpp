@@ -152,8 +152,9 @@ TEST_F(SaveFaults, SnapshotOnAFullDiskTellsTheUserOnceAndUndoReturnsToTheLastOne
   EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Enter file name: ",
                                                "Could not save an undo snapshot", "Save file: Y/N"}));
   // The snapshot the project opened with is whole, and undo went back to it.
-  EXPECT_TRUE(savedProjectOnDisk("temp", historySnapshotName(1)));
-  EXPECT_FALSE(exists("temp/" + historySnapshotName(2) + ".rsc"));
+  const std::string snapshots = state.document.historyFolder;
+  EXPECT_TRUE(savedProjectOnDisk(snapshots, historySnapshotName(1)));
+  EXPECT_FALSE(exists(snapshots + "/" + historySnapshotName(2) + ".rsc"));
   EXPECT_FALSE(drawnOn());
   EXPECT_EQ(state.document.historyPosition, 1);  // past the two snapshots never written
 }

@@ -158,4 +158,54 @@ TEST_F(SkeletonRun, FirstStrokeOnAPartCanBeUndone) {
   destroyImage(loaded);
 }
 
+// "Quit (no save)" is a deliberate way out: the run's folder and marker go with it, so the
+// next start offers nothing to recover, whatever was painted.
+TEST_F(SkeletonRun, QuitWithoutSavingLeavesNothingToRecover) {
+  answerStartUp();
+  backend.addIdlePasses(1);
+  backend.addPress(1260, 455);  // a stroke on the part: a snapshot beyond the first
+  backend.addMove(1280, 465);
+  backend.addRelease(1280, 465);
+  backend.addIdlePasses(1);
+  clickEditButton(0);  // "Quit (no save)"
+  ASSERT_EQ(runProgram(), 0);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(work / "temp", error), end; !error && it != end; it.increment(error))
+    EXPECT_NE(it->path().filename().string().rfind("run-", 0), 0u) << it->path() << " is left";
+  EXPECT_TRUE(prompts.empty() || prompts == std::vector<std::string>{"Load file: Y/N"}) << "no exit dialogue";
+}
+
+// Undo and redo of a stroke on a part show at once, on the canvas and in the skeleton view.
+TEST_F(SkeletonRun, UndoAndRedoOfAPartShowAtOnce) {
+  answerStartUp();
+  ASSERT_TRUE(startUp(state, ""));
+  // Plays what is queued, then two passes more with the pointer away from the canvas (so its
+  // cursor is not in the picture); gives the window below the top title strips (the canvas's
+  // tells how far undo has gone) as it then is.
+  auto settled = [&] {
+    backend.addMove(1700, 900);
+    backend.addIdlePasses(2);
+    while (!backend.scriptDone()) runPass(state);
+    runPass(state);
+    std::vector<uint32_t> pixels;
+    for (int y = 20; y < backend.lastFrame->height; ++y)
+      pixels.insert(pixels.end(), backend.lastFrame->row(y), backend.lastFrame->row(y) + backend.lastFrame->width);
+    return pixels;
+  };
+  const std::vector<uint32_t> before = settled();
+  backend.addPress(1260, 455);
+  backend.addMove(1280, 465);
+  backend.addRelease(1280, 465);
+  const std::vector<uint32_t> painted = settled();
+  ASSERT_NE(painted, before) << "the stroke shows";
+  ASSERT_EQ(state.document.historyPosition, 2);
+  key("\x1a");
+  const std::vector<uint32_t> undone = settled();
+  ASSERT_EQ(state.document.historyPosition, 1);
+  EXPECT_TRUE(undone == before) << "after Ctrl+Z the window shows the part as it was";
+  key("\x19");
+  const std::vector<uint32_t> redone = settled();
+  EXPECT_TRUE(redone == painted) << "after Ctrl+Y the window shows the stroke again";
+}
+
 }  // namespace

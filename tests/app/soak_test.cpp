@@ -28,6 +28,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's
 #endif
 
 #include "app_fixture.h"
+#include "storage/file_stamp.h"
 #include "storage/project_load.h"
 
 namespace {
@@ -108,16 +109,15 @@ size_t cellBytes(const Document& d) {
   return result;
 }
 
-// The saved project file is marked with a time long past; a save renames a new file over it.
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
-void markProjectFileOld(const std::string& name) {
-  std::error_code error;
-  fs::last_write_time("saves/" + name + ".rsc", kLongAgo, error);
+// A save renames a new file over the project file, so the file there is another one after it.
+// (Touching the file instead would make it one that another run changed.)
+uint64_t gProjectFileBefore = 0;
+uint64_t projectFileId(const std::string& name) {
+  FileStamp stamp;
+  return readFileStamp("saves/" + name + ".rsc", stamp) ? stamp.fileId : 0;
 }
-bool projectFileRewritten(const std::string& name) {
-  std::error_code error;
-  return fs::last_write_time("saves/" + name + ".rsc", error) > kLongAgo + std::chrono::hours(1);
-}
+void markProjectFileOld(const std::string& name) { gProjectFileBefore = projectFileId(name); }
+bool projectFileRewritten(const std::string& name) { return projectFileId(name) != gProjectFileBefore; }
 
 class Soak : public AppTest {
  protected:

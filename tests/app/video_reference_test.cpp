@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "app/video_options.h"
+#include "overlay/video_decoder.h"
 #include "overlay/video_source.h"
 
 namespace {
@@ -51,6 +52,24 @@ TEST_F(AppTest, AProjectsClipThatIsNoVideoLeavesTheWindowAndItsVideoFileAlone) {
   EXPECT_TRUE(exists("saves/demo.rsc"));
 }
 
+// The clip frame on show is in the canvas's own strip, which nothing covers, and follows
+// the frame: "," and "." step the animation, and the clip with it.
+TEST_F(AppTest, TheCanvasStripShowsTheClipFrameOnShow) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  const RunArguments arguments =
+      parseRunArguments({"--video", std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/numbered_bframes.mp4"});
+  answerStartUp();
+  clickToolsButton(12);  // insert a frame after: the clip follows the frame on show
+  backend.addIdlePasses(3);
+  escapeDiscarding();
+  RotopixState state;
+  ASSERT_TRUE(startUp(state, "", arguments));
+  runMainLoop(state);
+  const std::string strip = state.panels.panels[kCanvasPanel].title;
+  EXPECT_NE(strip.find("frame 2/2  clip frame 3  0.120 s"), std::string::npos) << strip;
+  exitDialogue(state);
+}
+
 }  // namespace
 
 namespace {
@@ -83,6 +102,93 @@ TEST_F(AppTest, AnUnsettledCaptureOfTheKeyColourShowsOpaqueOnTheCanvasAndTheSkel
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], 0xFFFE00FFu) << "the canvas";
   EXPECT_EQ(seen[1], 0xFFFE00FFu) << "the skeleton view";
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The framing chosen on the setup screen (the rectangle and the video's offset in it) goes
+// with the project and is in place again when it is opened; a project saved before framings
+// were kept opens as before, its rectangle twice its size at the source's corner.
+TEST_F(AppTest, TheFramingIsKeptWithTheProject) {
+  backend.addKeys({"\r"});
+  key("y");
+  backend.typeLine("walk");
+  key(" ");  // "New animation walk"
+  backend.addPress(W - 5, H - 5);  // the corner: a rectangle of 200 x 120
+  backend.addRelease(200, 120);
+  backend.addPress(150, 100);  // the picture dragged 30 left and 20 up
+  backend.addRelease(120, 80);
+  key("\r");
+  key("\x13");  // Ctrl+S
+  escape();
+  {
+    RotopixState state;
+    runSteps(state);
+  }
+  EXPECT_EQ(fileText("saves/walk.framing"), "200,120,30,20\r\n");
+
+  backend.addKeys({"\r"});  // the chooser
+  key("\r");  // the setup screen as it comes
+  escape();
+  RotopixState reopened;
+  runSteps(reopened, "saves/walk.rsc");
+  EXPECT_EQ(reopened.overlay.sourceX, 30);
+  EXPECT_EQ(reopened.overlay.sourceY, 20);
+  EXPECT_EQ(reopened.overlay.width, 200);
+  EXPECT_EQ(reopened.overlay.height, 120);
+
+  makeProject("older", 100, 60);
+  std::ofstream("saves/older.framing") << "garbage, not a framing\r\n";  // taken as none
+  backend.addKeys({"\r"});
+  key("\r");
+  escape();
+  RotopixState older;
+  runSteps(older, "saves/older.rsc");
+  EXPECT_EQ(older.overlay.sourceX, 0);
+  EXPECT_EQ(older.overlay.width, 200);
+  EXPECT_EQ(older.overlay.height, 120);
+}
+
+// A project saved without a clip leaves no clip reference behind: an older project's
+// saves/NAME.video of the same name would otherwise open its clip.
+TEST_F(AppTest, ASaveWithoutAClipRemovesAnOlderClipReference) {
+  std::filesystem::create_directories("saves");
+  std::ofstream("saves/walk.video", std::ios::binary) << "\"/clips/someone else's.mp4\",12,3\r\n";
+  backend.addKeys({"\r"});
+  key("y");
+  backend.typeLine("walk");
+  key(" ");  // "New animation walk"
+  frameVideo();
+  key("\x13");  // Ctrl+S
+  escape();
+  RotopixState state;
+  runSteps(state);
+  EXPECT_TRUE(exists("saves/walk.rsc"));
+  EXPECT_FALSE(exists("saves/walk.video"));
+}
+
+// A start frame past the clip's end (the clip was replaced by a shorter one) is said, not
+// clamped in silence.
+TEST_F(AppTest, AStartFramePastTheClipsEndIsReported) {
+  if (!videoFilesSupported()) GTEST_SKIP() << "this build has no video decoder";
+  makeProject("demo", 100, 60);
+  const std::string clip = std::string(ROTOPIX_SOURCE_DIR) + "/tests/fixtures/video/numbered_bframes.mp4";
+  std::ofstream("saves/demo.video", std::ios::binary) << "\"" << clip << "\",500,3\r\n";
+  promptTexts.push_back("The start frame 500 is past the end of " + clip);
+  backend.addKeys({"\r"});
+  key(" ");  // the message
+  key("\r");  // setup screen
+  escape();
+  RotopixState state;
+  runSteps(state, "saves/demo.rsc");
+  EXPECT_EQ(prompts, (std::vector<std::string>{"The start frame 500 is past the end of " + clip, "Save file: Y/N"}));
 }
 
 }  // namespace

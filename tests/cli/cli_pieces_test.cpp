@@ -7,6 +7,7 @@
 #include "cli/flatten_frame.h"
 #include "cli/frame_timing.h"
 #include "cli/import_command.h"
+#include "cli/json_value.h"
 
 namespace {
 
@@ -91,6 +92,23 @@ TEST(ExportOptions, TheFormatFollowsTheOutputUnlessGiven) {
   for (const char* bad : {"5-2", "-3", "a-b", "1-2-3", ""}) {
     ExportOptions o;
     EXPECT_FALSE(parseExportArguments({"p.rsc", "o", "--frames", bad}, o, why)) << bad;
+  }
+}
+
+TEST(Json, ReadsWhatSheetsHoldInOrderAndRefusesTheRest) {
+  JsonValue v;
+  std::string why;
+  ASSERT_TRUE(parseJson(R"( {"frames": {"b\u00e9": {"w": 12, "ok": true}, "a": [1, -2.5e1, null]}} )", v, why)) << why;
+  const JsonValue* frames = v.member("frames");
+  ASSERT_NE(frames, nullptr);
+  ASSERT_EQ(frames->members.size(), 2u);
+  EXPECT_EQ(frames->members[0].first, "b\xc3\xa9");  // the file's order, not sorted
+  EXPECT_EQ(frames->members[0].second.member("w")->number, 12);
+  EXPECT_EQ(frames->members[1].second.items[1].number, -25);
+  for (const std::string& bad : std::vector<std::string>{"", "{", "{\"a\" 1}", "[1,]", "{\"a\": tru}", "\"cut", "[1] 2", "\"\\q\"",
+                                std::string(100, '[') + std::string(100, ']')}) {
+    JsonValue out;
+    EXPECT_FALSE(parseJson(bad, out, why)) << bad;
   }
 }
 

@@ -98,7 +98,9 @@ with open("meta/walk.json") as f:
     doc = json.load(f)
 assert doc["meta"]["size"] == {"w": 40, "h": 18}, doc["meta"]
 assert doc["meta"]["image"] == "../sheets/walk.png", doc["meta"]["image"]
-assert doc["meta"]["scale"] == "2" and doc["meta"]["frameTags"][0]["to"] == 3, doc["meta"]
+# An enlarged sheet is meant to be shown enlarged: engines read "scale" as a resolution.
+assert doc["meta"]["scale"] == "1" and doc["meta"]["frameTags"][0]["to"] == 3, doc["meta"]
+assert doc["animations"] == {"walk": [f"walk_{f:03d}.png" for f in range(4)]}, doc["animations"]
 assert len(doc["frames"]) == 4
 for f, entry in enumerate(doc["frames"]):
     r = entry["frame"]
@@ -110,6 +112,63 @@ for f, entry in enumerate(doc["frames"]):
 # The padding and the unused cell stay transparent.
 expect("padding", sheet, {}, 40, 18, 1, 12, 0, 2, 18)
 expect("unused cell", sheet, {}, 40, 18, 1, 14, 10, 26, 8)
+PY
+fi
+
+fail_context="trimmed, anchored sheet"
+# Each frame cropped to its opaque pixels and moved so that the bottom centre of its opaque box
+# is at the pivot: putting each part back at spriteSourceSize in a sourceSize frame must give
+# the drawing moved by exactly that, and nothing else.
+if run trimmed export saves/walk.rsc trim.png --sheet --trim --anchor bottom-center --scale 2 --json trim.json \
+  --json-format hash --frame-names index --meta-scale 0.5; then
+  size=$(identify -format '%w %h' trim.png)
+  check "$size" <<'PY'
+w, h = map(int, sys.argv[1].split())
+[sheet] = frames("trim.png", w, h)
+doc = json.load(open("trim.json"))
+assert list(doc["frames"]) == ["0", "1", "2", "3"], list(doc["frames"])
+assert doc["animations"] == {"walk": ["0", "1", "2", "3"]} and doc["meta"]["scale"] == "0.5", doc
+for f in range(4):
+    e = doc["frames"][str(f)]
+    sw, sh = e["sourceSize"]["w"], e["sourceSize"]["h"]
+    px, py = round(e["pivot"]["x"] * sw), round(e["pivot"]["y"] * sh)
+    assert e["anchor"] == e["pivot"], e
+    box = e["spriteSourceSize"]
+    assert e["trimmed"] == ((box["w"], box["h"]) != (sw, sh)), e
+    assert (e["frame"]["w"], e["frame"]["h"]) == (box["w"], box["h"]), e
+    drawn = walk_frame(f)
+    xs = [x for x, y in drawn]; ys = [y for x, y in drawn]
+    ax, ay = (min(xs) + (max(xs) - min(xs) + 1) // 2) * 2, (max(ys) + 1) * 2   # bottom centre, scaled
+    want = {}
+    for (x, y), colour in drawn.items():
+        for dy in range(2):
+            for dx in range(2):
+                want[(x * 2 + dx - ax + px, y * 2 + dy - ay + py)] = colour
+    for y in range(box["h"]):
+        for x in range(box["w"]):
+            i = ((e["frame"]["y"] + y) * w + e["frame"]["x"] + x) * 4
+            r, g, b, a = sheet[i:i + 4]
+            at = (box["x"] + x, box["y"] + y)
+            got = (r, g, b) if a else None
+            if got != want.get(at):
+                print(f"frame {f} at {at}: {got}, not {want.get(at)}"); bad += 1
+    missing = [p for p in want if not (box["x"] <= p[0] < box["x"] + box["w"] and box["y"] <= p[1] < box["y"] + box["h"])]
+    if missing: print(f"frame {f}: drawn pixels cut off by the trim: {missing}"); bad += 1
+PY
+fi
+
+fail_context="anchored gif"
+# The walk's opaque box narrows from frame 2 on: held by its bottom centre, it stands still.
+if run anchored export saves/walk.rsc anchored.gif --anchor bottom-center; then
+  size=$(identify -format '%W %H\n' anchored.gif | head -n1)
+  check "$size" <<'PY'
+w, h = map(int, sys.argv[1].split())
+points = []
+for f, pic in enumerate(frames("anchored.gif", w, h)):
+    opaque = [(i // 4 % w, i // 4 // w) for i in range(0, len(pic), 4) if pic[i + 3]]
+    x0, x1 = min(x for x, y in opaque), max(x for x, y in opaque)
+    points.append((x0 + (x1 - x0 + 1) // 2, max(y for x, y in opaque) + 1))
+if len(set(points)) != 1: print(f"bottom centres of the frames: {points}"); bad += 1
 PY
 fi
 

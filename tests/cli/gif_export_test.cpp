@@ -55,7 +55,7 @@ TEST_F(GifExport, DecodedFramesEqualTheFramesGiven) {
     std::string why;
     ASSERT_TRUE(buildGifPalette(frames, false, palette, why)) << why;
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(encodeGif(palette, planGifFrames(palette, width, height), width, height, scale, 12, bytes, why)) << why;
+    ASSERT_TRUE(encodeGif(palette, planGifFrames(palette, width, height), width, height, scale, std::vector<int>(frames.size(), 8), bytes, why)) << why;
     ASSERT_TRUE(writeFileAtomically("a.gif", bytes.data(), bytes.size()));
     Frames decoded;
     ASSERT_TRUE(decodeGifFrames("a.gif", decoded, why)) << why;

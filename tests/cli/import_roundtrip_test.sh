@@ -62,6 +62,33 @@ rp import sheet.png fromsheet --grid 6x4
 # The sheet's last row has one empty cell: it is not a frame.
 expect_project fromsheet 4 6 4 "${flat[@]}"
 
+fail_context="padded sheet"
+rp export saves/walk.rsc padded.png --sheet --columns 3 --padding 2
+rp import padded.png frompadded --grid 6x4 --padding 2
+expect_project frompadded 4 6 4 "${flat[@]}"
+
+fail_context="sheet by its JSON"
+# Trimmed frames go back to their places in frames of their full size; the hash form keeps its order.
+rp export saves/walk.rsc trimmed.png --sheet --columns 2 --padding 1 --trim --json trimmed.json --json-format hash
+rp import trimmed.png fromjson --json trimmed.json
+expect_project fromjson 4 6 4 "${flat[@]}"
+rp export saves/walk.rsc listed.png --sheet --json listed.json
+rp import listed.png fromlist --json listed.json
+expect_project fromlist 4 6 4 "${flat[@]}"
+
+fail_context="scale 1/4"
+rp export saves/walk.rsc big.gif --scale 4
+rp import big.gif fromscaled --scale 1/4
+expect_project fromscaled 4 6 4 "${flat[@]}"
+rp export saves/walk.rsc bigframes --scale 3
+rp import bigframes fromscaledfolder --scale=1/3
+expect_project fromscaledfolder 4 6 4 "${flat[@]}"
+# A picture that is not an enlargement is refused, naming the first block that is not one colour.
+env -u DISPLAY "$rotopix" import frames/walk_000.png notscaled --scale 1/2 >out.txt 2>err.txt &&
+  fail "a picture that is not enlarged was shrunk"
+grep -qF "frames/walk_000.png: the 2 x 2 block at (0, 0) is not one colour" err.txt ||
+  fail "the refusal does not name the block: $(cat err.txt)"
+
 fail_context="sizes"
 mkdir -p mixed
 convert -size 4x3 xc:'#ff0000' PNG32:mixed/a1.png

@@ -41,7 +41,8 @@ kill -0 $app 2>/dev/null || { echo "FAIL: rotopix ended during start-up"; cat "$
 xdotool mousemove "$(screen_x 100)" "$(screen_y 100)" sleep 0.3 mousedown 1 sleep 0.1
 for x in 110 125 140; do xdotool mousemove "$(screen_x $x)" "$(screen_y 100)" sleep 0.05; done
 xdotool sleep 0.1 mouseup 1 sleep 0.3
-wait_for 10 test -s "$ws/temp/history2/history20_0.png" || fail "the stroke left no snapshot in temp/"
+stroke_snapshot() { compgen -G "$ws/temp/run-*/history2/history20_0.png" >/dev/null; }
+wait_for 10 stroke_snapshot || fail "the stroke left no snapshot in the run's folder under temp/"
 sleep 0.5
 kill -KILL $app
 wait $app 2>/dev/null
@@ -74,6 +75,7 @@ if [ -s "$cell" ]; then
   [ "$(painted "$cell" | sort)" = "$expected" ] ||
     fail "the recovered cell does not hold exactly the stroke: $(painted "$cell" | head -3 | tr '\n' ' ')"
 fi
-[ ! -e "$ws/temp/history2.rsc" ] || fail "the killed run's snapshots are still in temp/"
+runs=$(compgen -G "$ws/temp/run-*" | wc -l)
+[ "$runs" = 1 ] || fail "the killed run's folder is still in temp/ beside the live run's ($runs folders)"
 
 finish_test

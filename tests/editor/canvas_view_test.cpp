@@ -136,23 +136,25 @@ TEST_P(CanvasComposition, EqualsStepByStepBlits) {
 
 INSTANTIATE_TEST_SUITE_P(SelectDragAndMoveDrag, CanvasComposition, ::testing::Values(0, 1));
 
-// Tinted onion skin: the neighbours' brightness in red (previous) and blue (next) at half
-// alpha, beneath the current frame; only while "3" is held.
-TEST_F(CanvasTest, TintedOnionSkinShowsBothNeighboursApart) {
+// Tinted onion skin: the neighbours in pure red (before) and blue (after), whatever their
+// colours, at the nearest frame's strength, beneath the current frame; while "3" is held.
+TEST_F(CanvasTest, TintedOnionSkinShowsBothNeighboursInTheirTints) {
   insertFrameAfter(doc);
   insertFrameAfter(doc);
   doc.currentFrame = 1;
   doc.onionTinted = true;
   setPixel(cell(0, 0), 5, 5, 0xFF000000);  // a dark line on the previous frame
+  setPixel(cell(0, 0), 4, 5, 0xFFFFFF00);  // a yellow one
   setPixel(cell(2, 0), 6, 5, 0xFF000000);  // and on the next
-  setPixel(cell(2, 0), 7, 5, 0xFFFFFFFF);  // light paint stays light
+  setPixel(cell(2, 0), 7, 5, 0xFFFFFFFF);  // light paint
   setPixel(cell(0, 0), 8, 5, 0xFF000000);
   setPixel(cell(1, 0), 8, 5, 0xFF00FF00);  // the current frame lies on top
   pass({}, "", {kScanKey3});
-  // Half strength (alpha 127) blended onto the blank view.
-  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), 0x3FFF8080u);
-  EXPECT_EQ(getPixel(doc.viewImage, 6, 5), 0x3F8080FFu);
-  EXPECT_EQ(getPixel(doc.viewImage, 7, 5), 0x3FFFFFFFu);
+  // The tint at 224 of 256 of the frame's coverage (254, as composed) blended onto the blank view.
+  EXPECT_EQ(getPixel(doc.viewImage, 5, 5), 0xC0FF2121u);
+  EXPECT_EQ(getPixel(doc.viewImage, 4, 5), 0xC0FF2121u) << "yellow reads red too";
+  EXPECT_EQ(getPixel(doc.viewImage, 6, 5), 0xC02121FFu);
+  EXPECT_EQ(getPixel(doc.viewImage, 7, 5), 0xC02121FFu) << "light paint reads blue too";
   EXPECT_EQ(getPixel(doc.viewImage, 8, 5) & 0x00FF00FFu, 0u) << "the current frame covers the red";
   pass();
   EXPECT_EQ(getPixel(doc.viewImage, 5, 5), kBlankPixel) << "nothing without 3 held";
@@ -164,6 +166,60 @@ TEST_F(CanvasTest, TintedOnionSkinShowsBothNeighboursApart) {
   pass({}, "", {kScanKey3});
   EXPECT_EQ(getPixel(doc.viewImage, 5, 5), kBlankPixel);
   EXPECT_EQ(getPixel(cell(0, 0), 5, 5), 0xFF000000u) << "the cells themselves are not touched";
+}
+
+// Switched on, the onion skin needs no key: its range of frames on each side, each further
+// one fainter, tinted or in their own colours; the tint reads over a mid-grey video.
+TEST_F(CanvasTest, SwitchedOnOnionSkinFadesWithDistance) {
+  for (int i = 0; i < 6; ++i) insertFrameAfter(doc);
+  doc.currentFrame = 3;
+  for (int f = 0; f < 7; ++f) setPixel(cell(f, 0), 10 + f, 5, 0xFFFFFF00);  // a yellow pixel per frame
+  fillImage(overlay.displayImage, 0xFF808080);
+  doc.onion.on = true;
+  doc.onion.range = 3;
+  for (bool tinted : {true, false}) {
+    SCOPED_TRACE(tinted ? "tinted" : "own colours");
+    doc.onionTinted = tinted;
+    pass();
+    uint32_t alphaBefore = 0, alphaAfter = 0;
+    for (int k = 1; k <= 3; ++k) {
+      const uint32_t before = getPixel(doc.viewImage, 13 - k, 5), after = getPixel(doc.viewImage, 13 + k, 5);
+      if (k > 1) {
+        EXPECT_LT(before >> 24, alphaBefore) << k;
+        EXPECT_LT(after >> 24, alphaAfter) << k;
+      }
+      alphaBefore = before >> 24;
+      alphaAfter = after >> 24;
+      EXPECT_GT(alphaBefore, 0u);
+      EXPECT_GT(alphaAfter, 0u);
+      const auto channel = [](uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+      if (tinted) {
+        // Pure red and pure blue over the blank view: the other two channels stay equal.
+        EXPECT_EQ(channel(before, 16), 0xFFu) << k;
+        EXPECT_EQ(channel(before, 8), channel(before, 0)) << k;
+        EXPECT_LT(channel(before, 8), 0xFFu) << k;
+        EXPECT_EQ(channel(after, 0), 0xFFu) << k;
+        EXPECT_EQ(channel(after, 16), channel(after, 8)) << k;
+        EXPECT_LT(channel(after, 16), 0xFFu) << k;
+      } else {
+        for (uint32_t p : {before, after}) {
+          EXPECT_EQ(p & 0x00FFFF00u, 0x00FFFF00u) << "yellow stays yellow " << k;
+          EXPECT_LT(channel(p, 0), 0xFFu) << k;
+        }
+      }
+    }
+    // On the canvas, over the grey video, the nearest frames read in their tints.
+    // At zoom 1 document pixel (x, y) lies at panel pixel (x + 33, y + 25).
+    const uint32_t shownBefore = getPixel(panel.image, 12 + 33, 5 + 25);
+    const uint32_t shownAfter = getPixel(panel.image, 14 + 33, 5 + 25);
+    if (tinted) {
+      EXPECT_GT((shownBefore >> 16) & 0xFF, ((shownBefore >> 8) & 0xFF) + 60) << std::hex << shownBefore;
+      EXPECT_GT(shownAfter & 0xFF, ((shownAfter >> 16) & 0xFF) + 60) << std::hex << shownAfter;
+    }
+  }
+  doc.onion.on = false;
+  pass();
+  EXPECT_EQ(getPixel(doc.viewImage, 12, 5), kBlankPixel) << "switched off";
 }
 
 // The row-by-row composition with tinted neighbours equals the blit-by-blit one.
@@ -179,15 +235,23 @@ TEST_F(CanvasTest, TintedOnionRowsEqualBlits) {
       for (int y = 0; y < doc.height; ++y)
         for (int x = 0; x < doc.width; ++x)
           if (next() % 3 == 0) setPixel(cell(f, l), x, y, next());
-  doc.onionTinted = true;
-  for (int frame : {0, 1, 2}) {
-    doc.currentFrame = frame;
-    composeViewByBlits(doc, true);
-    Image* expected = createImage(doc.width, doc.height, kBlankPixel);
-    blitCopy(expected, doc.viewImage, 0, 0);
-    composeView(doc, true, false);
-    EXPECT_TRUE(differences(expected, doc.viewImage).empty()) << frame;
-    destroyImage(expected);
+  struct Setting {
+    bool tinted, on;
+    int range;
+  } settings[] = {{true, false, 1}, {true, true, 3}, {false, true, 2}};
+  for (const Setting& setting : settings) {
+    doc.onionTinted = setting.tinted;
+    doc.onion.on = setting.on;
+    doc.onion.range = setting.range;
+    for (int frame : {0, 1, 2}) {
+      doc.currentFrame = frame;
+      composeViewByBlits(doc, true);
+      Image* expected = createImage(doc.width, doc.height, kBlankPixel);
+      blitCopy(expected, doc.viewImage, 0, 0);
+      composeView(doc, true, false);
+      EXPECT_TRUE(differences(expected, doc.viewImage).empty()) << frame << " range " << setting.range;
+      destroyImage(expected);
+    }
   }
 }
 

@@ -169,6 +169,28 @@ TEST_F(History, UndoAndRedoBringBackTheSideFilesOfTheirSnapshot) {
   EXPECT_EQ(restored, "none");
 }
 
+// Undo brings back a renamed layer and a changed duration, and a frame inserted before
+// takes no duration from its neighbours.
+TEST_F(History, UndoBringsBackLayerAndFrameRecords) {
+  ASSERT_TRUE(appendLayer(doc));
+  editedLayer(doc.records, 1).name = "ink";
+  editedFrame(doc.records, 0).durationMs = 200;
+  recordHistory(doc);
+  editedLayer(doc.records, 1).name = "rough";
+  editedLayer(doc.records, 1).visible = false;
+  ASSERT_TRUE(insertFrameBefore(doc));
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 0);
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
+  ASSERT_TRUE(undo(doc));
+  EXPECT_EQ(frameCount(doc), 1);
+  EXPECT_EQ(layerAt(doc.records, 1).name, "ink");
+  EXPECT_TRUE(layerAt(doc.records, 1).visible);
+  EXPECT_EQ(frameAt(doc.records, 0).durationMs, 200);
+  ASSERT_TRUE(redo(doc));
+  EXPECT_EQ(layerAt(doc.records, 1).name, "rough");
+  EXPECT_EQ(frameAt(doc.records, 1).durationMs, 200);
+}
+
 TEST_F(History, SecondRunOverwritesWithoutReading) {
   stroke(1);
   stroke(2);
@@ -251,6 +273,42 @@ TEST_F(History, UndoKeepsTheCellsThatDoNotDifferAndReadsTheRest) {
     // Redo reads back only what the undo changed.
     ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(before + 1), &why, nullptr, nullptr, &report)) << why;
     EXPECT_EQ(report.cellsDecoded, c.decodedByRedo);
+  }
+}
+
+// Beyond the snapshots whose cell lists are kept, undo still keeps the cells that are links of
+// the ones in memory, and reads the rest: those edited since, and a file put there by another.
+TEST_F(History, FarUndoStillReadsOnlyTheCellsThatDiffer) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "one file replaced behind our back" : "as written");
+    destroyDocument(doc);
+    fs::remove_all("temp");
+    initDocument(doc);
+    ASSERT_TRUE(newDocument(doc, 8, 6));
+    ASSERT_TRUE(insertFrameAfter(doc));
+    ASSERT_TRUE(appendLayer(doc));
+    const int far = doc.historyPosition;
+    if (replaced) {
+      Image* stranger = createImage(8, 6, 0xFF123456);
+      const std::string n = std::to_string(far);
+      savePng(stranger, "temp/history" + n + "/history" + n + "1_1.png");
+      destroyImage(stranger);
+    }
+    doc.currentFrame = 0;
+    doc.currentLayer = 0;
+    for (size_t i = 0; i < 2 * kSnapshotListsKept; ++i) stroke(int(i % 8));
+    LoadReport report;
+    std::string why;
+    ASSERT_TRUE(loadProject(doc, "temp", historySnapshotName(far), &why, nullptr, nullptr, &report)) << why;
+    EXPECT_EQ(report.cellsDecoded, replaced ? 2 : 1);
+    Document full;
+    initDocument(full);
+    ASSERT_TRUE(loadProject(full, "temp", historySnapshotName(far)));
+    for (int f = 0; f < 2; ++f)
+      for (int l = 0; l < 2; ++l)
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 8; ++x) ASSERT_EQ(getPixel(doc.cells[f][l], x, y), getPixel(full.cells[f][l], x, y));
+    destroyDocument(full);
   }
 }
 

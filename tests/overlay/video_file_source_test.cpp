@@ -145,6 +145,8 @@ TEST_F(ClipTest, PastTheClipsEndTheLastFrameStaysOnShow) {
   rebuildOverlayImages(overlay);
   source->capture(overlay);
   EXPECT_EQ(source->shownFrame(), 9);
+  // Asked for another frame, the label says which picture is still on show until it comes.
+  EXPECT_EQ(source->frameLabel(1), "clip frame 7  0.280 s  (showing 9)");
   // Frame 9 is boxes 0 and 3; with the rectangle 32 pixels in, box 3 lies at 64 .. 87.
   EXPECT_EQ(overlay.displayImage->row(16)[76], 0xFFFFFFFFu);
   EXPECT_EQ(overlay.displayImage->row(16)[12], 0xFF000000u);

@@ -309,14 +309,12 @@ TEST_F(Commands, RenderReplacesLinksInsteadOfWritingThroughThem) {
   destroyImage(frame);
 }
 
-TEST_F(Commands, QuitButtonEndsAtOnceWithStatusZero) {
+// The run ends at the end of the pass, through its deliberate way out (tests/app has the rest).
+TEST_F(Commands, QuitButtonAsksTheRunToEnd) {
   setUp({{0, -90, 20}});
-  try {
-    runEditCommands(m, input, 0);
-    FAIL() << "the program went on";
-  } catch (const ScriptedExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_FALSE(m.quitAsked);
+  runEditCommands(m, input, 0);
+  EXPECT_TRUE(m.quitAsked);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // machine may keep after losing power (new files empty, unflushed renames undone). A chosen
 // call can fail, and from a chosen call on every call can fail, which is what a process
 // killed at that point leaves behind.
+#include <cerrno>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ class MemoryFileLayer final : public FileLayer {
  public:
   struct Node {
     bool folder = false;
+    int64_t written = 0;  // the layer's clock at the last write
     std::vector<unsigned char> bytes, durableBytes;
     std::map<std::string, std::shared_ptr<Node>> entries, durableEntries;
   };
@@ -24,10 +27,12 @@ class MemoryFileLayer final : public FileLayer {
   // Calls that change something, counted from 1 since the last reset().
   int changes() const { return changes_; }
   void reset() {
+    clockBase_ += changes_;
     changes_ = 0;
     failAt_ = stopAt_ = 0;
   }
   void failChange(int n) { failAt_ = n; }  // only that one fails
+  void failWith(int error) { failError_ = error; }  // the errno a failing call leaves (ENOSPC unless told)
   void stopAtChange(int n) { stopAt_ = n; }  // that one and all after fail: the process is gone
   // Everything not flushed is lost.
   void powerCut() { restoreDurable(root_); }
@@ -82,6 +87,7 @@ class MemoryFileLayer final : public FileLayer {
     if (!node || !change()) return false;
     const auto* p = static_cast<const unsigned char*>(bytes);
     node->bytes.insert(node->bytes.end(), p, p + size);
+    node->written = kClockStart + (changes_ + clockBase_) * 1000;
     return true;
   }
   bool flushFile(Handle file) override {
@@ -141,12 +147,54 @@ class MemoryFileLayer final : public FileLayer {
       for (const auto& entry : node->entries) names.push_back(entry.first);
     return names;
   }
+  bool removeFolder(Handle at, const std::string& name) override {
+    Node* node = folderOf(at);
+    if (!node || !node->entries.count(name) || !node->entries[name]->folder || !node->entries[name]->entries.empty() ||
+        !change())
+      return false;
+    node->entries.erase(name);
+    return true;
+  }
+  bool stampFile(Handle folder, const std::string& name, FileStamp& stamp) override {
+    Node* node = folderOf(folder);
+    if (!node || !node->entries.count(name) || node->entries[name]->folder) return false;
+    const Node& file = *node->entries[name];
+    stamp = FileStamp{file.bytes.size(), file.written, uint64_t(reinterpret_cast<uintptr_t>(&file))};
+    return true;
+  }
+  // Locks are this layer's: held until unlockFile, or dropLocks() for a process that is gone.
+  Handle lockFile(Handle folder, const std::string& name) override {
+    Node* parent = folderOf(folder);
+    if (!parent || !plainEntryName(name)) return kNoHandle;
+    auto found = parent->entries.find(name);
+    if (found == parent->entries.end()) {
+      if (!change()) return kNoHandle;
+      found = parent->entries.emplace(name, std::make_shared<Node>()).first;
+    }
+    if (found->second->folder || locked_.count(found->second.get())) return kNoHandle;
+    locked_.insert(found->second.get());
+    const Handle h = handleFor(found->second);
+    lockHandles_.insert(h);
+    return h;
+  }
+  void unlockFile(Handle lock) override {
+    if (!lockHandles_.count(lock)) return;
+    if (Node* node = fileOf(lock)) locked_.erase(node);
+    lockHandles_.erase(lock);
+    open_.erase(lock);
+  }
+  void dropLocks() {
+    for (Handle h : lockHandles_) open_.erase(h);
+    lockHandles_.clear();
+    locked_.clear();
+  }
 
  private:
   bool change() {
     ++changes_;
-    if (stopAt_ > 0 && changes_ >= stopAt_) return false;
-    return !(failAt_ > 0 && changes_ == failAt_);
+    const bool fails = (stopAt_ > 0 && changes_ >= stopAt_) || (failAt_ > 0 && changes_ == failAt_);
+    if (fails) errno = failError_;  // what a real layer leaves for the message
+    return !fails;
   }
   Handle handleFor(const std::shared_ptr<Node>& node) {
     open_[++lastHandle_] = node;
@@ -210,5 +258,14 @@ class MemoryFileLayer final : public FileLayer {
   std::shared_ptr<Node> root_;
   std::map<Handle, std::shared_ptr<Node>> open_;
   Handle lastHandle_ = 0;
-  int changes_ = 0, failAt_ = 0, stopAt_ = 0;
+  int changes_ = 0, failAt_ = 0, stopAt_ = 0, failError_ = ENOSPC;
+  int64_t clockBase_ = 0;
+  // File times in the system's own unit, from a plausible date, so they read as one.
+#ifdef _WIN32
+  static constexpr int64_t kClockStart = 133000000000000000;  // 100 ns ticks since 1601
+#else
+  static constexpr int64_t kClockStart = 1700000000000000000;  // ns since 1970
+#endif
+  std::set<const Node*> locked_;
+  std::set<Handle> lockHandles_;
 };

@@ -97,7 +97,7 @@ TEST_F(ProjectFiles, FileNamesOrderAndProjectFileText) {
       "saves/walk/walk1_1.png", "saves/walk/walk0_2.png", "saves/walk/walk1_2.png",
       "saves/walk/scaled/walk0_0.png", "saves/walk/scaled/walk1_0.png", "saves/walk/scaled/walk0_1.png",
       "saves/walk/scaled/walk1_1.png", "saves/walk/scaled/walk0_2.png", "saves/walk/scaled/walk1_2.png",
-      "saves/walk.rsc",
+      "saves/walk.timing", "saves/walk.rsc",
   };
   EXPECT_EQ(projectSavePaths(doc, "saves", "walk", true), expected);
   ASSERT_TRUE(saveProject(doc, "saves", "walk", true));
@@ -251,7 +251,7 @@ TEST_F(ProjectFiles, NamesThatWouldLeaveTheDirectoryOrNotFitAreRefused) {
     EXPECT_FALSE(loadProject(doc, "saves", name, &why)) << name;
     EXPECT_EQ(why.rfind("Could not open project saves/", 0), 0u) << why;
   }
-  EXPECT_EQ(filesUnder("."), (std::set<std::string>{"./saves/ok.rsc", "./saves/ok/ok0_0.png"}));
+  EXPECT_EQ(filesUnder("."), (std::set<std::string>{"./saves/ok.rsc", "./saves/ok.timing", "./saves/ok/ok0_0.png"}));
 }
 
 TEST_F(ProjectFiles, DocumentWithoutCellsSavesNothing) {

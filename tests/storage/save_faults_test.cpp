@@ -9,6 +9,7 @@
 #include "storage/png_codec.h"
 #include "storage/project_load.h"
 #include "storage/project_save.h"
+#include "storage/system_reason.h"
 #include "temp_dir.h"
 
 namespace {
@@ -40,6 +41,7 @@ std::vector<size_t> plannedSizes(const Document& d, bool scaled) {
         destroyImage(big);
       }
   }
+  for (const SideFile& side : planSideFiles(d, {})) sizes.push_back(side.bytes.size());
   sizes.push_back(projectFileText(d).size());
   return sizes;
 }
@@ -91,6 +93,9 @@ TEST_F(SaveFaults, WriteFailingInAnyFileLeavesTheSavedProjectWhole) {
     }
     EXPECT_NE(why.find(paths[failing] + " cannot be written"), std::string::npos) << why;
     EXPECT_NE(why.find("the saved project was left as it was"), std::string::npos) << why;
+    // The system's own reason for the write that failed ends the message.
+    const std::string reason = ": " + systemReasonText(EFBIG);
+    EXPECT_EQ(why.substr(why.size() - std::min(why.size(), reason.size())), reason) << why;
     EXPECT_FALSE(anyTemporaryFiles("saves"));
     Document disk;
     initDocument(disk);

@@ -204,6 +204,10 @@ TEST_F(SaveTransactionTest, OneFailingCallLeavesTheOldProjectOrFinishesOnTheNext
     const bool saved = save(files, after, &why);
     if (!saved) {
       EXPECT_EQ(why.rfind("Could not save project saves/walk: ", 0), 0u) << why;
+      // Every message ends with what the system said about the call that failed.
+      const std::string reason = ": no space left on the device";
+      EXPECT_TRUE(why.size() > reason.size() && why.compare(why.size() - reason.size(), reason.size(), reason) == 0)
+          << why;
       const bool unfinished = why.find("finished when the project is next opened") != std::string::npos;
       EXPECT_EQ(unfinished || why.find("the saved project was left as it was") != std::string::npos, true) << why;
       if (!unfinished) {

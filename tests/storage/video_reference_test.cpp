@@ -20,6 +20,19 @@ TEST_F(TempDirTest, VideoReferenceReadsBackAsWritten) {
   EXPECT_EQ(read.step, 2);
 }
 
+// Any path comes back exactly, whatever the item format cannot carry in a quoted item; the
+// first record still names a path an older build can read.
+TEST(VideoReferenceText, AnyPathReadsBackExactly) {
+  for (const std::string& path : {std::string("/clips/the \"best\" take.mp4"), std::string("/clips/100% walk.mp4"),
+                                 std::string("/clips/two\nlines.mp4"), std::string("C:\\clips\\walk.mp4")}) {
+    VideoReference read;
+    std::string why;
+    ASSERT_TRUE(parseVideoReference(videoReferenceText({path, 4, 3}), read, &why)) << path << ": " << why;
+    EXPECT_EQ(read.clipPath, path);
+    EXPECT_EQ(read.startFrame, 4);
+  }
+}
+
 TEST_F(TempDirTest, VideoReferenceThatMakesNoSenseIsRefusedAndAMissingOneIsNoError) {
   std::filesystem::create_directories("saves");
   VideoReference read;
@@ -29,8 +42,13 @@ TEST_F(TempDirTest, VideoReferenceThatMakesNoSenseIsRefusedAndAMissingOneIsNoErr
   const struct {
     std::string text, reason;
   } cases[] = {
-      {"", "names no clip"},
-      {"\"/c.mp4\",-4,3\r\n", "negative start frame"},
+      {"", "is empty"},
+      {"\"\",4,3\r\n", "names no clip"},
+      {"\"/c.mp4\",-4,3\r\n", "start frame of -4"},
+      {"hello world, this is not it\r\n", "is not a clip reference"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "is not a clip reference"},
+      {"\"/c.mp4\",2,3\r\n\"/d.mp4\",4,5\r\n", "is not a clip reference"},
+      {"\"/c.mp4\",2,3\r\n\"exact path\",\"/c%2\"\r\n", "damaged exact path"},
       {"\"/c.mp4\",0,0\r\n", "step of 0"},
       {"\"/c.mp4\",0,1001\r\n", "step of 1001"},
   };

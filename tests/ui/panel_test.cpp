@@ -198,7 +198,7 @@ TEST_F(PanelsFixture, TitleStripEdgesDoNotStartAMove) {
 TEST_F(PanelsFixture, ResizeFollowsTheMouseAndMakesANewImageOnRelease) {
   Panel& p = set.panels[0];
   Image* before = p.image;
-  press(p.x + p.width + 9, p.y + p.height + 9);  // just outside the corner still grabs the handle
+  press(p.x + p.width - 1, p.y + p.height - 1);
   ASSERT_EQ(p.state, 2);
   drag(p.x + 150, p.y + 60);
   EXPECT_EQ(p.width, 150);
@@ -212,6 +212,70 @@ TEST_F(PanelsFixture, ResizeFollowsTheMouseAndMakesANewImageOnRelease) {
   EXPECT_EQ(p.image->width, 170);
   EXPECT_EQ(p.image->height, 65);
   EXPECT_EQ(getPixel(p.image, 0, 0), kKeyColour);
+}
+
+// The corner's grab zone is the panel's own: inside its content, so a press there hits this
+// panel whatever lies behind, and a press just outside hits what lies there instead.
+TEST_F(PanelsFixture, TheCornerGrabZoneLiesInsideThePanel) {
+  struct Case {
+    int dx, dy;  // from the content's bottom-right corner (x + width, y + height)
+    bool grabs;
+  } cases[] = {{-1, -1, true}, {-9, -9, true}, {-9, -1, true}, {-10, -5, false}, {0, -5, false},
+               {-5, 0, false}, {5, 5, false},  {9, 9, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    Panel& front = set.panels[0];
+    front.x = 100;
+    front.y = 100;
+    // A panel behind, reaching past the front panel's corner.
+    Panel& behind = set.panels[1];
+    behind.x = 150;
+    behind.y = 150;
+    press(front.x + front.width + c.dx, front.y + front.height + c.dy);
+    EXPECT_EQ(front.state == 2, c.grabs) << c.dx << "," << c.dy;
+    if (c.dx >= 0 || c.dy >= 0) {
+      EXPECT_EQ(set.zOrder[0], 1) << "the panel behind is hit there";
+    }
+    release(0, 0);
+    TearDown();
+  }
+  SetUp();
+}
+
+// Moving or resizing a panel: its owner sees neither the buttons nor the pointer inside,
+// from the press on the frame to the pass of its release.
+TEST_F(PanelsFixture, MovingOrResizingHidesTheButtonsFromTheOwner) {
+  Panel& p = set.panels[0];
+  for (bool resize : {false, true}) {
+    SCOPED_TRACE(resize ? "resize" : "move");
+    const int gx = resize ? p.x + p.width - 3 : p.x + 40, gy = resize ? p.y + p.height - 3 : p.y - 10;
+    press(gx, gy);
+    EXPECT_NE(p.state, 0);
+    EXPECT_FALSE(p.mouse.leftPressed || p.mouse.leftHeld);
+    drag(gx + 30, gy + 30);  // a move of 30 in one pass: the pointer lands on the content
+    EXPECT_FALSE(p.mouse.leftHeld);
+    EXPECT_EQ(p.mouseInside, 0);
+    release(gx + 30, gy + 30);
+    EXPECT_EQ(p.state, 0);
+    EXPECT_FALSE(p.mouse.leftReleased);
+    EXPECT_EQ(p.mouseInside, 0);
+    pass(p.x + 20, p.y + 20, true, true, false);
+    EXPECT_TRUE(p.mouse.leftPressed) << "the next press is the owner's";
+    EXPECT_EQ(p.mouseInside, 1);
+    release(p.x + 20, p.y + 20);
+  }
+}
+
+// Tab brings the next shown panel forward, however deep the one wanted lies.
+TEST_F(PanelsFixture, NextPanelComesForwardSkippingHiddenOnes) {
+  set.panels[1].hidden = true;
+  std::vector<int> fronts;
+  for (int i = 0; i < 6; ++i) {
+    bringNextPanelForward(set);
+    fronts.push_back(set.zOrder[0]);
+    EXPECT_EQ(set.panels[size_t(set.zOrder[0])].front, 1);
+  }
+  EXPECT_EQ(fronts, (std::vector<int>{2, 3, 4, 5, 0, 2}));
 }
 
 TEST_F(PanelsFixture, ResizeEndingAboveAndLeftOfTheOriginGivesTheSmallestPanel) {

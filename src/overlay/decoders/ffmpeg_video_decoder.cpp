@@ -1,5 +1,6 @@
 // Clip decoding with libavformat, libavcodec and libswscale.
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "overlay/video_decoder.h"
@@ -7,14 +8,51 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include "overlay/picture_orientation.h"
 
 namespace {
 
 // Pictures larger than this are refused: one frame would take more than 256 MiB.
 constexpr int kMaxClipSide = 8192;
+
+// The matrix ffmpeg's own conversion uses for a frame: the one the clip names, or BT.601
+// for a clip that names none (or one no RGB conversion knows).
+int colourMatrixOf(const AVFrame* frame) {
+  const int space = frame->colorspace;
+  return space < 1 || space > 10 || space == AVCOL_SPC_YCGCO ? AVCOL_SPC_BT470BG : space;
+}
+
+// Full-range samples: said by the frame, or meant by the pixel format's name (yuvj...).
+bool fullRangeOf(const AVFrame* frame) {
+  if (frame->color_range != AVCOL_RANGE_UNSPECIFIED) return frame->color_range == AVCOL_RANGE_JPEG;
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+  return format && std::strncmp(format->name, "yuvj", 4) == 0;
+}
+
+// The stream's display matrix, turned into how the picture is shown.
+PictureOrientation orientationOf(const AVStream* stream) {
+  const uint8_t* matrix = nullptr;
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 100)
+  const AVPacketSideData* side = av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                                         stream->codecpar->nb_coded_side_data,
+                                                         AV_PKT_DATA_DISPLAYMATRIX);
+  if (side && side->size >= 9 * sizeof(int32_t)) matrix = side->data;
+#else
+  size_t size = 0;
+  matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (size < 9 * sizeof(int32_t)) matrix = nullptr;
+#endif
+  if (!matrix) return {};
+  int32_t values[9];
+  std::memcpy(values, matrix, sizeof values);
+  return orientationFromDisplayMatrix(values);
+}
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -80,8 +118,11 @@ class FfmpegVideoDecoder final : public VideoDecoder {
       why = std::string("Cannot decode this video's format (") + decoder->name + ": " + errorText(rc) + ")";
       return false;
     }
-    info_.width = st->codecpar->width;
-    info_.height = st->codecpar->height;
+    coded_.width = st->codecpar->width;
+    coded_.height = st->codecpar->height;
+    orientation_ = orientationOf(st);
+    info_.width = orientation_.turnsSideways() ? coded_.height : coded_.width;
+    info_.height = orientation_.turnsSideways() ? coded_.width : coded_.height;
     info_.timeBaseNum = st->time_base.num;
     info_.timeBaseDen = st->time_base.den > 0 ? st->time_base.den : 1;
     if (!readPackets(why)) return false;
@@ -119,17 +160,33 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   bool convertFrame(Picture& into) override {
     const int w = frame_->width, h = frame_->height;
     if (w <= 0 || h <= 0 || w > kMaxClipSide || h > kMaxClipSide) return false;
-    scaler_ = sws_getCachedContext(scaler_, w, h, AVPixelFormat(frame_->format), info_.width, info_.height,
-                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) return false;
-    into.width = info_.width;
-    into.height = info_.height;
-    into.pixels.resize(size_t(into.width) * size_t(into.height));
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(into.pixels.data()), nullptr, nullptr, nullptr};
-    int pitches[4] = {into.width * 4, 0, 0, 0};
+    const Conversion wanted{w, h, frame_->format, colourMatrixOf(frame_), fullRangeOf(frame_)};
+    if (!scaler_ || !(wanted == conversion_)) {
+      sws_freeContext(scaler_);
+      // Bicubic, as ffmpeg's own conversion: the chroma comes out as it does there.
+      scaler_ = sws_getContext(w, h, AVPixelFormat(frame_->format), coded_.width, coded_.height, AV_PIX_FMT_BGRA,
+                               SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (!scaler_) return false;
+      int *inverse = nullptr, *table = nullptr;
+      int sourceFull = 0, targetFull = 0, brightness = 0, contrast = 0, saturation = 0;
+      sws_getColorspaceDetails(scaler_, &inverse, &sourceFull, &table, &targetFull, &brightness, &contrast,
+                               &saturation);
+      // swscale takes every clip as BT.601 unless told: HD footage would come out in wrong colours.
+      const int* coefficients = sws_getCoefficients(wanted.matrix);
+      sws_setColorspaceDetails(scaler_, coefficients, wanted.fullRange ? 1 : 0, coefficients, targetFull, brightness,
+                               contrast, saturation);
+      conversion_ = wanted;
+    }
+    Picture& stored = orientation_.upright() ? into : coded_;
+    stored.width = coded_.width;
+    stored.height = coded_.height;
+    stored.pixels.resize(size_t(stored.width) * size_t(stored.height));
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(stored.pixels.data()), nullptr, nullptr, nullptr};
+    int pitches[4] = {stored.width * 4, 0, 0, 0};
     if (sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, pitches) <= 0) return false;
     // The reference is seen through the drawing: a clip with its own alpha would fade it.
-    for (uint32_t& p : into.pixels) p |= 0xFF000000u;
+    for (uint32_t& p : stored.pixels) p |= 0xFF000000u;
+    if (!orientation_.upright()) orientPicture(coded_, orientation_, into);
     return true;
   }
 
@@ -185,6 +242,14 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   bool draining_ = false;
   int64_t firstTimestamp_ = 0;
   ClipInfo info_;
+  // What the scaler was made for.
+  struct Conversion {
+    int width = 0, height = 0, format = -1, matrix = 0;
+    bool fullRange = false;
+    bool operator==(const Conversion&) const = default;
+  } conversion_;
+  PictureOrientation orientation_;
+  Picture coded_;  // the picture as stored, before it is turned for display
 };
 
 }  // namespace

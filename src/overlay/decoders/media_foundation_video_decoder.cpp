@@ -1,6 +1,7 @@
 // Clip decoding on Windows with Media Foundation's source reader: one reader hands out the
-// stream's samples once, for their timestamps; a second decodes them, to 32-bit RGB where
-// the system converts, else to NV12, converted here.
+// stream's samples once, for their timestamps; a second decodes them to NV12, converted here
+// with the clip's own colour matrix and range as the Linux build converts them (32-bit RGB
+// from the system only where a decoder gives no NV12).
 #include <initguid.h>  // defines the GUIDs used here in this file (selectany), so no import library needs them
 #include <windows.h>
 #include <mfapi.h>
@@ -11,13 +12,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "overlay/clip_file_tags.h"
+#include "overlay/picture_orientation.h"
 #include "overlay/video_decoder.h"
+#include "overlay/yuv_colours.h"
 
 namespace {
 
 constexpr int kMaxClipSide = 8192;
 constexpr DWORD kVideo = DWORD(MF_SOURCE_READER_FIRST_VIDEO_STREAM);
+// MF_MT_VIDEO_ROTATION, which the headers declare only for newer Windows versions.
+constexpr GUID kVideoRotation = {0xc380465d, 0x2271, 0x428c, {0x9b, 0x83, 0xec, 0xea, 0x3b, 0x4a, 0x85, 0xc1}};
 
 std::string hresultText(HRESULT hr) {
   char text[16];
@@ -72,6 +80,9 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     }
     started_ = true;
     if (!readSamples(wide, why)) return false;
+    // What the system's decoder leaves unsaid, the file may say itself.
+    std::ifstream file(std::filesystem::path(wide), std::ios::binary);
+    fileTags_ = readClipFileTags(file);
     return openDecoding(wide, why) && seek(INT64_MIN);
   }
 
@@ -113,18 +124,20 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     if (!sample_) return false;
     IMFMediaBuffer* buffer = nullptr;
     if (FAILED(sample_->ConvertToContiguousBuffer(&buffer))) return false;
-    into.width = info_.width;
-    into.height = info_.height;
-    into.pixels.resize(size_t(into.width) * size_t(into.height));
     bool ok = false;
+    Picture& stored = orientation_.upright() ? into : coded_;
+    stored.width = codedWidth_;
+    stored.height = codedHeight_;
+    stored.pixels.resize(size_t(stored.width) * size_t(stored.height));
     if (nv12_) {
       BYTE* data = nullptr;
       DWORD length = 0;
       if (SUCCEEDED(buffer->Lock(&data, nullptr, &length))) {
-        ok = convertNv12(into, data, length);
+        ok = convertNv12(stored, data, length);
         buffer->Unlock();
       }
       release(buffer);
+      if (ok && !orientation_.upright()) orientPicture(coded_, orientation_, into);
       return ok;
     }
     IMF2DBuffer* rows = nullptr;
@@ -132,20 +145,21 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     LONG pitch = 0;
     if (SUCCEEDED(buffer->QueryInterface(IID_IMF2DBuffer, reinterpret_cast<void**>(&rows))) &&
         SUCCEEDED(rows->Lock2D(&first, &pitch))) {
-      ok = copyRows(into, first, pitch, SIZE_MAX);
+      ok = copyRows(stored, first, pitch, SIZE_MAX);
       rows->Unlock2D();
     } else {
       BYTE* data = nullptr;
       DWORD length = 0;
       if (SUCCEEDED(buffer->Lock(&data, nullptr, &length))) {
         // A plain buffer keeps the stream's own row order: bottom-up when its stride is negative.
-        const BYTE* top = stride_ < 0 ? data + size_t(-stride_) * size_t(info_.height - 1) : data;
-        ok = copyRows(into, top, stride_, length);
+        const BYTE* top = stride_ < 0 ? data + size_t(-stride_) * size_t(codedHeight_ - 1) : data;
+        ok = copyRows(stored, top, stride_, length);
         buffer->Unlock();
       }
     }
     release(rows);
     release(buffer);
+    if (ok && !orientation_.upright()) orientPicture(coded_, orientation_, into);
     return ok;
   }
 
@@ -171,20 +185,12 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     const size_t planeRows = length * 2 / (3 * pitch);
     if (planeRows < size_t(into.height) || planeRows * pitch + (planeRows / 2) * pitch > length) return false;
     const BYTE* chroma = data + planeRows * pitch;
-    // Studio-range luma and chroma; HD pictures use the HD colour matrix.
-    const bool hd = into.height >= 720;
-    const int rv = hd ? 459 : 409, gu = hd ? 55 : 100, gv = hd ? 136 : 208, bu = hd ? 541 : 516;
-    auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    const YuvFactors factors = yuvFactorsFor(colours_);
     for (int y = 0; y < into.height; ++y) {
       const BYTE* luma = data + size_t(y) * pitch;
       const BYTE* pair = chroma + size_t(y / 2) * pitch;
       uint32_t* row = into.pixels.data() + size_t(y) * size_t(into.width);
-      for (int x = 0; x < into.width; ++x) {
-        const int c = 298 * (int(luma[x]) - 16) + 128;
-        const int u = int(pair[x & ~1]) - 128, v = int(pair[(x & ~1) + 1]) - 128;
-        row[x] = 0xFF000000u | clamp((c + rv * v) >> 8) << 16 | clamp((c - gu * u - gv * v) >> 8) << 8 |
-                 clamp((c + bu * u) >> 8);
-      }
+      for (int x = 0; x < into.width; ++x) row[x] = yuvToRgb(factors, luma[x], pair[x & ~1], pair[(x & ~1) + 1]);
     }
     return true;
   }
@@ -246,15 +252,17 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
     }
     if (SUCCEEDED(hr)) hr = MFCreateMediaType(&wanted);
     if (SUCCEEDED(hr)) hr = wanted->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
-    if (SUCCEEDED(hr)) hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32);
+    // NV12, the decoders' own output, converted in convertNv12 with the clip's colours; the
+    // system's conversion to RGB picks a matrix of its own.
+    if (SUCCEEDED(hr)) hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_NV12);
     if (SUCCEEDED(hr)) hr = reader_->SetCurrentMediaType(kVideo, nullptr, wanted);
+    nv12_ = SUCCEEDED(hr);
     if (hr == MF_E_TOPO_CODEC_NOT_FOUND || hr == MF_E_INVALIDMEDIATYPE) {
-      // No converter to RGB on this system: the decoder's own NV12, converted in convertNv12.
-      hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_NV12);
+      hr = wanted->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32);
       if (SUCCEEDED(hr)) hr = reader_->SetCurrentMediaType(kVideo, nullptr, wanted);
-      nv12_ = SUCCEEDED(hr);
     }
     if (SUCCEEDED(hr)) hr = reader_->GetCurrentMediaType(kVideo, &given);
+    if (SUCCEEDED(hr)) readColoursAndTurn(given);
     UINT32 width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = MFGetAttributeSize(given, MF_MT_FRAME_SIZE, &width, &height);
     if (SUCCEEDED(hr)) stride_ = LONG(MFGetAttributeUINT32(given, MF_MT_DEFAULT_STRIDE, UINT32(width * (nv12_ ? 1 : 4))));
@@ -279,15 +287,53 @@ class MediaFoundationVideoDecoder final : public VideoDecoder {
             std::to_string(kMaxClipSide) + " a side)";
       return false;
     }
-    info_.width = int32_t(width);
-    info_.height = int32_t(height);
+    codedWidth_ = int32_t(width);
+    codedHeight_ = int32_t(height);
+    info_.width = orientation_.turnsSideways() ? codedHeight_ : codedWidth_;
+    info_.height = orientation_.turnsSideways() ? codedWidth_ : codedHeight_;
     return true;
+  }
+
+  // The colour matrix and range the stream says it uses (the decoded type, else the stream's
+  // own, else the file's boxes), BT.601 limited when none says, as ffmpeg takes such clips;
+  // and its rotation.
+  void readColoursAndTurn(IMFMediaType* given) {
+    IMFMediaType* native = nullptr;
+    if (FAILED(reader_->GetNativeMediaType(kVideo, 0, &native))) native = nullptr;
+    auto attribute = [&](REFGUID key) {
+      UINT32 value = 0;
+      if (SUCCEEDED(given->GetUINT32(key, &value)) && value != 0) return value;
+      if (native && SUCCEEDED(native->GetUINT32(key, &value))) return value;
+      return UINT32(0);
+    };
+    switch (attribute(MF_MT_YUV_MATRIX)) {
+      case MFVideoTransferMatrix_BT709: colours_.matrix = YuvMatrix::Bt709; break;
+      case MFVideoTransferMatrix_BT601: colours_.matrix = YuvMatrix::Bt601; break;
+      case MFVideoTransferMatrix_SMPTE240M: colours_.matrix = YuvMatrix::Smpte240m; break;
+      case MFVideoTransferMatrix_BT2020_10:
+      case MFVideoTransferMatrix_BT2020_12: colours_.matrix = YuvMatrix::Bt2020; break;
+      default: colours_.matrix = fileTags_.haveColours ? fileTags_.colours.matrix : YuvMatrix::Bt601; break;
+    }
+    switch (attribute(MF_MT_VIDEO_NOMINAL_RANGE)) {
+      case MFNominalRange_0_255: colours_.fullRange = true; break;
+      case MFNominalRange_16_235: colours_.fullRange = false; break;
+      default: colours_.fullRange = fileTags_.haveRange && fileTags_.colours.fullRange; break;
+    }
+    // Media Foundation gives the turn that shows the picture upright, clockwise.
+    const UINT32 degrees = attribute(kVideoRotation);
+    orientation_ = degrees != 0 ? orientationTurnedClockwise(int(degrees)) : fileTags_.orientation;
+    release(native);
   }
 
   IMFSourceReader* reader_ = nullptr;
   IMFSample* sample_ = nullptr;
   LONG stride_ = 0;
   bool started_ = false, nv12_ = false;
+  int32_t codedWidth_ = 0, codedHeight_ = 0;  // the picture as decoded, before it is turned
+  YuvColours colours_;
+  ClipFileTags fileTags_;
+  PictureOrientation orientation_;
+  Picture coded_;
   int64_t firstTimestamp_ = 0;
   ClipInfo info_;
 };

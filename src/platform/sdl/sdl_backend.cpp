@@ -120,6 +120,7 @@ struct SdlBackend::State : InputQueue {
   }
 
   bool keyRepeats = false;  // the latest key-down was the window system's repeat of a held key
+  bool dropTypedText = false;  // the latest key-down's typed text is part of its command
 
   void queue(const SDL_Event& e) {
     switch (e.type) {
@@ -136,9 +137,18 @@ struct SdlBackend::State : InputQueue {
       case SDL_KEYDOWN:
         // The typed text of a key press follows its key-down, so it repeats when that does.
         keyRepeats = e.key.repeat != 0;
-        pushKey(keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod), keyRepeats);
+        {
+          std::string text = keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+          // Ctrl with "=" or "-" is a command: the "=" or "-" it also types must not zoom again.
+          dropTypedText = text.size() == 2 && (unsigned char)text[0] == 0xFF && (text[1] == 0x0D || text[1] == 0x0C);
+          pushKey(std::move(text), keyRepeats);
+        }
         break;
       case SDL_TEXTINPUT:
+        if (dropTypedText) {
+          dropTypedText = false;
+          break;
+        }
         for (std::string& t : keyTextsForTypedText(e.text.text)) pushKey(std::move(t), keyRepeats);
         break;
       case SDL_MOUSEMOTION: {

@@ -58,13 +58,15 @@ std::string keyTextForKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t m
     case SDLK_KP_ENTER: return oneChar(13);
     case SDLK_ESCAPE: return oneChar(27);
     case SDLK_BACKSPACE: return oneChar(8);
-    case SDLK_TAB: return oneChar(9);
+    case SDLK_TAB: return (modifiers & KMOD_SHIFT) ? std::string(1, char(0xFF)) + char(0x0F) : oneChar(9);
     default: break;
   }
   for (const ScanPair& k : kExtendedKeys)
     if (k.sdl == scancode) return std::string(1, char(0xFF)) + static_cast<char>(k.set1);
 
   if (modifiers & KMOD_CTRL) {
+    if (sym == SDLK_EQUALS || sym == SDLK_PLUS || sym == SDLK_KP_PLUS) return std::string(1, char(0xFF)) + char(0x0D);
+    if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) return std::string(1, char(0xFF)) + char(0x0C);
     if (sym >= SDLK_a && sym <= SDLK_z) return oneChar(sym & 0x1f);
     // A layout without Latin letters: the physical key still names the command.
     if (sym >= 0x80 && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)

@@ -25,6 +25,7 @@ struct Win32Backend::State : InputQueue {
   uint32_t* dibPixels = nullptr;
 
   std::array<bool, kHeldKeySlots> held{};
+  bool dropNextChar = false;  // the latest key-down's character is part of its command
 
   void pump();
   void closeWindow();

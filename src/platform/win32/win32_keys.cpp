@@ -20,7 +20,11 @@ constexpr VirtualToScan kExtendedKeys[] = {
 
 }  // namespace
 
-std::string keyTextForKeyDown(unsigned virtualKey) {
+std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld, bool shiftHeld) {
+  if (shiftHeld && virtualKey == VK_TAB) return std::string(1, char(0xFF)) + char(0x0F);
+  if (ctrlHeld && (virtualKey == VK_OEM_PLUS || virtualKey == VK_ADD)) return std::string(1, char(0xFF)) + char(0x0D);
+  if (ctrlHeld && (virtualKey == VK_OEM_MINUS || virtualKey == VK_SUBTRACT))
+    return std::string(1, char(0xFF)) + char(0x0C);
   for (const VirtualToScan& k : kExtendedKeys)
     if (k.virtualKey == virtualKey) return std::string(1, char(0xFF)) + char(k.set1);
   return {};

@@ -6,8 +6,10 @@
 
 // Key text of a WM_KEYDOWN or WM_SYSKEYDOWN: 255 and the PC set-1 scan code for the keys
 // that type no character (arrows, Home, End, Page Up/Down, Insert, Delete, F1 to F12);
-// empty for every other key, whose text (if any) arrives as WM_CHAR.
-std::string keyTextForKeyDown(unsigned virtualKey);
+// 255 and the code of "=" or "-" for Ctrl with "=" or "-" (on the main keys or the keypad),
+// 255 and Tab's code for Shift+Tab, whose WM_CHAR is then no key of its own; empty for every other key, whose text (if any)
+// arrives as WM_CHAR.
+std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld = false, bool shiftHeld = false);
 
 // Key text of a WM_CHAR: the character itself for codes 1 to 126 (control codes of
 // Ctrl+letter, Enter 13, Escape 27, Backspace 8 included); empty for anything else, so a

@@ -44,7 +44,11 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       s->held[heldKeySlot(virtualKey, uint32_t(lParam))] = true;
-      s->pushKey(keyTextForKeyDown(virtualKey), repeatedKey(lParam));
+      {
+        std::string text = keyTextForKeyDown(virtualKey, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0);
+        s->dropNextChar = text.size() == 2 && (text[1] == 0x0D || text[1] == 0x0C || text[1] == 0x0F);
+        s->pushKey(std::move(text), repeatedKey(lParam));
+      }
       // Alt+F4 goes on to the default handling, which closes; F10 must not open a menu.
       if (message == WM_SYSKEYDOWN && virtualKey != VK_F10) break;
       return 0;
@@ -54,6 +58,10 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       if (message == WM_SYSKEYUP && virtualKey != VK_F10) break;
       return 0;
     case WM_CHAR:
+      if (s->dropNextChar) {
+        s->dropNextChar = false;
+        return 0;
+      }
       s->pushKey(keyTextForChar(unsigned(wParam)), repeatedKey(lParam));
       return 0;
     case WM_SYSCHAR:

@@ -31,6 +31,13 @@ TEST(KeyTextForKeyDown, ControlCodesAndExtendedKeys) {
       {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 0, ext('I')},
       {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 0, ext('Q')},
       {SDLK_INSERT, SDL_SCANCODE_INSERT, 0, ext('R')},
+      {SDLK_TAB, SDL_SCANCODE_TAB, 0, "\t"},
+      {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, ext(0x0F)},
+      {SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LCTRL, ext(0x0D)},
+      {SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_RCTRL, ext(0x0D)},  // a layout with "+" on that key
+      {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, ext(0x0C)},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LCTRL, ext(0x0C)},
+      {SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0, ""},  // "=" alone comes as typed text
       {SDLK_a, SDL_SCANCODE_A, 0, ""},  // its character comes as typed text
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, ""},
   };
