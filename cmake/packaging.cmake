@@ -9,13 +9,24 @@ install(TARGETS rotopix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/gui DESTINATION ${CMAKE_INSTALL_DATADIR}/rotopix)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rotopix)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/rotopix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Projects (.rsc) are a file type of their own, opened by rotopix from a file manager.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/rotopix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME rotopix.xml)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/rotopix.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.rotopix.rotopix.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.rotopix.rotopix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon is drawn by tools/make_icon at build time.
-set(ROTOPIX_ICON ${CMAKE_BINARY_DIR}/rotopix.png)
-add_custom_command(OUTPUT ${ROTOPIX_ICON} COMMAND make_icon ${ROTOPIX_ICON} DEPENDS make_icon
-                   COMMENT "Drawing the icon")
-add_custom_target(rotopix_icon ALL DEPENDS ${ROTOPIX_ICON})
-install(FILES ${ROTOPIX_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+# The icon is drawn by tools/make_icon at build time, at each size desktops ask for.
+set(ROTOPIX_ICON_SIZES 16 32 64 128 256 512)
+set(ROTOPIX_ICONS)
+foreach(size ${ROTOPIX_ICON_SIZES})
+  set(icon ${CMAKE_BINARY_DIR}/icons/${size}/rotopix.png)
+  add_custom_command(OUTPUT ${icon} COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+                     COMMAND make_icon ${icon} ${size} DEPENDS make_icon COMMENT "Drawing the ${size} px icon")
+  list(APPEND ROTOPIX_ICONS ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(rotopix_icon ALL DEPENDS ${ROTOPIX_ICONS})
 
 # The manual page, with the version filled in, compressed as Debian's policy has it
 # (-n: no time stamp in the gzip header, so the package is reproducible).
@@ -28,13 +39,27 @@ add_custom_target(rotopix_manpage ALL DEPENDS ${ROTOPIX_MANPAGE})
 install(FILES ${ROTOPIX_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# Debian's machine-readable copyright, pointing at the system's copy of the GPL, and the
+# changelog a native package carries (compressed without a time stamp).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+set(ROTOPIX_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${ROTOPIX_CHANGELOG} COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/changelog > ${ROTOPIX_CHANGELOG}
+                   DEPENDS ${CMAKE_BINARY_DIR}/changelog COMMENT "Compressing the changelog")
+add_custom_target(rotopix_changelog ALL DEPENDS ${ROTOPIX_CHANGELOG})
+install(FILES ${ROTOPIX_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME rotopix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "frame-by-frame pixel animation by rotoscoping")
+# The extended description, in lines of at most 80 columns as Debian's tools show it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "rotopix copies a rectangle of a video playing in another window and shows it, magnified, beneath the canvas, so animation can be traced frame by frame. It also exports GIFs, sprite sheets and PNG sequences from the command line.")
+    "rotopix shows a reference video, magnified, beneath the canvas, so that
+animation can be traced frame by frame. The reference is either a clip file
+that rotopix decodes itself, or the window of a browser or video player,
+which it copies and steps by typing the player's own keys. Animations export
+from the command line as animated GIF, PNG and WebP, as MP4 and WebM videos,
+as sprite sheets with the JSON that game engines read, and as PNG frames.")
 set(CPACK_PACKAGE_CONTACT "rotopix developers <rotopix@users.noreply.invalid>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)

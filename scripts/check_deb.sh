@@ -32,7 +32,39 @@ for f in bin/rotopix share/applications/rotopix.desktop share/icons/hicolor/128x
   share/doc/rotopix/copyright share/rotopix/gui/tools.bu share/man/man1/rotopix.1.gz; do
   [ -e "$usr/$f" ] || fail "the package has no /usr/$f"
 done
-grep -q '^Exec=rotopix$' "$usr/share/applications/rotopix.desktop" || fail "the desktop entry does not start rotopix"
+entry=$usr/share/applications/rotopix.desktop
+grep -q '^Exec=rotopix %f$' "$entry" || fail "the desktop entry does not start rotopix on the file it is given"
+grep -q '^MimeType=application/x-rotopix-project;$' "$entry" || fail "the desktop entry does not open .rsc projects"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
+fi
+for size in 16 32 64 128 256 512; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/rotopix.png
+  [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$icon" 2>/dev/null)" = "$size $size" ] ||
+    fail "no $size x $size icon at $icon"
+done
+
+# Debian's own checks: lintian on the package (no error, no warning), AppStream's validator
+# on the metainfo, and shared-mime-info's database built from the package's type.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian: $(cat "$scratch/lintian.log")"
+  echo "lintian: $(grep -c . "$scratch/lintian.log") notes, no error or warning"
+else
+  fail "lintian is not installed (scripts/packages-test.txt)"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$usr/share/metainfo/org.rotopix.rotopix.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+    fail "appstreamcli: $(cat "$scratch/appstream.log")"
+else
+  fail "appstreamcli is not installed (scripts/packages-test.txt)"
+fi
+if command -v update-mime-database >/dev/null; then
+  mkdir -p "$scratch/mime/packages"
+  cp "$usr/share/mime/packages/rotopix.xml" "$scratch/mime/packages/"
+  update-mime-database "$scratch/mime" >/dev/null 2>&1 || fail "update-mime-database refuses rotopix.xml"
+  grep -q 'application/x-rotopix-project:\*\.rsc' "$scratch/mime/globs2" 2>/dev/null ||
+    fail "shared-mime-info does not map *.rsc to the project type: $(cat "$scratch/mime/globs2" 2>&1)"
+fi
 
 version=$(env -u DISPLAY "$usr/bin/rotopix" --version 2>&1) || fail "rotopix --version failed: $version"
 grep -q 'GPL-3.0-or-later' <<<"$version" || fail "rotopix --version does not give the licence: $version"

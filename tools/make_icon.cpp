@@ -1,8 +1,10 @@
 // Draws the program's icon: a walking figure traced over a paler copy of itself, on a
-// strip of film, as 32 x 32 pixel art enlarged 4 times. Run at build time for the package.
+// strip of film, as 32 x 32 pixel art, enlarged to SIZE (a multiple of 32; default 128) or
+// at 16 its 2 x 2 blocks averaged. Run at build time for the package.
 //
-//   build/tools/make_icon rotopix.png
+//   build/tools/make_icon rotopix.png [SIZE]
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/draw.h"
 #include "platform/image.h"
@@ -22,8 +24,9 @@ void figure(Image* icon, double dx, double dy, uint32_t colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon OUTPUT.png\n");
+  const int size = argc == 3 ? std::atoi(argv[2]) : 128;
+  if ((argc != 2 && argc != 3) || !(size == 16 || (size >= 32 && size <= 1024 && size % 32 == 0))) {
+    std::fprintf(stderr, "usage: make_icon OUTPUT.png [16 or a multiple of 32]\n");
     return 2;
   }
   Image* icon = createImage(32, 32, 0x00000000);
@@ -38,9 +41,27 @@ int main(int argc, char** argv) {
   }
   figure(icon, 2, 0, 0xFF3E7C99);   // the reference beneath
   figure(icon, 0, 0, 0xFFFF8A3D);   // the traced drawing
-  Image* big = createImage(128, 128, 0);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) big->row(y)[x] = icon->row(y / 4)[x / 4];
+  Image* big = createImage(size, size, 0);
+  if (size >= 32) {
+    const int factor = size / 32;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) big->row(y)[x] = icon->row(y / factor)[x / factor];
+  } else {
+    // Each 2 x 2 block's colours weighted by their alpha, so the clear corners do not darken it.
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        uint32_t alpha = 0, sums[3] = {0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const uint32_t c = icon->row(2 * y + dy)[2 * x + dx], a = c >> 24;
+            alpha += a;
+            for (int k = 0; k < 3; ++k) sums[k] += ((c >> (16 - 8 * k)) & 0xFF) * a;
+          }
+        uint32_t out = (alpha / 4) << 24;
+        for (int k = 0; k < 3; ++k) out |= (alpha ? (sums[k] + alpha / 2) / alpha : 0) << (16 - 8 * k);
+        big->row(y)[x] = out;
+      }
+  }
   const bool ok = savePng(big, argv[1]);
   destroyImage(big);
   destroyImage(icon);

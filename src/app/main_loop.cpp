@@ -12,7 +12,10 @@
 #include "app/playback.h"
 #include "app/step_times.h"
 #include "app/project_files.h"
+#include "app/layer_frame_keys.h"
+#include "app/play_loop.h"
 #include "app/tool_keys.h"
+#include "editor/layer_edit.h"
 #include "editor/canvas.h"
 #include "editor/colour_panel.h"
 #include "editor/history.h"
@@ -90,7 +93,10 @@ void playbackKeys(RotopixState& s) {
   Panel& canvas = panel(s, kCanvasPanel);
   switch (classifyPlaybackKey(p, canvas.lastKey)) {
     case PlaybackKey::None: return;
-    case PlaybackKey::Start: startPlayback(p, d.currentFrame, monotonicMs()); break;
+    case PlaybackKey::Start:
+      choosePlaybackLoop(p, d);
+      startPlayback(p, d.currentFrame, monotonicMs());
+      break;
     case PlaybackKey::Slower: changePlaybackRate(p, -1, d.currentFrame, monotonicMs()); break;
     case PlaybackKey::Faster: changePlaybackRate(p, 1, d.currentFrame, monotonicMs()); break;
     case PlaybackKey::Stop: d.currentFrame = stopPlayback(p); break;
@@ -223,7 +229,7 @@ void editCanvasTimed(RotopixState& s, CanvasMouse mouse) {
   const int32_t before = s.document.historyPosition;
   const bool redoKey = canvasKey(s) == std::string(1, kCtrlY);
   const StepTimer timer = startStep(s.logTimes);
-  editCanvas(s.document, s.input, s.overlay, mouse);
+  if (editCanvas(s.document, s.input, s.overlay, mouse)) showNotice(s, "locked: Ctrl+L unlocks " + layerLabel(s.document, s.document.currentLayer));
   logStep(timer, historyStepName(before, s.document.historyPosition, redoKey));
 }
 
@@ -318,6 +324,7 @@ bool runPass(RotopixState& s) {
   applyTipKey(s.document, canvasKey(s));
   applyZoomKey(s.document, canvasKey(s));
   canvasViewKeys(s);
+  layerFrameKeys(s, canvasKey(s));
   wrapFrame(s.document);
   projectKeys(s);
   keepRunMarkerCurrent(s);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Frames per second the rate keys step through; 12 is where play starts.
 inline constexpr int32_t kPlaybackRates[] = {1, 2, 4, 6, 8, 10, 12, 15, 20, 24, 30};
@@ -14,7 +15,17 @@ struct Playback {
   int32_t rateIndex = kDefaultRateIndex;  // into kPlaybackRates
   int64_t anchorMs = 0;     // when the frame shown at anchorFrame came up
   int32_t anchorFrame = 0;
+  // One loop of play when the frames have lengths of their own: the frames in the order they
+  // play (a tag's range in its direction, or every frame), and where each step ends, in ms of
+  // the animation at 12 frames a second (the rate keys speed it up or slow it down). Empty:
+  // every frame in turn at the rate.
+  std::vector<int32_t> order;
+  std::vector<double> endsMs;
+  int32_t anchorStep = 0;  // the step of `order` shown at anchorMs
 };
+
+// Sets the loop to play: frames in order, each for its duration in ms at 12 a second.
+void setPlaybackLoop(Playback& playback, std::vector<int32_t> order, const std::vector<double>& durationsMs);
 
 int32_t playbackRate(const Playback& playback);
 void initPlayback(Playback& playback);

@@ -1,5 +1,7 @@
 #include "app/saved_content.h"
 
+#include "storage/timing_file.h"
+
 SavedContent contentOf(const Document& d) {
   SavedContent c;
   c.width = d.width;
@@ -10,5 +12,6 @@ SavedContent contentOf(const Document& d) {
     revisions.reserve(frame.size());
     for (const Image* cell : frame) revisions.push_back(cellRevision(d.changes, cell));
   }
+  c.records = timingFileText(d.records);
   return c;
 }

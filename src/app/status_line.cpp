@@ -46,7 +46,14 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
   const int frames = frameCount(d), layers = layerCount(d);
   text += "  frame " + std::to_string(d.currentFrame + 1) + "/" + std::to_string(frames);
   if (!s.reference.empty()) text += "  " + s.reference;
+  const Frame& frame = frameAt(d.records, d.currentFrame);
+  if (frame.durationMs > 0) text.append(" ").append(std::to_string(frame.durationMs)).append(" ms");
   text += "  layer " + std::to_string(d.currentLayer + 1) + "/" + std::to_string(layers);
+  const Layer& layer = layerAt(d.records, d.currentLayer);
+  if (!layer.name.empty()) text.append(" ").append(layer.name);
+  if (!layer.visible) text += ", hidden";
+  if (layer.locked) text += ", locked";
+  if (layer.opacity != 255) text.append(", at ").append(std::to_string(layer.opacity));
   if (s.playingRate > 0) {
     text += "  playing " + std::to_string(s.playingRate) + " fps";
   } else {

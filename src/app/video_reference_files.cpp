@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/clip_opening.h"
 #include "app/dialogue.h"
 #include "overlay/video_file_source.h"
 #include "platform/screen.h"
@@ -47,12 +48,10 @@ void chooseVideoReference(RotopixState& s, const RunArguments& arguments) {
   }
   if (arguments.videoStep > 0) reference.step = arguments.videoStep;
 
-  // Reading a long clip's timestamps takes a moment: say what is happening meanwhile.
-  showPrompt(s.input, "Opening video " + reference.clipPath);
-  sleepMs(1);  // presents the message
+  // Reading a long clip's timestamps takes a moment, and a share may not answer at all.
   std::string why;
   std::unique_ptr<VideoFileSource> source =
-      VideoFileSource::open(reference.clipPath, reference.startFrame, reference.step, why);
+      openClipWhileWaiting(s.input, reference.clipPath, reference.startFrame, reference.step, why);
   if (!source) {
     tellUser(s.input, "Could not open video " + reference.clipPath, why + "; the video window is used instead");
     return;

@@ -9,6 +9,8 @@
 #include "cli/export_gif.h"
 #include "cli/export_job.h"
 #include "cli/export_sheet.h"
+#include "cli/export_video.h"
+#include "cli/export_webp.h"
 #include "cli/help_text.h"
 #include "cli/import_command.h"
 
@@ -36,6 +38,9 @@ int runExport(const std::vector<std::string>& words) {
     case ExportFormat::Png: ok = exportSinglePng(job, why); break;
     case ExportFormat::Folder: ok = exportFolder(job, why); break;
     case ExportFormat::Apng: ok = exportApng(job, why); break;
+    case ExportFormat::Webp: ok = exportWebp(job, why); break;
+    case ExportFormat::Mp4:
+    case ExportFormat::Webm: ok = exportVideo(job, why); break;
   }
   return ok ? 0 : failed("export", why);
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/argument_reader.h"
+#include "cli/export_video.h"
 #include "cli/number_arguments.h"
 #include "storage/project_paths.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr long kMaxScale = 64;
 constexpr double kMaxFps = 50;
-constexpr const char* kKnownOutputs = ".gif, .apng, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr const char* kKnownOutputs = ".gif, .apng, .webp, .mp4, .webm, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -51,6 +52,7 @@ bool parseRange(const std::string& text, ExportOptions& options) {
 bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& options, std::string& why) {
   ArgumentReader args(words);
   std::string format, w;
+  bool backgroundGiven = false;
   while (args.nextOption(w)) {
     auto value = [&](std::string& out) { return args.value(out, why); };
     std::string v;
@@ -73,6 +75,13 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       options.allowDamaged = true;
     } else if (w == "--mkdir") {
       options.makeFolders = true;
+    } else if (w == "--background") {
+      if (!value(v)) return false;
+      if (!parseBackground(v, options.background)) {
+        why = "--background takes a colour as RRGGBB (for example ffffff), not " + v;
+        return false;
+      }
+      backgroundGiven = true;
     } else if (w == "--trim") {
       options.trim = true;
     } else if (w == "--json-format") {
@@ -163,6 +172,12 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       format = "gif";
     } else if (endsWith(options.output, ".apng")) {
       format = "apng";
+    } else if (endsWith(options.output, ".webp")) {
+      format = "webp";
+    } else if (endsWith(options.output, ".mp4")) {
+      format = "mp4";
+    } else if (endsWith(options.output, ".webm")) {
+      format = "webm";
     } else if (endsWith(options.output, ".png")) {
       format = options.sheet ? "sheet" : "png";
     } else if (extension.empty() || extension == "." || options.output.back() == '/') {
@@ -178,6 +193,12 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     options.format = ExportFormat::Gif;
   } else if (format == "apng") {
     options.format = ExportFormat::Apng;
+  } else if (format == "webp") {
+    options.format = ExportFormat::Webp;
+  } else if (format == "mp4") {
+    options.format = ExportFormat::Mp4;
+  } else if (format == "webm") {
+    options.format = ExportFormat::Webm;
   } else if (format == "sheet" || (format == "png" && options.sheet)) {
     options.format = ExportFormat::Sheet;
   } else if (format == "png") {
@@ -185,7 +206,7 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   } else if (format == "folder") {
     options.format = ExportFormat::Folder;
   } else {
-    why = "unknown format " + format + " (gif, apng, sheet, png or folder)";
+    why = "unknown format " + format + " (gif, apng, webp, mp4, webm, sheet, png or folder)";
     return false;
   }
   if (!options.tag.empty() && options.rangeGiven) {
@@ -209,6 +230,10 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       why = given + " is for the sheet's JSON (--json FILE)";
       return false;
     }
+  if (backgroundGiven && options.format != ExportFormat::Mp4 && options.format != ExportFormat::Webm) {
+    why = "--background is for a video (.mp4 or .webm): the other formats keep transparency";
+    return false;
+  }
   if (options.trim && options.format != ExportFormat::Sheet) {
     why = "--trim is for a sprite sheet (--sheet)";
     return false;

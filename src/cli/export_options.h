@@ -1,10 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/frame_anchor.h"
 
-enum class ExportFormat { Gif, Sheet, Png, Folder, Apng };
+enum class ExportFormat { Gif, Sheet, Png, Folder, Apng, Webp, Mp4, Webm };
 // A sheet JSON's "frames": an array of records with "filename", or an object keyed by name.
 enum class JsonForm { Array, Hash };
 // What a sheet's frames are called: their file names (walk_000.png) or their index (0, 1 ...).
@@ -31,7 +32,8 @@ struct ExportOptions {
   FrameNames frameNames = FrameNames::File;
   std::string metaScale = "1";  // the sheet JSON's "meta.scale" (engines read it as a resolution)
   bool trim = false;            // sheet frames cropped to their opaque pixels
-  Anchor anchor = Anchor::None;  // export cells that were not read whole instead of refusing
+  Anchor anchor = Anchor::None;
+  uint32_t background = 0xFF000000;  // what a video shows under transparent pixels (--background)  // export cells that were not read whole instead of refusing
   bool rangeGiven = false;
   int firstFrame = 0, lastFrame = 0;  // inclusive, checked against the project once it is read
 };

@@ -8,9 +8,11 @@
 #include "editor/copy_paste.h"
 #include "editor/drawing_tools.h"
 #include "editor/history.h"
+#include "editor/layer_edit.h"
 #include "editor/move_tool.h"
 #include "editor/view_part.h"
 #include "editor/selection.h"
+#include "editor/tool_table.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
 #include "ui/panel.h"
@@ -18,6 +20,7 @@
 namespace {
 const std::string kCtrlY(1, char(25));
 const std::string kCtrlZ(1, char(26));
+const std::string kCtrlV(1, char(22));
 
 // Every mouse event is drawn at its own position, so a fast stroke stays joined.
 void drainMouseEvents(CanvasPass& pass, InputState& input) {
@@ -46,8 +49,15 @@ void panCanvas(CanvasPass& pass) {
 }
 
 // The tools, while the mouse is over the idle canvas panel.
+// Whether the current layer is locked against the current tool (one that changes cells).
+bool lockedForTool(const Document& d) { return currentLayerLocked(d) && toolTraits(d.tool).recordsHistory; }
+
 void applyActiveCanvasSteps(CanvasPass& pass) {
   if (!pass.active || !pass.editable) return;
+  if (lockedForTool(*pass.document)) {
+    if (pass.mapped) panCanvas(pass);
+    return;
+  }
   if (pass.mapped) {
     applyLeftButtonStep(pass);
     drawGesturePreview(pass);
@@ -55,7 +65,8 @@ void applyActiveCanvasSteps(CanvasPass& pass) {
   }
   applyToolKeyStep(pass);
   if (pass.mapped) recordToolHistory(pass);
-  handleSelectionKeys(pass);
+  // Delete clears the selected pixels of the cell: not on a locked layer.
+  if (!(currentLayerLocked(*pass.document) && pass.panel->lastKey == kKeyDelete)) handleSelectionKeys(pass);
   if (pass.mapped) {
     applyLateToolStep(pass);
     panCanvas(pass);
@@ -74,12 +85,12 @@ void handleHistoryKeys(Document& document, const std::string& key) {
 }
 }  // namespace
 
-void editCanvas(Document& document, InputState& input, OverlayWindow& overlay, CanvasMouse mouse) {
+bool editCanvas(Document& document, InputState& input, OverlayWindow& overlay, CanvasMouse mouse) {
   if (!document.canvasPanel) {
     // Nothing to draw on, but the queue is drained every pass all the same.
     while (pollEvent(input)) {
     }
-    return;
+    return false;
   }
   Panel& panel = *document.canvasPanel;
   CanvasPass pass;
@@ -98,12 +109,20 @@ void editCanvas(Document& document, InputState& input, OverlayWindow& overlay, C
   readCanvasMouse(pass, input);
   drainMouseEvents(pass, input);
   applyActiveCanvasSteps(pass);
+  const std::string& key = panel.lastKey;
+  const bool locked = currentLayerLocked(document);
+  bool lockedTried = false;
+  if (pass.editable && locked) {
+    lockedTried = (pass.toolsAct() && pass.mouse().leftPressed && lockedForTool(document)) || key == kCtrlV ||
+                  (key == kKeyDelete && document.tool == Select);
+  }
 
   if (pass.editable) clearSelectionPreview(document);
-  if (pass.editable) handleCopyPasteKeys(document, panel.lastKey);
+  if (pass.editable && !(locked && key == kCtrlV)) handleCopyPasteKeys(document, key);
   drawCursorPreviews(pass);
   DamageRect viewWritten;
   if (pass.editable) viewWritten = composeView(document, keyHeld(kScanKey3), pass.previewDrawn);
   redrawCanvasPanel(document, panel, overlay, pass.editable, &viewWritten);
   handleHistoryKeys(document, panel.lastKey);
+  return lockedTried;
 }

@@ -10,4 +10,6 @@ enum class CanvasMouse { Live, Ignored };
 
 // The canvas editor, once per pass: drains the mouse events, lets the active tool change
 // the current cell, and redraws the canvas panel (reference, layers, stroke, selection).
-void editCanvas(Document& document, InputState& input, OverlayWindow& overlay, CanvasMouse mouse);
+// On a locked layer no tool that changes cells acts, nor Delete or Ctrl+V; the result then
+// tells whether one was tried this pass (a press or such a key), for the status strip to say so.
+bool editCanvas(Document& document, InputState& input, OverlayWindow& overlay, CanvasMouse mouse);

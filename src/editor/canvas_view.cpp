@@ -52,6 +52,40 @@ void keyedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int 
   for (; x < width; ++x) view[x] = isKeyColour(source[x]) ? view[x] : source[x];
 }
 
+// The same with the source's alpha scaled by opacity / 255 (a layer shown faded).
+void fadedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width, uint32_t opacity) {
+  for (int x = 0; x < width; ++x) {
+    const uint32_t s = source[x];
+    const uint32_t a = ((s >> 24) * opacity + 127) / 255;
+    if (a) view[x] = blendPixel((a << 24) | (s & 0x00FFFFFFu), view[x]);
+  }
+}
+
+// A layer's cell as it goes into the view: hidden layers and those at opacity 0 are left out.
+struct ViewLayer {
+  const Image* cell;
+  uint32_t opacity;  // 1 ... 255
+};
+
+void blendLayerRow(uint32_t* view, const ViewLayer& layer, int y, int x0, int width) {
+  if (layer.opacity == 255) {
+    blendRow(view, layer.cell->row(y) + x0, width);
+  } else {
+    fadedRow(view, layer.cell->row(y) + x0, width, layer.opacity);
+  }
+}
+
+// For cells of any size, at the top-left as blitAlpha places them.
+void blitLayer(Image* target, const ViewLayer& layer) {
+  if (layer.opacity == 255) {
+    blitAlpha(target, layer.cell, 0, 0);
+    return;
+  }
+  if (!layer.cell || !layer.cell->pixels) return;
+  const int w = std::min(target->width, layer.cell->width), h = std::min(target->height, layer.cell->height);
+  for (int y = 0; y < h; ++y) fadedRow(target->row(y), layer.cell->row(y), w, layer.opacity);
+}
+
 bool documentSized(const Document& d, const Image* image) {
   return image && image->pixels && image->width == d.width && image->height == d.height;
 }
@@ -59,18 +93,21 @@ bool documentSized(const Document& d, const Image* image) {
 // The cells blended into the view, bottom first: onion skin, then the frame's layers from the
 // last index down to layer 0, which ends on top.
 // One frame's layers, bottom first: from the last index down to layer 0, which ends on top.
-void addFrameLayers(const Document& d, int frame, std::vector<const Image*>& layers) {
+void addFrameLayers(const Document& d, int frame, std::vector<ViewLayer>& layers) {
   if (frame < 0 || frame >= frameCount(d)) return;
   const std::vector<Image*>& cells = d.cells[frame];
-  for (int layer = int(cells.size()) - 1; layer >= 0; --layer) layers.push_back(cells[layer]);
+  for (int layer = int(cells.size()) - 1; layer >= 0; --layer) {
+    if (!layerShows(d.records, layer)) continue;
+    layers.push_back({cells[layer], uint32_t(std::clamp(layerAt(d.records, layer).opacity, 1, 255))});
+  }
 }
 
 // Held without the onion skin switched on or tinted, the key shows the previous frame as
 // paint, at full strength, among the current frame's layers.
 bool plainHeldOnion(const Document& d, bool held) { return held && !d.onion.on && !d.onionTinted; }
 
-std::vector<const Image*> viewLayers(const Document& d, bool onionSkin) {
-  std::vector<const Image*> layers;
+std::vector<ViewLayer> viewLayers(const Document& d, bool onionSkin) {
+  std::vector<ViewLayer> layers;
   if (plainHeldOnion(d, onionSkin) && d.currentFrame > 0) addFrameLayers(d, d.currentFrame - 1, layers);
   addFrameLayers(d, d.currentFrame, layers);
   return layers;
@@ -79,7 +116,7 @@ std::vector<const Image*> viewLayers(const Document& d, bool onionSkin) {
 // A neighbouring frame shown beneath the current one: in one colour when tinted, else in its
 // own, at a strength that falls with its distance.
 struct OnionFrame {
-  std::vector<const Image*> layers;
+  std::vector<ViewLayer> layers;
   uint32_t tint;
   bool tinted;
   uint32_t strength;  // of 256
@@ -122,7 +159,7 @@ void blitOnionFrames(Document& d, const std::vector<OnionFrame>& frames) {
   if (!scratch) return;
   for (const OnionFrame& frame : frames) {
     fillImage(scratch, kBlankPixel);
-    for (const Image* cell : frame.layers) blitAlpha(scratch, cell, 0, 0);
+    for (const ViewLayer& layer : frame.layers) blitLayer(scratch, layer);
     for (int y = 0; y < scratch->height; ++y) onionRow(scratch->row(y), scratch->width, frame);
     blitAlpha(d.viewImage, scratch, 0, 0);
   }
@@ -280,7 +317,7 @@ void composeViewByBlits(Document& d, bool onionSkin) {
   forgetComposedView(d);
   fillImage(view, kBlankPixel);
   blitOnionFrames(d, onionFrames(d, onionSkin));
-  for (const Image* cell : viewLayers(d, onionSkin)) blitAlpha(view, cell, 0, 0);
+  for (const ViewLayer& layer : viewLayers(d, onionSkin)) blitLayer(view, layer);
   blitKeyed(view, d.strokeLayer, 0, 0);
   blitAlpha(view, d.selectionOutline, 0, 0);
   blitAlpha(view, d.selectionPreview, 0, 0);
@@ -288,9 +325,9 @@ void composeViewByBlits(Document& d, bool onionSkin) {
 }
 
 DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
-  const std::vector<const Image*> layers = viewLayers(d, onionSkin);
+  const std::vector<ViewLayer> layers = viewLayers(d, onionSkin);
   const std::vector<OnionFrame> tinted = onionFrames(d, onionSkin);
-  auto sized = [&](const Image* c) { return documentSized(d, c); };
+  auto sized = [&](const ViewLayer& l) { return documentSized(d, l.cell); };
   bool allSized = std::all_of(layers.begin(), layers.end(), sized);
   for (const OnionFrame& t : tinted) allSized = allSized && std::all_of(t.layers.begin(), t.layers.end(), sized);
   if (!allSized) {
@@ -310,11 +347,11 @@ DamageRect composeView(Document& d, bool onionSkin, bool previewDrawn) {
     std::fill_n(view, w, kBlankPixel);
     for (const OnionFrame& t : tinted) {
       std::fill(scratch.begin(), scratch.end(), kBlankPixel);
-      for (const Image* layer : t.layers) blendRow(scratch.data(), layer->row(y) + x0, w);
+      for (const ViewLayer& layer : t.layers) blendLayerRow(scratch.data(), layer, y, x0, w);
       onionRow(scratch.data(), w, t);
       blendRow(view, scratch.data(), w);
     }
-    for (const Image* layer : layers) blendRow(view, layer->row(y) + x0, w);
+    for (const ViewLayer& layer : layers) blendLayerRow(view, layer, y, x0, w);
     keyedRow(view, d.strokeLayer->row(y) + x0, w);
     blendRow(view, d.selectionOutline->row(y) + x0, w);
     if (previewDrawn) blendRow(view, d.selectionPreview->row(y) + x0, w);

@@ -66,6 +66,9 @@ DamageRect viewPartToCompose(Document& d, bool onionSkin, bool previewDrawn) {
   std::vector<int64_t> from = {int64_t(reinterpret_cast<intptr_t>(d.viewImage)), int64_t(d.caches.workingImagesVersion),
                                int64_t(d.caches.outlineVersion), d.width, d.height, onionSkin, d.onionTinted, d.onion.on, d.onion.range,
                                d.currentFrame, d.currentLayer, frameCount(d)};
+  // How each layer shows: a hidden one, or one at another opacity, changes every pixel.
+  for (int l = 0; l < layerCount(d); ++l)
+    from.push_back(layerShows(d.records, l) ? layerAt(d.records, l).opacity : -1);
   // Every frame the view may show, with or without the onion skin and its tint.
   for (int f = std::max(0, d.currentFrame - OnionSkin::kMaxRange);
        f <= std::min(lastFrameIndex(d), d.currentFrame + OnionSkin::kMaxRange); ++f) {

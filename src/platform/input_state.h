@@ -62,6 +62,12 @@ inline const std::string kKeyCtrlEquals = extendedKey(0x0D);
 inline const std::string kKeyCtrlMinus = extendedKey(0x0C);
 // Shift+Tab, apart from Tab (9), by the Tab key's set-1 code.
 inline const std::string kKeyShiftTab = extendedKey(0x0F);
+// Alt with a key: character 254 and the character the key types unshifted (Delete: 127).
+// The back-ends give these for the keys of frames and layers only, and drop what they type.
+inline std::string altKey(char c) { return std::string(1, char(0xFE)) + c; }
+inline const std::string kKeyAltDelete = altKey(char(0x7F));
+// Ctrl+Delete, apart from Delete, by the Delete key's set-1 code with the top bit set.
+inline const std::string kKeyCtrlDelete = extendedKey(char(0xD3));
 
 // Held-key scan codes (PC set 1).
 constexpr int kScanEscape = 1, kScanKey1 = 2, kScanKey3 = 4, kScanCtrl = 29;

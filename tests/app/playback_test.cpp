@@ -54,3 +54,26 @@ TEST(Playback, KeysThatStartChangeAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames with lengths of their own play for those lengths, in the loop's order, and a rate
+// key scales them from where play is.
+TEST(Playback, ALoopOfItsOwnPlaysEachFrameForItsDuration) {
+  Playback p;
+  initPlayback(p);
+  setPlaybackLoop(p, {1, 2, 3, 2}, {40, 100, 250, 100});  // a ping-pong over frames 1 to 3
+  startPlayback(p, 3, 1000);                              // from the step showing frame 3
+  const struct {
+    int64_t at;
+    int32_t frame;
+  } cases[] = {{1000, 3}, {1249, 3}, {1250, 2}, {1349, 2}, {1350, 1}, {1389, 1}, {1390, 2}, {1490, 3}, {1740, 2}};
+  for (const auto& c : cases) EXPECT_EQ(playbackFrame(p, 4, c.at), c.frame) << c.at;
+  EXPECT_EQ(nextPlaybackStepMs(p, 1000), 1250);
+  EXPECT_EQ(nextPlaybackStepMs(p, 1350), 1390);
+  changePlaybackRate(p, 3, 2, 1260);  // 24 a second: twice as fast, from frame 2's start
+  EXPECT_EQ(playbackFrame(p, 4, 1309), 2);
+  EXPECT_EQ(playbackFrame(p, 4, 1310), 1);
+}
+
+}  // namespace

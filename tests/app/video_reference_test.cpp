@@ -1,7 +1,10 @@
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
 
 #include "app_fixture.h"
+#include "app/clip_opening.h"
 #include "app/video_options.h"
 #include "overlay/video_decoder.h"
 #include "overlay/video_source.h"
@@ -28,6 +31,75 @@ TEST_F(AppTest, AClipThatCannotBeOpenedIsReportedAndTheVideoWindowIsUsed) {
   EXPECT_EQ(state.overlay.videoWindow, video);
   ASSERT_NE(state.overlay.source, nullptr);
   EXPECT_FALSE(referenceIsClip(state.overlay));
+}
+
+#ifndef _WIN32
+// A FIFO where the clip should be would block its open for good: it is refused before it is
+// opened, named on the command line or in the project's .video file alike.
+TEST_F(AppTest, AClipThatIsAFifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("clip.fifo", 0600), 0);
+  const std::string fifo = (std::filesystem::current_path() / "clip.fifo").string();
+  for (const bool fromProject : {false, true}) {
+    SCOPED_TRACE(fromProject ? "saves/demo.video" : "--video");
+    prompts.clear();
+    promptTexts = {"Could not open video " + fifo, "Save file: Y/N"};
+    RunArguments arguments;
+    std::string project;
+    if (fromProject) {
+      makeProject("demo", 100, 60);
+      std::ofstream("saves/demo.video", std::ios::binary) << "\"" << fifo << "\",0,3\r\n";
+      project = "saves/demo.rsc";
+      backend.addKeys({"\r"});
+      key(" ");  // the message
+      backend.addKeys({"\r"});  // setup screen
+    } else {
+      arguments = parseRunArguments({"--video", fifo});
+      backend.addKeys({"\r"});
+      backend.addKeys({"n"});
+      key(" ");
+      frameVideo();
+    }
+    escape();
+    RotopixState state;
+    ASSERT_TRUE(startUp(state, project, arguments));
+    runMainLoop(state);
+    exitDialogue(state);
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Could not open video " + fifo, "Save file: Y/N"}));
+    EXPECT_EQ(state.overlay.videoWindow, video);
+  }
+  std::string why;
+  EXPECT_EQ(openClipWhileWaiting(InputState{}, fifo, 0, 3, why), nullptr);
+  EXPECT_EQ(why, "not a regular file");
+}
+#endif
+
+// A clip on a share that does not answer: the window waits with a message, Escape gives up
+// at once, and the keys typed meanwhile are still there for what comes next.
+TEST_F(AppTest, EscapeGivesUpAClipThatTakesForeverToOpen) {
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  auto finished = std::make_shared<std::promise<void>>();
+  std::future<void> openerDone = finished->get_future();
+  const ClipOpener hanging = [released, finished](std::string& why) {
+    released.wait_for(std::chrono::seconds(10));  // a test that does not give up fails, not hangs
+    why = "too late";
+    finished->set_value();
+    return std::unique_ptr<VideoFileSource>();
+  };
+  promptTexts = {"Opening video share/clip.mp4 (Escape gives up)"};
+  backend.addKeys({"x", "\x1b"});
+  InputState input;
+  initInputState(input);
+  ASSERT_TRUE(setScreenMode(W, H, true, true));
+  input.screenCentreX = W / 2;
+  input.screenCentreY = H / 2;
+  std::string why;
+  EXPECT_EQ(openWhileWaiting(input, "share/clip.mp4", hanging, why), nullptr);
+  EXPECT_EQ(why, "given up while it was being opened");
+  EXPECT_EQ(prompts, promptTexts);
+  EXPECT_EQ(nextKeyText(), "x") << "a key typed while waiting was eaten";
+  release->set_value();
+  EXPECT_EQ(openerDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 // A project whose .video file names something that is no clip runs with the player's window,

@@ -134,15 +134,17 @@ window.checkPixi = async function ({ png, json, references, playMs }) {
 };
 
 // An animated picture (GIF, APNG, WebP) decoded by the browser's own decoder, frame by frame:
-// each frame's duration and its pixels against the reference picture of that frame. A pixel
-// that is neither transparent nor opaque may differ by `tolerance` (the browser keeps colours
-// premultiplied by alpha).
-window.checkAnimatedImage = async function ({ url, type, references, tolerance = 0 }) {
+// each frame's start, duration and pixels against the reference picture on show at that start
+// (references[i] from startsMs[i]; an encoder may merge equal frames into a longer one). A
+// pixel that is neither transparent nor opaque may differ by `tolerance` (the browser keeps
+// colours premultiplied by alpha).
+window.checkAnimatedImage = async function ({ url, type, references, startsMs, tolerance = 0 }) {
   const data = await (await fetch(url)).arrayBuffer();
   const decoder = new ImageDecoder({ data, type });
   await decoder.tracks.ready;
   const track = decoder.tracks.selectedTrack;
   const result = { frameCount: track.frameCount, repetitionCount: track.repetitionCount, frames: [] };
+  let start = 0;
   for (let i = 0; i < track.frameCount; i++) {
     const { image } = await decoder.decode({ frameIndex: i });
     const canvas = document.createElement("canvas");
@@ -151,10 +153,13 @@ window.checkAnimatedImage = async function ({ url, type, references, tolerance =
     const context = canvas.getContext("2d");
     context.drawImage(image, 0, 0);
     const got = context.getImageData(0, 0, canvas.width, canvas.height).data;
-    const report = { durationMs: image.duration / 1000, width: canvas.width, height: canvas.height, wrongPixels: -1 };
+    const report = { startMs: start, durationMs: image.duration / 1000, width: canvas.width, height: canvas.height, wrongPixels: -1 };
+    start += report.durationMs;
     image.close();
-    if (references[i]) {
-      const ref = await loadImage(references[i]);
+    let shown = -1;
+    for (let r = 0; r < startsMs.length; r++) if (startsMs[r] <= report.startMs) shown = r;
+    if (shown >= 0) {
+      const ref = await loadImage(references[shown]);
       if (ref.width === canvas.width && ref.height === canvas.height) {
         const want = pixelsOf(ref, ref.width, ref.height);
         let bad = 0;

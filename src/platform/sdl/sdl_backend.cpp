@@ -140,7 +140,9 @@ struct SdlBackend::State : InputQueue {
         {
           std::string text = keyTextForKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
           // Ctrl with "=" or "-" is a command: the "=" or "-" it also types must not zoom again.
-          dropTypedText = text.size() == 2 && (unsigned char)text[0] == 0xFF && (text[1] == 0x0D || text[1] == 0x0C);
+          // So is Alt with a key: whatever it types goes too.
+          dropTypedText = text.size() == 2 && (((unsigned char)text[0] == 0xFF && (text[1] == 0x0D || text[1] == 0x0C)) ||
+                                               (unsigned char)text[0] == 0xFE);
           pushKey(std::move(text), keyRepeats);
         }
         break;

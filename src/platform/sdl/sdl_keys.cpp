@@ -61,8 +61,14 @@ std::string keyTextForKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t m
     case SDLK_TAB: return (modifiers & KMOD_SHIFT) ? std::string(1, char(0xFF)) + char(0x0F) : oneChar(9);
     default: break;
   }
+  const bool alt = (modifiers & KMOD_ALT) && !(modifiers & KMOD_CTRL);
+  if (scancode == SDL_SCANCODE_DELETE && (modifiers & KMOD_CTRL)) return std::string(1, char(0xFF)) + char(0xD3);
+  if (scancode == SDL_SCANCODE_DELETE && alt) return std::string(1, char(0xFE)) + char(0x7F);
   for (const ScanPair& k : kExtendedKeys)
     if (k.sdl == scancode) return std::string(1, char(0xFF)) + static_cast<char>(k.set1);
+  if (alt && (sym == SDLK_LEFTBRACKET || sym == SDLK_RIGHTBRACKET || sym == SDLK_COMMA || sym == SDLK_PERIOD ||
+              sym == SDLK_t))
+    return std::string(1, char(0xFE)) + static_cast<char>(sym);
 
   if (modifiers & KMOD_CTRL) {
     if (sym == SDLK_EQUALS || sym == SDLK_PLUS || sym == SDLK_KP_PLUS) return std::string(1, char(0xFF)) + char(0x0D);

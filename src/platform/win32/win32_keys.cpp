@@ -20,8 +20,19 @@ constexpr VirtualToScan kExtendedKeys[] = {
 
 }  // namespace
 
-std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld, bool shiftHeld) {
+std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld, bool shiftHeld, bool altHeld) {
   if (shiftHeld && virtualKey == VK_TAB) return std::string(1, char(0xFF)) + char(0x0F);
+  if (ctrlHeld && virtualKey == VK_DELETE) return std::string(1, char(0xFF)) + char(0xD3);
+  if (altHeld && !ctrlHeld) {
+    // The keys of frames and layers; their characters come as WM_SYSCHAR, which is dropped.
+    const struct {
+      unsigned virtualKey;
+      char text;
+    } altKeys[] = {{VK_DELETE, char(0x7F)}, {VK_OEM_4, '['}, {VK_OEM_6, ']'}, {VK_OEM_COMMA, ','},
+                   {VK_OEM_PERIOD, '.'},    {'T', 't'}};
+    for (const auto& k : altKeys)
+      if (k.virtualKey == virtualKey) return std::string(1, char(0xFE)) + k.text;
+  }
   if (ctrlHeld && (virtualKey == VK_OEM_PLUS || virtualKey == VK_ADD)) return std::string(1, char(0xFF)) + char(0x0D);
   if (ctrlHeld && (virtualKey == VK_OEM_MINUS || virtualKey == VK_SUBTRACT))
     return std::string(1, char(0xFF)) + char(0x0C);

@@ -9,7 +9,9 @@
 // 255 and the code of "=" or "-" for Ctrl with "=" or "-" (on the main keys or the keypad),
 // 255 and Tab's code for Shift+Tab, whose WM_CHAR is then no key of its own; empty for every other key, whose text (if any)
 // arrives as WM_CHAR.
-std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld = false, bool shiftHeld = false);
+// With Alt: 254 and the character of the frame and layer keys (Alt+Delete, "[", "]", ",", ".", "t");
+// with Ctrl, Delete has a text of its own (255, 0xD3).
+std::string keyTextForKeyDown(unsigned virtualKey, bool ctrlHeld = false, bool shiftHeld = false, bool altHeld = false);
 
 // Key text of a WM_CHAR: the character itself for codes 1 to 126 (control codes of
 // Ctrl+letter, Enter 13, Escape 27, Backspace 8 included); empty for anything else, so a

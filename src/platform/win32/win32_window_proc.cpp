@@ -45,7 +45,8 @@ LRESULT CALLBACK rotopixWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_SYSKEYDOWN:
       s->held[heldKeySlot(virtualKey, uint32_t(lParam))] = true;
       {
-        std::string text = keyTextForKeyDown(virtualKey, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0);
+        std::string text = keyTextForKeyDown(virtualKey, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
+                                             GetKeyState(VK_MENU) < 0);
         s->dropNextChar = text.size() == 2 && (text[1] == 0x0D || text[1] == 0x0C || text[1] == 0x0F);
         s->pushKey(std::move(text), repeatedKey(lParam));
       }

@@ -40,6 +40,15 @@ TEST(KeyTextForKeyDown, ControlCodesAndExtendedKeys) {
       {SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0, ""},  // "=" alone comes as typed text
       {SDLK_a, SDL_SCANCODE_A, 0, ""},  // its character comes as typed text
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, ""},
+      // The keys of frames and layers with Alt, and Delete with Ctrl or Alt.
+      {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LALT, "\xfe["},
+      {SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, KMOD_RALT, "\xfe]"},
+      {SDLK_COMMA, SDL_SCANCODE_COMMA, KMOD_LALT, "\xfe,"},
+      {SDLK_PERIOD, SDL_SCANCODE_PERIOD, KMOD_LALT, "\xfe."},
+      {SDLK_t, SDL_SCANCODE_T, KMOD_LALT, "\xfet"},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LALT, "\xfe\x7f"},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LCTRL, ext(char(0xD3))},
+      {SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, ""},  // other Alt keys are left to the window manager
   };
   for (const Case& c : cases)
     EXPECT_EQ(keyTextForKeyDown(c.sym, c.scan, c.mod), c.text) << SDL_GetScancodeName(c.scan);
