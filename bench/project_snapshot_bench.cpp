@@ -1,7 +1,8 @@
-// The cost of a change on a 960 x 540 project of 24, 120 and 480 cells: an undo snapshot after
-// a one-pixel change, an undo over one changed cell and a Ctrl+S after a one-pixel change, each
-// against encoding (or decoding) the one cell that changed. Flat figures mean the cost follows
-// the change, not the project.
+// The cost of a change on a project of 24, 120, 480 and 1,000 cells of 960 x 540, and of
+// 10,000 cells of 240 x 135 (10,000 of the larger would not fit in memory): an undo snapshot
+// after a one-pixel change, an undo over one changed cell and a Ctrl+S after a one-pixel
+// change, each against encoding (or decoding) one cell of the same size. Flat figures mean the
+// cost follows the change, not the project.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,29 +20,32 @@
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 540, kLayers = 3;
+constexpr int kLayers = 4;
 const SaveOptions kSnapshot = [] {
   SaveOptions options;
   options.snapshot = true;
   return options;
 }();
 
+// The same drawing at every size: coordinates are in 960 x 540 units, scaled to the cell.
 void drawCell(Image* cell, int f, int l) {
   const uint32_t colour = 0xFF000000u | uint32_t((f * 3 + l) * 0x10305);
-  drawLine(cell, 10 + f % 90 * 5, 20 + l * 30, 900 - f % 90 * 3, 500 - l * 20, colour);
-  fillEllipse(cell, 200 + f % 90 * 4, 200 + l * 60, 40 + l * 10, colour);
-  fillBox(cell, 600, 300 + l * 20, 700 + f % 50, 380 + l * 20, colour ^ 0x00FFFFFF);
+  auto x = [&](int v) { return v * cell->width / 960; };
+  auto y = [&](int v) { return v * cell->height / 540; };
+  drawLine(cell, x(10 + f % 90 * 5), y(20 + l * 30), x(900 - f % 90 * 3), y(500 - l * 20), colour);
+  fillEllipse(cell, x(200 + f % 90 * 4), y(200 + l * 60), x(40 + l * 10), colour);
+  fillBox(cell, x(600), y(300 + l * 20), x(700 + f % 50), y(380 + l * 20), colour ^ 0x00FFFFFF);
 }
 
-// cells / 3 frames of 3 layers, each cell drawn and marked as an edit would.
-void makeDocument(Document& d, int cells) {
+// cells / 4 frames of 4 layers of the given width (16:9), each cell drawn and marked as an edit would.
+void makeDocument(Document& d, int cells, int width) {
   initDocument(d);
-  d.width = kWidth;
-  d.height = kHeight;
+  d.width = width;
+  d.height = width * 9 / 16;
   d.cells.assign(size_t(cells / kLayers), std::vector<Image*>(kLayers, nullptr));
   for (int f = 0; f < cells / kLayers; ++f) {
     for (int l = 0; l < kLayers; ++l) {
-      Image* cell = createImage(kWidth, kHeight, kBlankPixel);
+      Image* cell = createImage(d.width, d.height, kBlankPixel);
       drawCell(cell, f, l);
       d.cells[f][l] = cell;
       markCellChanged(d.changes, cell);
@@ -51,7 +55,7 @@ void makeDocument(Document& d, int cells) {
 
 void touchOneCell(Document& d, int n) {
   Image* cell = d.cells[size_t(n) % d.cells.size()][size_t(n) % kLayers];
-  setPixel(cell, n % kWidth, 135, 0xFF000000u | uint32_t(n));
+  setPixel(cell, n % cell->width, cell->height / 4, 0xFF000000u | uint32_t(n));
   markCellChanged(d.changes, cell);
 }
 
@@ -62,7 +66,7 @@ void removeQuietly(const std::string& path) {
 
 void snapshotAfterOnePixel(benchmark::State& state) {
   Document d;
-  makeDocument(d, int(state.range(0)));
+  makeDocument(d, int(state.range(0)), int(state.range(1)));
   removeQuietly("temp");
   saveProject(d, "temp", "history1", kSnapshot);
   int n = 1;
@@ -77,7 +81,7 @@ void snapshotAfterOnePixel(benchmark::State& state) {
 
 void undoOverOneCell(benchmark::State& state) {
   Document d;
-  makeDocument(d, int(state.range(0)));
+  makeDocument(d, int(state.range(0)), int(state.range(1)));
   removeQuietly("temp");
   saveProject(d, "temp", "history1", kSnapshot);
   touchOneCell(d, 7);
@@ -95,7 +99,7 @@ void undoOverOneCell(benchmark::State& state) {
 
 void saveAfterOnePixel(benchmark::State& state) {
   Document d;
-  makeDocument(d, int(state.range(0)));
+  makeDocument(d, int(state.range(0)), int(state.range(1)));
   removeQuietly("saves");
   saveProject(d, "saves", "walk", false);
   int n = 1;
@@ -107,14 +111,14 @@ void saveAfterOnePixel(benchmark::State& state) {
   removeQuietly("saves");
 }
 
-Image* drawnCell() {
-  Image* cell = createImage(kWidth, kHeight, kBlankPixel);
+Image* drawnCell(int width) {
+  Image* cell = createImage(width, width * 9 / 16, kBlankPixel);
   drawCell(cell, 5, 1);
   return cell;
 }
 
 void oneCellEncode(benchmark::State& state) {
-  Image* cell = drawnCell();
+  Image* cell = drawnCell(int(state.range(0)));
   std::vector<unsigned char> png;
   for (auto _ : state) {
     encodePng(cell, png);
@@ -124,7 +128,7 @@ void oneCellEncode(benchmark::State& state) {
 }
 
 void oneCellDecode(benchmark::State& state) {
-  Image* cell = drawnCell();
+  Image* cell = drawnCell(int(state.range(0)));
   savePng(cell, "decode_reference.png");
   for (auto _ : state) destroyImage(loadPicture("decode_reference.png"));
   destroyImage(cell);
@@ -132,11 +136,13 @@ void oneCellDecode(benchmark::State& state) {
 }
 
 #define STATS ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly()
-BENCHMARK(snapshotAfterOnePixel)->Arg(24)->Arg(120)->Arg(480)->STATS;
-BENCHMARK(undoOverOneCell)->Arg(24)->Arg(120)->Arg(480)->STATS;
-BENCHMARK(saveAfterOnePixel)->Arg(24)->Arg(120)->Arg(480)->STATS;
-BENCHMARK(oneCellEncode)->STATS;
-BENCHMARK(oneCellDecode)->STATS;
+// Cells and cell width.
+#define SIZES Args({24, 960})->Args({120, 960})->Args({480, 960})->Args({1000, 960})->Args({10000, 240})
+BENCHMARK(snapshotAfterOnePixel)->SIZES->STATS;
+BENCHMARK(undoOverOneCell)->SIZES->STATS;
+BENCHMARK(saveAfterOnePixel)->SIZES->STATS;
+BENCHMARK(oneCellEncode)->Arg(960)->Arg(240)->STATS;
+BENCHMARK(oneCellDecode)->Arg(960)->Arg(240)->STATS;
 
 }  // namespace
 
@@ -153,11 +159,12 @@ int main(int argc, char** argv) {
   RatioReporter reporter(28, 13);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  for (const char* cells : {"24", "120", "480"}) {
-    const std::string suffix = std::string("/") + cells + "/repeats:3";
-    reporter.ratio("snapshotAfterOnePixel" + suffix, "oneCellEncode/repeats:3", 1.5);
-    reporter.ratio("undoOverOneCell" + suffix, "oneCellDecode/repeats:3", 1.5);
-    reporter.ratio("saveAfterOnePixel" + suffix, "oneCellEncode/repeats:3", 2.0);
+  for (const char* size : {"24/960", "120/960", "480/960", "1000/960", "10000/240"}) {
+    const std::string suffix = std::string("/") + size + "/repeats:3";
+    const std::string width = std::string(size).substr(std::string(size).find('/'));
+    reporter.ratio("snapshotAfterOnePixel" + suffix, "oneCellEncode" + width + "/repeats:3", 1.2);
+    reporter.ratio("undoOverOneCell" + suffix, "oneCellDecode" + width + "/repeats:3", 1.2);
+    reporter.ratio("saveAfterOnePixel" + suffix, "oneCellEncode" + width + "/repeats:3", 2.0);
   }
   benchmark::Shutdown();
   std::filesystem::current_path(previous);

@@ -512,12 +512,20 @@ bool loadProject(Document& document, const std::string& dir, const std::string& 
         if (holder.dir == dir && holder.stamp.fileId != 0)
           heldById[holder.stamp.fileId] = Held{CellFile{revision, holder.stamp}, &holder.path};
     std::unordered_map<std::string, uint64_t> ids;
-    if (!heldById.empty() && readFolderFileIds(projectFolderPath(dir, name), ids)) {
+    if (!heldById.empty()) {
+      // Where the system gives no identities in a read of the folder, each file is asked.
+      const bool listed = readFolderFileIds(projectFolderPath(dir, name), ids);
       std::vector<std::vector<CellFile>> cells(size_t(frames), std::vector<CellFile>(size_t(layers), CellFile{}));
       for (int f = 0; f < frames; ++f) {
         for (int l = 0; l < layers; ++l) {
-          const auto id = ids.find(cellPngName(name, f, l));
-          const auto held = id == ids.end() ? heldById.end() : heldById.find(id->second);
+          uint64_t fileId = 0;
+          if (listed) {
+            const auto id = ids.find(cellPngName(name, f, l));
+            if (id != ids.end()) fileId = id->second;
+          } else if (FileStamp stamp; readFileStamp(cellPngPath(dir, name, f, l), stamp)) {
+            fileId = stamp.fileId;
+          }
+          const auto held = fileId ? heldById.find(fileId) : heldById.end();
           if (held == heldById.end()) continue;
           // A holder's file that is gone may have left its identity to a newer file.
           if (held->second.still < 0) {
