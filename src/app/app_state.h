@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/timeline.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,7 @@ struct RotopixState {
   Gui colourSet;
   SkeletonModule skeleton;
   Playback playback;
+  TimelineDrag timelineDrag;  // a press on the timeline's cells, for the scrub that follows
   // A click stopped playback: the canvas lets the button be until it is let go, so the
   // click that stopped play draws nothing.
   bool canvasWaitsForRelease = false;

@@ -316,6 +316,9 @@ bool runPass(RotopixState& s) {
   routePanelInput(s.panels, s.input);
   panelOrderKeys(s);
   playbackKeys(s);
+  // Not while playing: a click there stops play (above) and goes nowhere.
+  if (!s.playback.playing && !s.canvasWaitsForRelease) timelineInput(s.document, panel(s, kTimelinePanel), s.timelineDrag);
+  clampPosition(s.document);
   drawTimeline(s.document, panel(s, kTimelinePanel), referenceFrameLimit(s.overlay));
   colourPanelPass(s.document, s.input, panel(s, kColourPanel), s.colourSet, canvasKey(s));
   skeletonPanels(s);

@@ -106,6 +106,36 @@ PanelInputKey stripInputs(const Document& document, const Panel& timeline, const
 }
 }  // namespace
 
+bool timelineInput(Document& document, Panel& timeline, TimelineDrag& drag) {
+  const MouseState& m = timeline.mouse;
+  if (!m.leftHeld && !m.leftPressed) {
+    drag.pressFrame = -1;
+    return false;
+  }
+  if (document.cells.empty() || timeline.state != 0) return false;
+  const int64_t cw = roundHalfEven(document.width / 4.0), ch = roundHalfEven(document.height / 4.0);
+  if (cw <= 0 || ch <= 0) return false;
+  const int frameBefore = document.currentFrame, layerBefore = document.currentLayer;
+  if (m.leftPressed) {
+    drag.pressFrame = -1;
+    if (!timeline.mouseInside || pressMovesPanel(timeline, m) || pressResizesPanel(timeline, m)) return false;
+    // The inverse of layOut: the frame before the current one is the leftmost column.
+    const int64_t x = m.x, y = m.y - 10;
+    const auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int64_t frame = floorDiv(x, cw) + document.currentFrame - 1, layer = floorDiv(y, ch);
+    if (y < 0 || frame < 0 || frame > lastFrameIndex(document) || layer > lastLayerIndex(document)) return false;
+    document.currentFrame = int32_t(frame);
+    document.currentLayer = int32_t(layer);
+    drag.pressFrame = int32_t(frame);
+    drag.pressX = m.x;
+  } else if (drag.pressFrame >= 0) {
+    const int64_t moved = m.x - drag.pressX;
+    const int64_t steps = moved >= 0 ? moved / cw : -((-moved) / cw);
+    document.currentFrame = int32_t(std::clamp<int64_t>(drag.pressFrame + steps, 0, lastFrameIndex(document)));
+  }
+  return document.currentFrame != frameBefore || document.currentLayer != layerBefore;
+}
+
 void drawTimeline(Document& document, Panel& timeline, int32_t ownReference) {
   Image* target = timeline.image;
   if (!target) return;

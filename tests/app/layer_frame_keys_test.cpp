@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "app/layer_frame_keys.h"
+#include "app/panel_layout.h"
 
 namespace {
 
@@ -190,6 +191,39 @@ TEST_F(LayerFrameKeys, SpacePlaysTheTagOfTheCurrentFrameInItsDirection) {
   EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{3, 2, 1, 2, 3, 2}))
       << "there and back over the tag, never frame 0 or 4";
   EXPECT_EQ(state.document.currentFrame, 3) << "back where play began";
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a timeline cell goes to its frame and layer; a drag along the strip then scrubs a
+// frame per cell width from the press, though the strip scrolls with the current frame.
+TEST_F(LayerFrameKeys, TheTimelineGoesToAClickedCellAndScrubsAlongADrag) {
+  answerStartUp();
+  for (int i = 0; i < 7; ++i) clickToolsButton(12);  // eight frames, the last current
+  clickToolsButton(13);                              // and two layers
+  clickCanvas();
+  for (int i = 0; i < 7; ++i) key(",");  // back to frame 0: frame 0's column starts at x 25
+  const PanelRect strip = mainPanelRects(W, H)[kTimelinePanel];
+  const int y = strip.y + 10 + 15 + 5;  // the second layer's row (cells of 25 x 15)
+  backend.addPress(strip.x + 60, y);    // frame 1
+  for (int step = 1; step <= 4; ++step) backend.addMove(strip.x + 60 + 25 * step + 3, y);
+  backend.addRelease(strip.x + 163, y);
+  backend.addIdlePasses(1);
+  escapeDiscarding();
+  std::vector<int> frames;
+  backend.onPass = [&](int) {
+    const Document& d = state.document;
+    if (d.cells.empty()) return;
+    if (frames.empty() || frames.back() != d.currentFrame) frames.push_back(d.currentFrame);
+  };
+  runSteps(state);
+  backend.onPass = nullptr;
+  ASSERT_GE(frames.size(), 5u);
+  EXPECT_EQ(std::vector<int>(frames.end() - 5, frames.end()), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(state.document.currentLayer, 1) << "the click chose the cell's layer too";
+  EXPECT_TRUE(desktop.sentKeys.empty()) << "the player's window is not stepped";
 }
 
 }  // namespace
