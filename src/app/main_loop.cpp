@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlY = 25;
+constexpr char kCtrlS = 19, kCtrlO = 15, kCtrlR = 18, kCtrlY = 25;
 
 Panel& panel(RotopixState& s, int index) { return s.panels.panels[index]; }
 // Every key of the loop is the canvas panel's: it acts only while the canvas is in front.
@@ -134,6 +134,11 @@ void frameKeys(RotopixState& s) {
   if (key == "." && d.currentFrame < lastFrameIndex(d)) {
     if (videoSteppingOn(s)) stepReference(s.overlay, s.input, StepDirection::Forward);
     ++d.currentFrame;
+    forceCapture(s.captureSchedule);
+  }
+  // Ctrl+R: the player's window back where the frame on show wants it.
+  if (key == std::string(1, kCtrlR) && !referenceIsClip(s.overlay)) {
+    bringPlayerInStep(s.overlay, s.input, d.currentFrame);
     forceCapture(s.captureSchedule);
   }
 }

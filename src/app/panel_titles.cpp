@@ -71,6 +71,10 @@ void updatePanelTitles(RotopixState& s) {
   // a large monitor: the clip frame on show belongs here.
   const std::string clip = s.overlay.source ? s.overlay.source->frameLabel(s.document.currentFrame) : std::string();
   status.reference = clip;
+  // With the player's window, whether it is where the frame wants it.
+  if (!referenceIsClip(s.overlay) && s.overlay.videoWindow != kNoWindow &&
+      (!screen().desktop || s.overlay.videoWindow != screen().desktop->desktopWindow()))
+    status.reference = playerStepStatus(s.overlay.playerSteps, s.document.currentFrame);
   setTitle(s.panels.panels[kCanvasPanel], canvasStatusText(s.document, status));
   setTitle(s.panels.panels[kColourPanel], "colour");
   setTitle(s.panels.panels[kToolsPanel], "tools");

@@ -69,5 +69,7 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
     text += "  onion tinted";
   }
   if (s.selectionEmpty) text += "  nothing selected: Ctrl+D";
+  // An empty pixel picked is transparent white: the pencil would then draw nothing visible.
+  if ((d.primaryColor >> 24) == 0) text += "  drawing colour transparent";
   return text;
 }

@@ -43,6 +43,9 @@ struct Document {
   Tool tool = Pencil;
   int32_t anchorX = -1;
   int32_t anchorY = -1;
+  // The left press came with Alt held: until its release it takes the drawing colour from
+  // the reference under the pointer, and no tool acts.
+  bool referencePick = false;
   Image* viewImage = nullptr;
   Image* strokeLayer = nullptr;
   Image* selectionPreview = nullptr;

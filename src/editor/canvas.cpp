@@ -1,5 +1,6 @@
 #include "editor/canvas.h"
 
+#include <cmath>
 #include <string>
 
 #include "editor/canvas_mapping.h"
@@ -14,6 +15,7 @@
 #include "editor/selection.h"
 #include "editor/tool_table.h"
 #include "platform/draw.h"
+#include "platform/picture_pixels.h"
 #include "platform/screen.h"
 #include "ui/panel.h"
 
@@ -36,8 +38,24 @@ void drainMouseEvents(CanvasPass& pass, InputState& input) {
     // The press that grabs the panel's corner or title strip is the panel's, never a tool's.
     if (pressResizesPanel(*pass.panel, pass.mouse()) || pressMovesPanel(*pass.panel, pass.mouse()))
       pass.active = false;
-    if (pass.toolsAct() && pass.mouse().leftHeld) applyEventStroke(pass);
+    if (pass.toolsAct() && input.event.kind == EventKind::ButtonDown && input.event.a == 1 && m.leftPressed)
+      pass.document->referencePick = keyHeld(kScanAlt);
+    if (pass.toolsAct() && pass.mouse().leftHeld && !pass.document->referencePick) applyEventStroke(pass);
   }
+}
+
+// The reference pixel shown under the pointer, as the view places the picture (twice the
+// document's size at half the zoom, on the same centre), opaque as it shows.
+void pickFromReference(CanvasPass& pass) {
+  const Image* picture = pass.overlay ? pass.overlay->displayImage : nullptr;
+  if (!picture || !picture->pixels) return;
+  const Document& d = *pass.document;
+  const PanelPoint centre = viewCentre(d, pass.panel->width, pass.panel->height);
+  const double scale = double(d.zoom) / 2.0;
+  const double x = std::floor((pass.mouse().x - centre.x) / scale + picture->width / 2.0);
+  const double y = std::floor((pass.mouse().y - centre.y) / scale + picture->height / 2.0);
+  if (x < 0 || y < 0 || x >= picture->width || y >= picture->height) return;
+  pass.document->primaryColor = settledPixel(picture->row(int(y))[int(x)]);
 }
 
 void panCanvas(CanvasPass& pass) {
@@ -54,6 +72,12 @@ bool lockedForTool(const Document& d) { return currentLayerLocked(d) && toolTrai
 
 void applyActiveCanvasSteps(CanvasPass& pass) {
   if (!pass.active || !pass.editable) return;
+  if (pass.document->referencePick) {
+    if (pass.mapped && pass.mouse().leftHeld) pickFromReference(pass);
+    if (!pass.mouse().leftHeld) pass.document->referencePick = false;
+    if (pass.mapped) panCanvas(pass);
+    return;
+  }
   if (lockedForTool(*pass.document)) {
     if (pass.mapped) panCanvas(pass);
     return;
@@ -96,6 +120,7 @@ bool editCanvas(Document& document, InputState& input, OverlayWindow& overlay, C
   CanvasPass pass;
   pass.document = &document;
   pass.panel = &panel;
+  pass.overlay = &overlay;
   // Both come from the panel router's last pass; the canvas never changes them.
   // Only the front panel's mouseInside follows the pointer: behind another panel the canvas
   // keeps the value it last had, and would act on clicks meant for that panel.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "document/document.h"
+#include "overlay/overlay_window.h"
 #include "platform/input_state.h"
 #include "ui/panel.h"
 
@@ -8,6 +9,7 @@
 struct CanvasPass {
   Document* document = nullptr;
   Panel* panel = nullptr;
+  const OverlayWindow* overlay = nullptr;
   int32_t pixelX = 0, pixelY = 0;          // document pixel under the mouse
   int32_t fromPixelX = 0, fromPixelY = 0;  // under the position before the latest move or press
   bool ignoresMouse = false;  // CanvasMouse::Ignored: no tool acts and no preview follows the mouse

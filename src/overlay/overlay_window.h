@@ -6,6 +6,7 @@
 #include "platform/image.h"
 #include "platform/input_state.h"
 #include "platform/shared_picture.h"
+#include "overlay/player_steps.h"
 #include "overlay/video_source.h"
 
 // The reference video's window and the rectangle of it that is copied.
@@ -29,6 +30,8 @@ struct OverlayWindow {
   // Goes up whenever displayImage shows another picture, so what is drawn from it is
   // redrawn only then.
   uint64_t pictureVersion = 0;
+  // Where the player's window stands, as counted from the keys typed into it.
+  PlayerSteps playerSteps;
 };
 
 // The capture with no video window: a uniform dark grey.
@@ -71,3 +74,9 @@ void releaseOverlay(OverlayWindow& overlay);
 
 // Steps the player three of its frames; sends nothing when no video window was found.
 void stepVideo(OverlayWindow& overlay, InputState& input, StepDirection direction);
+// Types `frames` player steps (negative: back), each waited for until its picture shows; a
+// key that shows nothing new gives up the rest and marks the place (playerSteps).
+void stepPlayer(OverlayWindow& overlay, InputState& input, int64_t frames);
+// Types the difference between where the player stands and where animation frame `frame`
+// wants it, never past a frame where it was seen to stop.
+void bringPlayerInStep(OverlayWindow& overlay, InputState& input, int32_t frame);

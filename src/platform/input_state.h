@@ -70,7 +70,7 @@ inline const std::string kKeyAltDelete = altKey(char(0x7F));
 inline const std::string kKeyCtrlDelete = extendedKey(char(0xD3));
 
 // Held-key scan codes (PC set 1).
-constexpr int kScanEscape = 1, kScanKey1 = 2, kScanKey3 = 4, kScanCtrl = 29;
+constexpr int kScanEscape = 1, kScanKey1 = 2, kScanKey3 = 4, kScanCtrl = 29, kScanAlt = 56;
 constexpr int kScanT = 20, kScanI = 23, kScanF = 33, kScanG = 34, kScanH = 35;
 constexpr int kScanJ = 36, kScanK = 37, kScanL = 38;
 constexpr int kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80;

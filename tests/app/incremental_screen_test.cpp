@@ -190,7 +190,7 @@ Session randomSession(uint64_t seed) {
   const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
                                              "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t"};
   for (int n = 0; n < kActions / 8; ++n) {
-    const int roll = pick(0, 9);
+    const int roll = pick(0, 10);
     if (roll < 4) {
       action = "a drawing key";
       if (pick(0, 1)) click(pick(830, 1070), 10);
@@ -202,9 +202,14 @@ Session randomSession(uint64_t seed) {
       action = "the player shows a new picture";
       add({});
       s.newVideoFrame.back() = true;
-    } else {
+    } else if (roll < 9) {
       action = "the pointer moved with no button held";
       for (int i = pick(1, 4); i > 0; --i) move(pick(830, 1070), pick(30, 570));
+    } else {
+      action = "a colour picked from the reference with Alt";
+      const int x = pick(830, 1070), y = pick(30, 570);
+      add({{}, {{EventKind::MouseMove, x, y}, {EventKind::ButtonDown, 1}}, {kScanAlt}});
+      add({{}, {{EventKind::MouseMove, x, y}, {EventKind::ButtonUp, 1}}, {kScanAlt}});
     }
   }
   action = "the end";

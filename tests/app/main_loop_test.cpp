@@ -216,6 +216,32 @@ TEST_F(LoopTest, FrameKeysAndButtonsStayInsideTheAnimation) {
   EXPECT_EQ(sent, expected);
 }
 
+// A frame inserted after the current one leaves the player where it is, as a tools button
+// does; the canvas strip says so, and Ctrl+R types the difference.
+TEST_F(LoopTest, CtrlRBringsThePlayerBackInStep) {
+  desktop.onKey = [](FakeDesktop& d, int, bool up) {
+    if (up) fillImage(d.windows[0].content, 0xFF000000u + uint32_t(d.sentKeys.size()));
+  };
+  answerStartUp();
+  clickToolsButton(12);  // frame 1, the player still at its start
+  clickCanvas();
+  backend.addIdlePasses(1);
+  std::string strip;
+  backend.onPass = [&](int) {
+    if (!state.panels.panels.empty() && strip.empty() && state.document.currentFrame == 1)
+      strip = state.panels.panels[kCanvasPanel].title;
+  };
+  key("\x12");  // Ctrl+R
+  backend.addIdlePasses(12);
+  escapeDiscarding();
+  run();
+  EXPECT_NE(strip.find("video 3 frames behind: Ctrl+R"), std::string::npos) << strip;
+  std::vector<int> sent;
+  for (const FakeDesktop::SentKey& k : desktop.sentKeys) sent.push_back(k.virtualKey * (k.up ? -1 : 1));
+  EXPECT_EQ(sent, (std::vector<int>{190, -190, 190, -190, 190, -190}));
+  EXPECT_EQ(state.overlay.playerSteps.at, 3);
+}
+
 TEST_F(LoopTest, FrameKeysDoNotStepTheVideoWhileSteppingIsOff) {
   answerStartUp();
   clickToolsButton(12);

@@ -31,7 +31,13 @@ TEST_P(CanvasStatusText, TellsWhereTheArtistIsAndWhatTheNextStrokeDoes) {
   d.selectMode = c.selectMode;
   d.zoom = c.zoom;
   d.drawingAlpha = 255;
+  d.primaryColor = 0xFF000000;
   EXPECT_EQ(canvasStatusText(d, c.status), c.expected) << c.what;
+  // An empty pixel picked as the drawing colour draws nothing visible: the strip says so.
+  d.primaryColor = kBlankPixel;
+  if (c.status.notice.empty()) {
+    EXPECT_EQ(canvasStatusText(d, c.status), c.expected + "  drawing colour transparent");
+  }
   destroyDocument(d);
 }
 

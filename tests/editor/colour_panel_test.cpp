@@ -78,12 +78,44 @@ TEST_F(ColourPanelTest, SwatchesAndChannelLabelsShowThePrimaryColour) {
   EXPECT_EQ(getPixel(panel.image, 75, 150), 0xFF654321u);  // the secondary swatch is drawn second
   EXPECT_EQ(getPixel(panel.image, 74, 169), 0xFF0A141Eu);
   Image* expected = createImage(200, 300, 0xFF191919);
-  drawText(expected, 150, 0, "R: 10", 0xFF000000);
-  drawText(expected, 150, 15, "G: 20", 0xFF000000);
-  drawText(expected, 150, 30, "B: 30", 0xFF000000);
+  // Clear of the top row, which the panel's frame covers; alpha too.
+  drawText(expected, 150, 2, "R: 10", 0xFF000000);
+  drawText(expected, 150, 11, "G: 20", 0xFF000000);
+  drawText(expected, 150, 20, "B: 30", 0xFF000000);
+  drawText(expected, 150, 29, "A: 255", 0xFF000000);
   for (int y = 0; y < 40; ++y)
     for (int x = 150; x < 200; ++x) ASSERT_EQ(getPixel(panel.image, x, y), getPixel(expected, x, y)) << x << "," << y;
   destroyImage(expected);
+}
+
+// The two bars are labelled in whichever of black and white reads on them, and picking on a
+// bar takes its colour, on its label too.
+TEST_F(ColourPanelTest, TheColourBarsAreLabelledAndPickAsTheirColour) {
+  document.primaryColor = 0xFF102030;  // dark: a white label
+  document.secondaryColor = 0xFFF0F0E0;  // light: a black label
+  pass(-1, -1, false, false);
+  auto labelPixels = [&](int x0, const std::string& text, uint32_t ink) {
+    Image* glyphs = createImage(8 * int(text.size()), 8, 0);
+    drawText(glyphs, 0, 0, text, 0xFFFFFFFF);
+    int matched = 0, inked = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < glyphs->width; ++x) {
+        if (getPixel(glyphs, x, y) != 0xFFFFFFFF) continue;
+        ++inked;
+        matched += getPixel(panel.image, x0 + x, 156 + y) == ink;
+      }
+    destroyImage(glyphs);
+    return inked > 0 && matched == inked;
+  };
+  EXPECT_TRUE(labelPixels(4, "draw", 0xFFFFFFFF));
+  EXPECT_TRUE(labelPixels(79, "erase", 0xFF000000));
+  // A pixel of the "d" of "draw", picked with the middle button: the drawing colour.
+  int lx = -1;
+  for (int x = 4; x < 12 && lx < 0; ++x)
+    if (getPixel(panel.image, x, 160) == 0xFFFFFFFF) lx = x;
+  ASSERT_GE(lx, 0);
+  pass(lx, 160, false, true);
+  EXPECT_EQ(document.secondaryColor, 0xFF102030u);
 }
 
 struct KeyCase {

@@ -288,3 +288,25 @@ TEST_F(CanvasTest, SizedTipsPaintTheirFootprintAtAClick) {
   }
 }
 }  // namespace
+
+namespace {
+// Alt with the left button takes the drawing colour from the reference under the pointer,
+// whatever the tool, and draws nothing; without Alt the tool draws again.
+TEST_F(CanvasTest, AltClickPicksFromTheReference) {
+  // The reference is twice the document: its left half shows at document x 0 to 31.
+  fillBox(overlay.displayImage, 0, 0, kDocWidth - 1, 2 * kDocHeight - 1, 0x00C08040);  // as a capture: alpha 0
+  doc.tool = Brush;
+  const int history = doc.historyPosition;
+  pass({at(10, 20), press()}, "", {kScanAlt});
+  pass({at(12, 22)}, "", {kScanAlt});
+  pass({release()}, "", {kScanAlt});
+  EXPECT_EQ(doc.primaryColor, 0xFFC08040u) << "opaque, as the reference shows";
+  EXPECT_TRUE(pixelsNot(cell(), kBlankPixel).empty());
+  EXPECT_EQ(doc.historyPosition, history);
+  pass({at(50, 20), press()}, "", {kScanAlt});
+  pass({release()});
+  EXPECT_EQ(doc.primaryColor, kReference) << "the right half";
+  click(10, 20);
+  EXPECT_EQ(cellAt(10, 20), kReference);
+}
+}  // namespace

@@ -109,31 +109,69 @@ TEST_F(VideoStepTest, SlowPlayerIsAwaitedBeforeTheNextKeyUpToTheLimit) {
   EXPECT_GE(backend.sleptMilliseconds - sleptBefore, 3 * 1500);
 }
 
-// A picture that never changes: the first key waits out the limit of about five seconds, the
-// other two go with the short wait only, and the window says so.
-TEST_F(VideoStepTest, PlayerThatNeverStepsIsReportedInTheWindow) {
-  // The key that dismisses the message, typed once the wait is over (keys typed during the
-  // step are dropped, so it comes on every pass from then on).
-  backend.onPass = [this](int) {
-    if (backend.sleptMilliseconds >= 5000) backend.addKeys({"x"});
+// A picture that never changes: the first key waits out the limit of about five seconds and
+// the rest of the step is given up; the place is marked, so the next step back is given up at
+// once, and the status says so. Keys typed meanwhile stay for the program.
+TEST_F(VideoStepTest, PlayerThatNeverStepsIsGivenUpAndItsPlaceKept) {
+  bool typed = false;
+  backend.onPass = [&](int) {
+    if (!typed && backend.sleptMilliseconds >= 1000) {
+      backend.addKeys({"x"});
+      typed = true;
+    }
   };
   stepVideo(overlay, input, StepDirection::Back);
-  EXPECT_EQ(desktop.sentKeys, pairsOf(kVirtualKeyComma));
-  EXPECT_GE(backend.sleptMilliseconds, 50 + 10 + 4990 + 2 * (10 + 50));
-  EXPECT_LE(backend.sleptMilliseconds, 50 + 10 + 5010 + 2 * (10 + 50) + 50);
+  backend.onPass = nullptr;
+  EXPECT_EQ(desktop.sentKeys, (std::vector<FakeDesktop::SentKey>{{kVirtualKeyComma, false}, {kVirtualKeyComma, true}}));
+  EXPECT_GE(backend.sleptMilliseconds, 50 + 10 + 4990);
+  EXPECT_LE(backend.sleptMilliseconds, 50 + 10 + 5010 + 50);
   EXPECT_EQ(backend.focusTaken, 1);
-  ASSERT_NE(backend.lastFrame, nullptr);
-  Image* expected = createImage(8 * 22, 8, 0);
-  drawText(expected, 0, 0, "the video did not step", 0xFFFFFFFF);
-  int shown = 0, lit = 0;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < expected->width; ++x) {
-      if (expected->row(y)[x] != 0xFFFFFFFF) continue;
-      ++lit;
-      shown += backend.lastFrame->row(236 + y)[320 - 88 + x] == 0xFFFFFFFF;
+  EXPECT_EQ(overlay.playerSteps.at, 0);
+  EXPECT_EQ(overlay.playerSteps.first, std::optional<int64_t>(0));
+  EXPECT_EQ(playerStepStatus(overlay.playerSteps, 0), "the video did not step");
+  // On animation frame 1 the player would have been wanted three frames on.
+  EXPECT_EQ(playerStepStatus(overlay.playerSteps, 1), "video 3 frames behind: Ctrl+R  the video did not step");
+
+  const long slept = backend.sleptMilliseconds;
+  desktop.sentKeys.clear();
+  stepVideo(overlay, input, StepDirection::Back);
+  EXPECT_TRUE(desktop.sentKeys.empty());
+  EXPECT_EQ(backend.sleptMilliseconds, slept) << "given up at once";
+  EXPECT_EQ(overlay.playerSteps.notice, "the video is at its first frame");
+  pollKeys(input);
+  EXPECT_EQ(input.lastKey, "x") << "the key typed during the step was lost";
+}
+
+// Ctrl+R types the difference between where the player stands and where the frame wants it,
+// never below a first frame it was seen at.
+TEST_F(VideoStepTest, BringingThePlayerInStepTypesTheDifference) {
+  desktop.onKey = playerSteps;
+  const struct {
+    int64_t at;
+    std::optional<int64_t> first;
+    int32_t frame;
+    int key, count;
+    int64_t after;
+  } cases[] = {
+      {3, {}, 2, kVirtualKeyPeriod, 3, 6},  // a frame inserted after frame 1 without a step
+      {6, {}, 1, kVirtualKeyComma, 3, 3},
+      {4, std::optional<int64_t>(1), 0, kVirtualKeyComma, 3, 1},  // never below the first frame
+      {9, {}, 3, 0, 0, 9},  // in step: nothing typed
+  };
+  for (const auto& c : cases) {
+    overlay.playerSteps = PlayerSteps{};
+    overlay.playerSteps.at = c.at;
+    overlay.playerSteps.first = c.first;
+    desktop.sentKeys.clear();
+    bringPlayerInStep(overlay, input, c.frame);
+    std::vector<FakeDesktop::SentKey> keys;
+    for (int i = 0; i < c.count; ++i) {
+      keys.push_back({c.key, false});
+      keys.push_back({c.key, true});
     }
-  destroyImage(expected);
-  EXPECT_EQ(shown, lit) << "the message is not at the centre of the window";
+    EXPECT_EQ(desktop.sentKeys, keys) << "from " << c.at << " to frame " << c.frame;
+    EXPECT_EQ(overlay.playerSteps.at, c.after);
+  }
 }
 
 // Where the platform types keys alone, the player never holds the focus between keys: it is
@@ -154,6 +192,7 @@ TEST_F(VideoStepTest, PlayerWindowThatHasGoneGetsNoKeysAndFocusComesBack) {
   stepVideo(overlay, input, StepDirection::Forward);
   EXPECT_TRUE(desktop.sentKeys.empty());
   EXPECT_EQ(backend.focusTaken, 1);
+  EXPECT_EQ(playerStepStatus(overlay.playerSteps, 1), "the video window closed");
 }
 
 TEST_F(VideoStepTest, NoVideoWindowOrTheDesktopSendsNothing) {

@@ -116,13 +116,19 @@ void X11Desktop::typeKeyAlone(WindowId window, int virtualKey) {
   // for the two fake key events, which the server delivers as it takes them; the user's keys
   // (typed through another client, or arriving after) go to the window that had the focus.
   // The key the user pressed to start the step may still be down: a press of a key that is
-  // down is a repeat, which a player may ignore, so its release is awaited (briefly).
+  // down is a repeat, which a player may ignore, so its release is awaited (briefly). So is
+  // that of a modifier (Ctrl+R starts a step): the player would take Ctrl+"." for another key.
+  KeyCode held[7] = {code};
+  const KeySym modifiers[6] = {XK_Control_L, XK_Control_R, XK_Shift_L, XK_Shift_R, XK_Alt_L, XK_Alt_R};
+  for (int i = 0; i < 6; ++i) held[i + 1] = XKeysymToKeycode(s.display, modifiers[i]);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   for (;;) {
     XGrabServer(s.display);
     char keys[32] = {};
     XQueryKeymap(s.display, keys);
-    const bool down = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1u;
+    bool down = false;
+    for (KeyCode k : held)
+      if (k != 0 && ((static_cast<unsigned char>(keys[k / 8]) >> (k % 8)) & 1u)) down = true;
     if (!down || std::chrono::steady_clock::now() >= limit) break;
     XUngrabServer(s.display);
     XFlush(s.display);
