@@ -18,6 +18,8 @@ x86_64-w64-mingw32-strip -o "$package/rotopix.exe" "$dir/src/app/rotopix.exe"
 # The program reads gui/ and the defaults from its working folder: the unpacked folder.
 bash "$root/scripts/prepare_workspace.sh" "$package" >/dev/null
 cp "$root/README.md" "$package/README.md"
+# A short README for Windows, with the line ends Notepad and every Windows tool expect.
+sed 's/\r*$/\r/' "$root/scripts/README-windows.txt" >"$package/README.txt"
 cp "$root/LICENSE" "$package/LICENSE.txt"
 
 mkdir -p "$root/dist"

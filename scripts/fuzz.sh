@@ -16,13 +16,13 @@ fi
 shift
 jobs=${FUZZ_JOBS:-2}
 build=$root/build-fuzz
-all=(text_items bmp picture project gui skin skeleton animation gif)
+all=(text_items bmp picture project gui skin skeleton animation gif aseprite)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
 dictionary() {
   case $1 in
-    bmp|picture|gif) echo "$root/fuzz/dict/picture.dict" ;;
+    bmp|picture|gif|aseprite) echo "$root/fuzz/dict/picture.dict" ;;
     project|gui|skin) echo "$root/fuzz/dict/files.dict" ;;
     *) echo "$root/fuzz/dict/text.dict" ;;
   esac

@@ -72,5 +72,8 @@ elif [ $smoke -ne 0 ]; then
   status=1
 fi
 
+echo "== Windows package (icon, version, README.txt, an export read on Linux) =="
+bash "$root/tests/win32/package_test.sh" "$build/package/rotopix" "$root" || status=1
+
 if [ $status -ne 0 ]; then echo "WINDOWS TESTS FAILED"; else echo "WINDOWS TESTS PASSED"; fi
 exit $status

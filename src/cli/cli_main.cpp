@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/export_apng.h"
+#include "cli/export_aseprite.h"
 #include "cli/export_folder.h"
 #include "cli/export_gif.h"
 #include "cli/export_job.h"
@@ -39,6 +40,7 @@ int runExport(const std::vector<std::string>& words) {
     case ExportFormat::Folder: ok = exportFolder(job, why); break;
     case ExportFormat::Apng: ok = exportApng(job, why); break;
     case ExportFormat::Webp: ok = exportWebp(job, why); break;
+    case ExportFormat::Aseprite: ok = exportAseprite(job, why); break;
     case ExportFormat::Mp4:
     case ExportFormat::Webm: ok = exportVideo(job, why); break;
   }

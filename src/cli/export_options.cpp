@@ -14,7 +14,7 @@ namespace {
 
 constexpr long kMaxScale = 64;
 constexpr double kMaxFps = 50;
-constexpr const char* kKnownOutputs = ".gif, .apng, .webp, .mp4, .webm, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
+constexpr const char* kKnownOutputs = ".gif, .apng, .webp, .mp4, .webm, .aseprite, .ase, .png with --sheet for a sprite sheet, .png for one frame, or a folder name without an extension";  // GIF delays count hundredths; browsers slow anything under 2 to 10
 
 bool endsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -174,6 +174,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
       format = "apng";
     } else if (endsWith(options.output, ".webp")) {
       format = "webp";
+    } else if (endsWith(options.output, ".aseprite") || endsWith(options.output, ".ase")) {
+      format = "aseprite";
     } else if (endsWith(options.output, ".mp4")) {
       format = "mp4";
     } else if (endsWith(options.output, ".webm")) {
@@ -195,6 +197,8 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     options.format = ExportFormat::Apng;
   } else if (format == "webp") {
     options.format = ExportFormat::Webp;
+  } else if (format == "aseprite") {
+    options.format = ExportFormat::Aseprite;
   } else if (format == "mp4") {
     options.format = ExportFormat::Mp4;
   } else if (format == "webm") {
@@ -206,7 +210,7 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
   } else if (format == "folder") {
     options.format = ExportFormat::Folder;
   } else {
-    why = "unknown format " + format + " (gif, apng, webp, mp4, webm, sheet, png or folder)";
+    why = "unknown format " + format + " (gif, apng, webp, mp4, webm, aseprite, sheet, png or folder)";
     return false;
   }
   if (!options.tag.empty() && options.rangeGiven) {
@@ -232,6 +236,10 @@ bool parseExportArguments(const std::vector<std::string>& words, ExportOptions& 
     }
   if (backgroundGiven && options.format != ExportFormat::Mp4 && options.format != ExportFormat::Webm) {
     why = "--background is for a video (.mp4 or .webm): the other formats keep transparency";
+    return false;
+  }
+  if (options.format == ExportFormat::Aseprite && (options.scale != 1 || options.anchor != Anchor::None)) {
+    why = "an Aseprite file keeps the layers as drawn: --scale and --anchor are for the other formats";
     return false;
   }
   if (options.trim && options.format != ExportFormat::Sheet) {

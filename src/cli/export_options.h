@@ -5,7 +5,7 @@
 
 #include "cli/frame_anchor.h"
 
-enum class ExportFormat { Gif, Sheet, Png, Folder, Apng, Webp, Mp4, Webm };
+enum class ExportFormat { Gif, Sheet, Png, Folder, Apng, Webp, Mp4, Webm, Aseprite };
 // A sheet JSON's "frames": an array of records with "filename", or an object keyed by name.
 enum class JsonForm { Array, Hash };
 // What a sheet's frames are called: their file names (walk_000.png) or their index (0, 1 ...).

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/argument_reader.h"
+#include "cli/aseprite_file.h"
 #include "cli/gif_decode.h"
 #include "cli/json_value.h"
 #include "cli/number_arguments.h"
@@ -522,7 +523,9 @@ ImportInput importInputKind(const std::string& input) {
   std::error_code error;
   if (fs::is_directory(input, error)) return ImportInput::Folder;
   if (input.find('%') != std::string::npos && !fs::exists(input, error)) return ImportInput::Pattern;
-  if (lower(fs::path(input).extension().string()) == ".gif") return ImportInput::Gif;
+  const std::string extension = lower(fs::path(input).extension().string());
+  if (extension == ".gif") return ImportInput::Gif;
+  if (extension == ".aseprite" || extension == ".ase") return ImportInput::Aseprite;
   return ImportInput::Picture;
 }
 
@@ -534,6 +537,10 @@ bool importOptionsFitInput(const ImportOptions& options, std::string& why) {
   }
   if (options.padding > 0 && options.gridWidth == 0) {
     why = "--padding is for a sheet cut with --grid";
+    return false;
+  }
+  if (kind == ImportInput::Aseprite && options.shrink > 1) {
+    why = options.input + ": --scale 1/N is for pictures: an Aseprite file's layers come in as drawn";
     return false;
   }
   if ((options.gridWidth > 0 || !options.json.empty()) && kind != ImportInput::Picture) {
@@ -572,6 +579,53 @@ bool readImportFrames(const ImportOptions& options, std::vector<Image*>& frames,
   return ok;
 }
 
+namespace {
+
+// An Aseprite-layout file becomes a project of as many layers, with their names, visibility
+// and opacity, the frames' durations and the tags (saved beside it as the timing file).
+bool importAseprite(const ImportOptions& options, const std::string& dir, std::string& why) {
+  std::vector<unsigned char> bytes;
+  std::error_code error;
+  const uintmax_t size = fs::file_size(options.input, error);
+  if (error || size > kMaxPictureFileBytes) {
+    why = options.input + (error ? ": no such file" : ": larger than the 128 MiB a file may be");
+    return false;
+  }
+  std::FILE* file = std::fopen(options.input.c_str(), "rb");
+  bytes.resize(size_t(size));
+  const bool read = file && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file) std::fclose(file);
+  if (!read) {
+    why = options.input + ": cannot be read";
+    return false;
+  }
+  AsepriteAnimation animation;
+  std::string problem;
+  if (!decodeAseprite(bytes, animation, problem)) {
+    why = options.input + ": " + problem;
+    return false;
+  }
+  Document document;
+  initDocument(document);
+  document.width = animation.width;
+  document.height = animation.height;
+  document.cells = animation.cells;
+  animation.ownsCells = false;  // the document has them now
+  document.records = animation.records;
+  bool ok = saveProject(document, dir, options.name, false, &why);
+  if (ok && !retireLegacyMarker(dir, options.name)) {
+    ok = false;
+    why = legacyMarkerPath(dir, options.name) + " could not be renamed: the project would still load its old bitmaps";
+  }
+  if (ok)
+    std::printf("rotopix import: saves/%s.rsc: %zu frames of %zu layers, %d x %d\n", options.name.c_str(),
+                document.cells.size(), document.cells[0].size(), document.width, document.height);
+  destroyDocument(document);
+  return ok;
+}
+
+}  // namespace
+
 bool importProject(const ImportOptions& options, std::string& why) {
   const std::string dir = "saves";
   std::error_code error;
@@ -579,6 +633,7 @@ bool importProject(const ImportOptions& options, std::string& why) {
     why = projectFilePath(dir, options.name) + " already exists: choose another name, or add --force to replace it";
     return false;
   }
+  if (importInputKind(options.input) == ImportInput::Aseprite) return importAseprite(options, dir, why);
   std::vector<Image*> frames;
   std::vector<std::string> sources;
   if (!readImportFrames(options, frames, sources, why)) return false;

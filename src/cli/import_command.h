@@ -16,7 +16,7 @@ struct ImportOptions {
 };
 
 // What an import's input is, from its name and what is on disk.
-enum class ImportInput { Folder, Pattern, Gif, Picture };
+enum class ImportInput { Folder, Pattern, Gif, Aseprite, Picture };
 ImportInput importInputKind(const std::string& input);
 // False with `why` when the options do not suit the input (a mistake in the command).
 bool importOptionsFitInput(const ImportOptions& options, std::string& why);
