@@ -181,6 +181,7 @@ void canvasViewKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
   if (key == kOnionKey) s.document.onion.on = !s.document.onion.on;
+  if (key == kGridKey) s.document.pixelGrid = !s.document.pixelGrid;
   if (key == kOnionRangeKey) s.document.onion.range = s.document.onion.range % OnionSkin::kMaxRange + 1;
   if (key == kDropSelectionKey) dropSelection(s.document);
 }
@@ -222,8 +223,8 @@ void presentPanels(RotopixState& s) {
   const StepTimer timer = startStep(s.logTimes && !s.firstPictureShown);
   lockScreen();
   // The full pass is the reference the incremental screen is checked against.
-  if (s.fullPasses) clearScreen();
-  drawPanels(s.panels);
+  if (s.fullPasses) drawPanelsInFull(s.panels);
+  else drawPanels(s.panels);
   unlockScreen();
   logStep(timer, "first-picture");
   s.firstPictureShown = true;
@@ -306,6 +307,7 @@ bool runPass(RotopixState& s) {
   if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
     forgetComposedView(s.document);
+    s.skeleton.viewShown = {};
   }
   const int32_t historyBefore = s.document.historyPosition;
   const int32_t frameBefore = s.document.currentFrame;
