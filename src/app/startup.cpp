@@ -137,8 +137,12 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   // stroke would be transparent black.
   s.document.primaryColor = 0xFF000000;
   s.document.secondaryColor = 0x00FFFFFF;
-  loadGui(s.toolsSet, "tools");
-  loadGui(s.colourSet, "color");
+  std::string toolsNote, colourNote;
+  loadGui(s.toolsSet, "tools", &toolsNote);
+  loadGui(s.colourSet, "color", &colourNote);
+  if (!toolsNote.empty() || !colourNote.empty())
+    tellUser(s.input, "Parts of gui/ were not read",
+             toolsNote + (toolsNote.empty() || colourNote.empty() ? "" : "; ") + colourNote);
   setBackgroundColour(kKeyColour);
   createMainPanels(s.panels, s.input.screenWidth, s.input.screenHeight);
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];

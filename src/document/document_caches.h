@@ -5,6 +5,7 @@
 #include "document/view_changes.h"
 
 struct CellFileCache;
+struct ThumbnailCache;
 
 // What the Document's readers keep to skip work they did before. Never saved, never undone:
 // dropping any of it costs time, not pixels. Those who change it hold the Document mutably.
@@ -16,4 +17,6 @@ struct DocumentCaches {
   ViewChanges viewChanges;
   // Which files hold which revisions (made by initDocument; saving works without it).
   std::shared_ptr<CellFileCache> cellFiles;
+  // The timeline's small copies of the cells (made by the timeline when it first draws).
+  std::shared_ptr<ThumbnailCache> thumbnails;
 };

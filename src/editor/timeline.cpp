@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <unordered_set>
 #include <vector>
+
+#include "document/thumbnail_cache.h"
 
 #include "platform/draw.h"
 #include "raster/rotate_scale_blit.h"
@@ -18,6 +21,7 @@ constexpr uint32_t kCurrentCell = 0xFFDF4A16;
 constexpr uint32_t kInk = 0xFF000000;
 constexpr uint32_t kPastReference = 0xFFFF0000;
 constexpr float kThumbnailScale = 0.2f;
+constexpr uint32_t kNumber = 0xFFF0F0F0, kNumberPlate = 0xFF202020;
 
 // Nearest integer, halves to even (the default rounding mode).
 int64_t roundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
@@ -54,6 +58,99 @@ Strip layOut(const Document& document, const Image& target) {
   return strip;
 }
 
+// The cell at thumbnail size, scaled down by area: each pixel is the alpha-weighted mean colour
+// of the cell pixels it covers, with the strongest alpha among them, so a 1-pixel line still
+// shows (point sampling would drop four of five).
+Image* areaThumbnail(const Image& cell, int width, int height) {
+  Image* out = createImage(width, height, kBlankPixel);
+  if (!out) return nullptr;
+  for (int ty = 0; ty < height; ++ty) {
+    const int y0 = int(int64_t(ty) * cell.height / height), y1 = std::max(y0 + 1, int(int64_t(ty + 1) * cell.height / height));
+    uint32_t* row = out->row(ty);
+    for (int tx = 0; tx < width; ++tx) {
+      const int x0 = int(int64_t(tx) * cell.width / width), x1 = std::max(x0 + 1, int(int64_t(tx + 1) * cell.width / width));
+      uint64_t r = 0, g = 0, b = 0, weight = 0;
+      uint32_t alpha = 0;
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* src = cell.row(y);
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t p = src[x], a = p >> 24;
+          if (!a) continue;
+          alpha = std::max(alpha, a);
+          r += uint64_t((p >> 16) & 0xFF) * a;
+          g += uint64_t((p >> 8) & 0xFF) * a;
+          b += uint64_t(p & 0xFF) * a;
+          weight += a;
+        }
+      }
+      if (weight)
+        row[tx] = (alpha << 24) | uint32_t((r + weight / 2) / weight) << 16 | uint32_t((g + weight / 2) / weight) << 8 |
+                  uint32_t((b + weight / 2) / weight);
+    }
+  }
+  return out;
+}
+
+// The thumbnail over the strip at (left, top): opaque pixels exactly as they are, the others
+// blended as the graphics layer blends.
+void drawThumbnail(Image& target, const Image& small, int left, int top) {
+  for (int y = std::max(0, -top); y < small.height && top + y < target.height; ++y) {
+    const uint32_t* src = small.row(y);
+    uint32_t* dst = target.row(top + y);
+    for (int x = std::max(0, -left); x < small.width && left + x < target.width; ++x) {
+      const uint32_t s = src[x], a = s >> 24;
+      if (a == 255) {
+        dst[left + x] = s;
+      } else if (a) {
+        const uint32_t d = dst[left + x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int32_t sc = int32_t((s >> shift) & 0xFF), dc = int32_t((d >> shift) & 0xFF);
+          out |= uint32_t(dc + ((sc - dc) * int32_t(a) >> 8)) << shift;
+        }
+        dst[left + x] = out;
+      }
+    }
+  }
+}
+
+int thumbnailSide(int side) { return std::max(1, int(roundHalfEven(side * double(kThumbnailScale)))); }
+
+// The cached small copy of the cell, made anew when the cell's pixels changed (a cell without
+// a revision is made every time and not kept).
+const Image* thumbnailOf(Document& document, const Image* cell) {
+  if (!cell || !cell->pixels || cell->width <= 0 || cell->height <= 0) return nullptr;
+  auto& cache = document.caches.thumbnails;
+  if (!cache) cache = std::make_shared<ThumbnailCache>();
+  const uint64_t revision = cellRevision(document.changes, cell);
+  ThumbnailCache::Entry& entry = cache->entries[cell];
+  const int w = thumbnailSide(cell->width), h = thumbnailSide(cell->height);
+  if (revision && entry.revision == revision && entry.thumbnail && entry.thumbnail->width == w &&
+      entry.thumbnail->height == h)
+    return entry.thumbnail;
+  destroyImage(entry.thumbnail);
+  entry.thumbnail = areaThumbnail(*cell, w, h);
+  entry.revision = revision;
+  return entry.thumbnail;
+}
+
+// Drops the copies of cells the document no longer holds, once they outnumber its cells.
+void pruneThumbnails(Document& document) {
+  auto& cache = document.caches.thumbnails;
+  const size_t cells = size_t(frameCount(document)) * size_t(std::max(1, layerCount(document)));
+  if (!cache || cache->entries.size() <= 2 * cells + 16) return;
+  std::unordered_set<const Image*> live;
+  for (const auto& frame : document.cells) live.insert(frame.begin(), frame.end());
+  for (auto it = cache->entries.begin(); it != cache->entries.end();) {
+    if (live.count(it->first)) {
+      ++it;
+    } else {
+      destroyImage(it->second.thumbnail);
+      it = cache->entries.erase(it);
+    }
+  }
+}
+
 int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
 
 // Every pixel drawing the thumbnail may touch: its box, its number and its picture.
@@ -71,7 +168,7 @@ DamageRect thumbnailBounds(const Strip& strip, const Thumbnail& t) {
 }
 
 // The strip as a full drawing would leave it inside `clip` (within the image).
-void drawStrip(const Document& document, Image& target, const Strip& strip, const DamageRect& clip, int32_t ownReference) {
+void drawStrip(Document& document, Image& target, const Strip& strip, const DamageRect& clip, int32_t ownReference) {
   Image part = imagePart(target, clip);
   const double dx = -clip.x0, dy = -clip.y0;
   fillImage(&part, kPanelClearColour);
@@ -81,10 +178,15 @@ void drawStrip(const Document& document, Image& target, const Strip& strip, cons
     const bool currentColumn = t.frame == document.currentFrame;
     if (currentColumn) fillBox(&part, x, y, x2, y2, kCurrentFrame);
     if (currentColumn && t.layer == document.currentLayer) fillBox(&part, x, y, x2, y2, kCurrentCell);
-    rotateScaleBlitClipped(&target, clip, int32_t(roundHalfEven(double(t.x) + double(strip.cw) / 2)),
-                           int32_t(roundHalfEven(double(t.y) + double(strip.ch) / 2)), t.cell, kThumbnailScale,
-                           kThumbnailScale, 0.0f, false, false, false, 255);
-    drawText(&part, x, y, std::to_string(t.frame), t.frame >= ownReference ? kPastReference : kInk);
+    if (const Image* small = thumbnailOf(document, t.cell)) {
+      const double cx = double(roundHalfEven(double(t.x) + double(strip.cw) / 2)) + dx;
+      const double cy = double(roundHalfEven(double(t.y) + double(strip.ch) / 2)) + dy;
+      drawThumbnail(part, *small, int(std::floor(cx - small->width / 2.0)), int(std::floor(cy - small->height / 2.0)));
+    }
+    // Light on a dark plate, readable over any drawing and either highlight.
+    const std::string number = std::to_string(t.frame);
+    fillBox(&part, x, y, x + 8 * double(number.size()) - 1, y + 7, kNumberPlate);
+    drawText(&part, x, y, number, t.frame >= ownReference ? kPastReference : kNumber);
     drawBox(&part, x, y, x2, y2, kInk);
   }
 }
@@ -164,4 +266,5 @@ void drawTimeline(Document& document, Panel& timeline, int32_t ownReference) {
   timeline.drawnKey = std::move(key.values);
   drawStrip(document, *target, strip, whole, ownReference);
   markPanelDirty(timeline);
+  pruneThumbnails(document);
 }

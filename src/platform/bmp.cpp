@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -269,16 +270,16 @@ bool seekTo(std::FILE* f, int64_t position) {
 }
 }  // namespace
 
-bool loadBmp(Image* into, const std::string& path) {
+namespace {
+// Reads `size` bytes at `offset` of the picture's bytes; false when they are not all there.
+using ReadAt = std::function<bool(int64_t offset, uint8_t* out, size_t size)>;
+
+bool decodeBmpFrom(Image* into, int64_t fileSize, const ReadAt& readAt) {
   if (!drawable(into)) return false;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size < uintmax_t(kFileHeaderSize + 12)) return false;
-  const int64_t fileSize = size > uintmax_t(INT64_MAX / 2) ? INT64_MAX / 2 : int64_t(size);
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  if (fileSize < int64_t(kFileHeaderSize + 12)) return false;
   std::vector<uint8_t> header(kHeadBytes, 0);
-  const size_t got = std::fread(header.data(), 1, header.size(), file.get());
+  const size_t got = size_t(std::min<int64_t>(fileSize, int64_t(header.size())));
+  if (!readAt(0, header.data(), got)) return false;
   BmpLayout b;
   if (!parseHeader(header.data(), got, fileSize, b)) return false;
 
@@ -299,15 +300,13 @@ bool loadBmp(Image* into, const std::string& path) {
   }
   bool anyAlpha = false;
   if (runLength) {
-    if (!seekTo(file.get(), b.dataOffset) || std::fread(line.data(), 1, line.size(), file.get()) != line.size())
-      return false;
+    if (!readAt(b.dataOffset, line.data(), line.size())) return false;
     for (int y = 0; y < height; ++y) std::memcpy(pixels.data() + size_t(y) * size_t(width), into->row(y), size_t(width) * 4);
     decodeRle(b, line, width, height, pixels);
   } else {
     for (int y = 0; y < height; ++y) {
       const int64_t fileRow = b.topDown ? y : b.height - 1 - y;
-      if (!seekTo(file.get(), b.dataOffset + fileRow * b.stride)) return false;
-      if (std::fread(line.data(), 1, line.size(), file.get()) != line.size()) return false;
+      if (!readAt(b.dataOffset + fileRow * b.stride, line.data(), line.size())) return false;
       decodeRow(b, line.data(), width, pixels.data() + size_t(y) * size_t(width), anyAlpha);
     }
   }
@@ -319,6 +318,28 @@ bool loadBmp(Image* into, const std::string& path) {
     std::memcpy(into->row(y), pixels.data() + size_t(y) * size_t(width), size_t(width) * 4);
   markDrawn(into);
   return true;
+}
+}  // namespace
+
+bool loadBmp(Image* into, const std::string& path) {
+  if (!drawable(into)) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  const int64_t fileSize = size > uintmax_t(INT64_MAX / 2) ? INT64_MAX / 2 : int64_t(size);
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  return decodeBmpFrom(into, fileSize, [&](int64_t offset, uint8_t* out, size_t n) {
+    return seekTo(file.get(), offset) && std::fread(out, 1, n, file.get()) == n;
+  });
+}
+
+bool decodeBmp(Image* into, const uint8_t* bytes, size_t size) {
+  return decodeBmpFrom(into, int64_t(size), [&](int64_t offset, uint8_t* out, size_t n) {
+    if (offset < 0 || uint64_t(offset) > size || n > size - size_t(offset)) return false;
+    std::memcpy(out, bytes + offset, n);
+    return true;
+  });
 }
 
 // Written as 32-bit bottom-up with a version-4 header whose masks include alpha, so the

@@ -42,6 +42,8 @@ void blitAlpha(Image* target, const Image* source, int x, int y);  // d + ((s - 
 
 // BMP: a missing or broken file leaves the Image unchanged; rows and columns beyond it are dropped.
 bool loadBmp(Image* into, const std::string& path);
+// The same from the file's bytes already read (by a reader that follows no link).
+bool decodeBmp(Image* into, const uint8_t* bytes, size_t size);
 bool saveBmp(const Image* image, const std::string& path);
 // The file saveBmp writes, in memory (for callers that write files their own way).
 bool encodeBmp(const Image* image, std::vector<uint8_t>& out);

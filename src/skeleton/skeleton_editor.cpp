@@ -24,7 +24,8 @@ void skeletonSetup(SkeletonModule& m, Document& document, Panel& viewPanel, Pane
   m.timelinePanel = &timelinePanel;
   std::string skinNote;
   loadSkin(m.skin, m.skinName, &document, skinNote);
-  loadGui(m.edit, "edit");
+  std::string guiNote;
+  loadGui(m.edit, "edit", &guiNote);
   if (DropBox* box = folderDropBox(m)) setDropBoxItems(*box, m.skin.folders);
   if (!loadSkeleton(m) && m.bones.empty()) {
     // Without a skeleton file there is still a root to hang new bones from.
@@ -42,7 +43,7 @@ void skeletonSetup(SkeletonModule& m, Document& document, Panel& viewPanel, Pane
   if (CheckBox* box = editCheckBox(m, kPixelPreviewBox)) box->checked = 1;
   if (CheckBox* box = editCheckBox(m, kShowSkinBox)) box->checked = 1;
   // Only trouble is worth showing at start-up.
-  m.message = !skinNote.empty() ? skinNote : skeletonNote;
+  m.message = !guiNote.empty() ? guiNote : !skinNote.empty() ? skinNote : skeletonNote;
   syncWidgets(m);
 }
 

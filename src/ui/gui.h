@@ -49,7 +49,9 @@ struct Gui {
   std::vector<NumberInput> numberInputs;
 };
 
-void loadGui(Gui& gui, const std::string& setName);
+// Reads gui/<setName>.* and the pictures in gui/images, following no link; `notice` then
+// names each link (or other file that is not plain) that was refused.
+void loadGui(Gui& gui, const std::string& setName, std::string* notice = nullptr);
 void releaseGui(Gui& gui);
 // Updates and draws every widget; gives the index of the button clicked this pass, or -1.
 int32_t processGui(Gui& gui, const MouseState& mouse, Image* target);

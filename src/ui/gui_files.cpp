@@ -1,9 +1,9 @@
 // Reading a widget set from gui/<set>.im, .bu, .story, .drb, .ch and .ni.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "platform/draw.h"
+#include "storage/file_layer.h"
 #include "storage/text_items.h"
 #include "ui/gui.h"
 
@@ -32,33 +32,69 @@ void readBase(ItemReader& reader, Button& widget) {
   widget.height = readIntItem(reader);
 }
 
+constexpr const char* kGuiFolder = "gui";
 constexpr const char* kPictureFolder = "gui/images";
+// A widget-set file or picture far past what any could need is not read.
+constexpr size_t kMaxSetFileBytes = size_t(16) << 20;
+constexpr size_t kMaxPictureFileBytes = size_t(4096) * 4096 * 4 + 4096;
+
+// gui/ is read the way projects are: folders opened one by one without following links,
+// files never read through a link, and every link met named for the user.
+struct GuiReading {
+  FileLayer& files;
+  std::vector<std::string>& notes;
+  void noteRefused(const std::string& path) {
+    const std::string note = path + " is a link or not a plain file: not read (links are never followed)";
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+  }
+  // The folder at a relative path; empty, with the link named, when one stands on the way.
+  FolderHandle folder(const std::string& path) {
+    FolderHandle handle = openFolderPath(files, path, false);
+    if (handle) return handle;
+    FolderHandle at(files, files.workingFolder());
+    std::string sofar;
+    for (size_t start = 0; start <= path.size();) {
+      const size_t end = std::min(path.find('/', start), path.size());
+      const std::string part = path.substr(start, end - start);
+      start = end + 1;
+      sofar += (sofar.empty() ? "" : "/") + part;
+      const EntryKind kind = files.entryKind(at.get(), part);
+      if (kind == EntryKind::Other) noteRefused(sofar);
+      if (kind != EntryKind::Folder) break;
+      at = FolderHandle(files, files.openFolder(at.get(), part, false));
+      if (!at) break;
+    }
+    return {};
+  }
+  // A plain file's bytes; false when it is missing, refused or unreadable.
+  bool read(const std::string& folderPath, const std::string& name, size_t limit, std::vector<unsigned char>& out) {
+    FolderHandle at = folder(folderPath);
+    if (!at) return false;
+    const EntryKind kind = files.entryKind(at.get(), name);
+    if (kind == EntryKind::Other) noteRefused(folderPath + "/" + name);
+    return kind == EntryKind::File && files.readFile(at.get(), name, limit, out);
+  }
+};
 
 // Pictures are looked up only inside gui/images, sub-folders included: a name that is
-// absolute, climbs out with "..", or leads out through a symbolic link is treated like a
-// missing file. Gives the path to read, or an empty text.
-std::string picturePath(const std::string& name) {
+// absolute or climbs out with ".." is treated like a missing file, and so is one behind a
+// link (which is named).
+bool readPicture(GuiReading& reading, const std::string& name, Image* into) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
       name.find(':') != std::string::npos)
-    return {};
+    return false;
   for (size_t start = 0; start <= name.size();) {
     const size_t end = std::min(name.find('/', start), name.size());
-    if (name.compare(start, end - start, "..") == 0) return {};
+    if (name.compare(start, end - start, "..") == 0) return false;
     start = end + 1;
   }
-  const std::string path = std::string(kPictureFolder) + "/" + name;
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::canonical(kPictureFolder, error);
-  if (error) return {};
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  if (error) return {};
-  // Compared part by part, so gui/images2 is not taken for a folder inside gui/images.
-  const auto [folderEnd, targetPos] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
-  if (folderEnd != folder.end() || targetPos == target.end()) return {};
-  return path;
+  std::string folder, file;
+  splitPath(std::string(kPictureFolder) + "/" + name, folder, file);
+  std::vector<unsigned char> bytes;
+  return reading.read(folder, file, kMaxPictureFileBytes, bytes) && decodeBmp(into, bytes.data(), bytes.size());
 }
 
-void readImages(Gui& gui, ItemReader& reader) {
+void readImages(Gui& gui, ItemReader& reader, GuiReading& reading) {
   const int32_t count = readCount(reader);
   int64_t pixels = 0;
   while (anotherRecord(gui.images.size(), count)) {
@@ -71,8 +107,7 @@ void readImages(Gui& gui, ItemReader& reader) {
       continue;  // no picture; the caption still shows
     pixels += int64_t(widget.width) * widget.height;
     widget.image = createImage(widget.width, widget.height);
-    const std::string path = widget.image ? picturePath(widget.fileName) : std::string();
-    if (!path.empty()) loadBmp(widget.image, path);
+    if (widget.image) readPicture(reading, widget.fileName, widget.image);
   }
 }
 
@@ -135,24 +170,42 @@ void readNumberInputs(Gui& gui, ItemReader& reader) {
   }
 }
 
-void readFile(Gui& gui, const std::string& path, void (*read)(Gui&, ItemReader&)) {
+void readFile(Gui& gui, GuiReading& reading, const std::string& name, void (*read)(Gui&, ItemReader&)) {
+  std::vector<unsigned char> bytes;
+  reading.read(kGuiFolder, name, kMaxSetFileBytes, bytes);  // a missing file reads as empty: no widgets of its kind
+  const std::string text(bytes.begin(), bytes.end());
   ItemReader reader;
-  openItemFile(reader, path);  // a missing file reads as empty: no widgets of its kind
+  openItemText(reader, text);
   read(gui, reader);
+  closeItemFile(reader);
+}
+
+void readImageFile(Gui& gui, GuiReading& reading, const std::string& name) {
+  std::vector<unsigned char> bytes;
+  reading.read(kGuiFolder, name, kMaxSetFileBytes, bytes);
+  const std::string text(bytes.begin(), bytes.end());
+  ItemReader reader;
+  openItemText(reader, text);
+  readImages(gui, reader, reading);
   closeItemFile(reader);
 }
 
 }  // namespace
 
-void loadGui(Gui& gui, const std::string& setName) {
+void loadGui(Gui& gui, const std::string& setName, std::string* notice) {
   releaseGui(gui);
-  const std::string base = "gui/" + setName;
-  readFile(gui, base + ".im", readImages);
-  readFile(gui, base + ".bu", readButtons);
-  readFile(gui, base + ".story", readStories);
-  readFile(gui, base + ".drb", readDropBoxes);
-  readFile(gui, base + ".ch", readCheckBoxes);
-  readFile(gui, base + ".ni", readNumberInputs);
+  std::vector<std::string> notes;
+  GuiReading reading{systemFileLayer(), notes};
+  readImageFile(gui, reading, setName + ".im");
+  readFile(gui, reading, setName + ".bu", readButtons);
+  readFile(gui, reading, setName + ".story", readStories);
+  readFile(gui, reading, setName + ".drb", readDropBoxes);
+  readFile(gui, reading, setName + ".ch", readCheckBoxes);
+  readFile(gui, reading, setName + ".ni", readNumberInputs);
+  if (notice) {
+    notice->clear();
+    for (const std::string& note : notes) *notice += (notice->empty() ? "" : "; ") + note;
+  }
 }
 
 void releaseGui(Gui& gui) {

@@ -303,3 +303,22 @@ TEST_F(AppTest, WindowCloseEndsAtOnceWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+// A widget-set file that is a link is not read, and the start-up says which one.
+TEST_F(AppTest, AWidgetSetFileThatIsALinkIsNamedAtStartUp) {
+  namespace fs = std::filesystem;
+  fs::rename("gui/color.bu", "color.bu");
+  std::error_code noLinks;
+  fs::create_symlink(fs::absolute("color.bu"), "gui/color.bu", noLinks);
+  if (noLinks) GTEST_SKIP() << "this file system makes no links";
+  promptTexts.push_back("Parts of gui/ were not read");
+  answerStartUp();
+  key(" ");  // the message
+  escape();
+  RotopixState state;
+  runSteps(state);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Load file: Y/N", "Parts of gui/ were not read", "Save file: Y/N"}));
+  EXPECT_TRUE(state.colourSet.buttons.empty());
+}
+}  // namespace

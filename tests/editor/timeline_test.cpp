@@ -12,6 +12,7 @@ constexpr uint32_t kBackground = 0xFF191919;
 constexpr uint32_t kColumn = 0xFF8C8C8C;
 constexpr uint32_t kCurrent = 0xFFDF4A16;
 constexpr uint32_t kInk = 0xFF000000;
+constexpr uint32_t kNumber = 0xFFF0F0F0, kPlate = 0xFF202020;  // frame numbers, light on dark
 
 // Cell (frame f, layer l) is filled with a colour of its own, so thumbnails can be told apart.
 uint32_t cellColour(int f, int l) { return 0xFF000000u | uint32_t(0x20 + 0x10 * f) << 16 | uint32_t(0x40 + 0x40 * l); }
@@ -82,12 +83,12 @@ TEST_F(TimelineTest, SingleCellIsNumberedAndHighlighted) {
   EXPECT_EQ(at(14, 18), cellColour(0, 0));  // the thumbnail, below the number
   EXPECT_EQ(at(10, 15), kInk);
   EXPECT_EQ(at(21, 15), kBackground);
-  // The digit "0" is drawn at the cell's corner, over its thumbnail.
+  // The digit "0" is drawn light on a dark plate at the cell's corner, over its thumbnail.
   Image* digit = createImage(8, 8, 0);
   drawText(digit, 0, 0, "0", kInk);
   for (int y = 1; y < 8; ++y)
     for (int x = 1; x < 8; ++x)
-      EXPECT_TRUE(getPixel(digit, x, y) != kInk || at(10 + x, 10 + y) == kInk) << x << "," << y;
+      EXPECT_EQ(at(10 + x, 10 + y), getPixel(digit, x, y) == kInk ? kNumber : kPlate) << x << "," << y;
   destroyImage(digit);
 }
 
@@ -112,11 +113,34 @@ TEST_F(TimelineTest, FramesPastTheReferencesEndAreNumberedInRed) {
     return n;
   };
   for (int f : {0, 1}) {
-    EXPECT_GT(countIn(120 * f, kInk), 0) << f;
+    EXPECT_GT(countIn(120 * f, kNumber), 0) << f;
     EXPECT_EQ(countIn(120 * f, 0xFFFF0000), 0) << f;
   }
   for (int f : {2, 3}) {
     EXPECT_GT(countIn(120 * f, 0xFFFF0000), 0) << f;
-    EXPECT_EQ(countIn(120 * f, kInk), 0) << f;
+    EXPECT_EQ(countIn(120 * f, kNumber), 0) << f;
+  }
+}
+
+// A thumbnail is a fifth of its cell by area: a 1-pixel line, which point sampling drops four
+// times in five, shows in every thumbnail wherever it lies, and a cell edited since shows anew.
+TEST_F(TimelineTest, ThumbnailsKeepOnePixelLines) {
+  make(480, 270, 5, 1, 1);  // thumbnails of 96 x 54 centred in cells of 120 x 68
+  for (int f = 0; f < 5; ++f) {
+    Image* cell = document.cells[size_t(f)][0];
+    fillImage(cell, kBlankPixel);
+    for (int x = 0; x < 480; ++x) setPixel(cell, x, 100 + f, 0xFF00FF00);  // a line at rows 100 .. 104
+    for (int y = 0; y < 270; ++y) setPixel(cell, 200 + f, y, 0xFF0000FF);  // and columns 200 .. 204
+    markCellChanged(document.changes, cell);
+  }
+  document.currentFrame = 1;
+  drawTimeline(document, panel);
+  for (int f = 0; f < 3; ++f) {  // frames 0 .. 2 are on the strip, at x 0, 120 and 240
+    const int left = 120 * f + 12, top = 10 + 7;  // the thumbnail's corner
+    int rowPixels = 0, columnPixels = 0;
+    for (int x = 0; x < 96; ++x) rowPixels += at(left + x, top + 20) == 0xFF00FF00u;
+    for (int y = 0; y < 54; ++y) columnPixels += at(left + 40, top + y) == 0xFF0000FFu;
+    EXPECT_GT(rowPixels, 80) << "frame " << f << ": the line is in the thumbnail's row 20";
+    EXPECT_GT(columnPixels, 35) << "frame " << f << ": the column is in the thumbnail's column 40";
   }
 }

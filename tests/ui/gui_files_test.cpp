@@ -212,7 +212,8 @@ TEST_F(GuiFiles, DamagedFilesLoadSafely) {
 }  // namespace
 
 // Pictures may sit in folders under gui/images; a name that gets out of it by "..", by being
-// absolute or through a symbolic link reads as a missing picture.
+// absolute, or any name that leads through a symbolic link (even one that stays inside)
+// reads as a missing picture.
 TEST_F(GuiFiles, PicturesMayBeInSubFoldersOfImagesButNotOutside) {
   namespace fs = std::filesystem;
   Image* green = createImage(2, 2, 0xFF00FF00);
@@ -233,7 +234,7 @@ TEST_F(GuiFiles, PicturesMayBeInSubFoldersOfImagesButNotOutside) {
   } cases[] = {
       {"sets/small/green.bmp", true},
       {"sets/./small//green.bmp", true},
-      {"inner.bmp", !noLinks},
+      {"inner.bmp", false},
       {"sets/../sets/small/green.bmp", false},
       {"../outside.bmp", false},
       {"../images2/near.bmp", false},
@@ -255,5 +256,31 @@ TEST_F(GuiFiles, PicturesMayBeInSubFoldersOfImagesButNotOutside) {
     ASSERT_NE(gui.images[i + 1].image, nullptr);
     EXPECT_EQ(getPixel(gui.images[i + 1].image, 1, 1), cases[i].loads ? 0xFF00FF00u : kKeyColour) << cases[i].name;
   }
+  releaseGui(gui);
+}
+
+// gui/ is read as a project is: when gui/images is a link to a folder elsewhere, or a set's
+// file or a picture is a link, nothing is read through it, and the notice names each link.
+TEST_F(GuiFiles, LinksInGuiAreNeverFollowedAndAreNamed) {
+  namespace fs = std::filesystem;
+  Image* green = createImage(2, 2, 0xFF00FF00);
+  fs::create_directories("elsewhere/images");
+  ASSERT_TRUE(saveBmp(green, "elsewhere/images/green.bmp"));
+  destroyImage(green);
+  writeFile("elsewhere/linked.bu", "1\n0,0,10,10,\"from elsewhere\"\n");
+  writeFile("gui/set.im", "1\n0,0,2,2,\"green.bmp\",\"\"\n");
+  std::error_code noLinks;
+  fs::remove("gui/images");
+  fs::create_directory_symlink(fs::absolute("elsewhere/images"), "gui/images", noLinks);
+  fs::create_symlink(fs::absolute("elsewhere/linked.bu"), "gui/set.bu", noLinks);
+  if (noLinks) GTEST_SKIP() << "this file system makes no links";
+  Gui gui;
+  std::string notice;
+  loadGui(gui, "set", &notice);
+  ASSERT_EQ(gui.images.size(), 1u);
+  EXPECT_EQ(getPixel(gui.images[0].image, 1, 1), kKeyColour) << "a picture was read through gui/images";
+  EXPECT_TRUE(gui.buttons.empty()) << "gui/set.bu was read through its link";
+  EXPECT_NE(notice.find("gui/images is a link"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("gui/set.bu is a link"), std::string::npos) << notice;
   releaseGui(gui);
 }
