@@ -74,8 +74,10 @@ struct Program {
 
   // With a project: of docW x docH pixels, `frames` frames of `layers` layers, each cell with
   // lines of its own.
+  // `panelsOnScreen` false: no panel draws straight on the screen (only the window lends its
+  // buffer), for setting the panels' lease against the window's alone.
   Program(int width, int height, bool withProject, int frames = 1, int layers = 1, int docWidth = kVideoW / 2,
-          int docHeight = kVideoH / 2)
+          int docHeight = kVideoH / 2, bool panelsOnScreen = true)
       : W(width), H(height), docW(docWidth), docH(docHeight) {
     original = fs::current_path();
     work = fs::temp_directory_path() / ("rotopix_loop_bench_" + std::to_string(::getpid()));
@@ -127,6 +129,11 @@ struct Program {
     backend.addKeys({"\r"});
     state = std::make_unique<RotopixState>();
     if (!startUp(*state, "")) state.reset();
+    if (state && !panelsOnScreen)
+      for (Panel& panel : state->panels.panels) {
+        takeBackScreenLease(panel);
+        panel.drawsOnScreen = false;
+      }
     settle();
   }
   ~Program() {
@@ -193,7 +200,7 @@ void BM_PencilSegmentZoom4(benchmark::State& state) { pencilBench(state, 4.0f); 
 
 void BM_NewCapture(benchmark::State& state) {
   const auto [w, h] = kSizes[size_t(state.range(0))];
-  Program p(w, h, state.range(1));
+  Program p(w, h, state.range(1), 1, 1, kVideoW / 2, kVideoH / 2, state.range(2));
   if (!p.ok()) return state.SkipWithError("the program did not start");
   int shown = 0;
   const uint64_t versionBefore = p.state->overlay.pictureVersion;
@@ -236,7 +243,8 @@ BENCHMARK(BM_ScreenCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PencilSegmentZoom1)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PencilSegmentZoom4)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewCapture)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+// The third argument: the canvas and the skeleton view drawing straight on the screen (1) or not.
+BENCHMARK(BM_NewCapture)->ArgsProduct({{0, 1}, {1, 0}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -251,7 +259,9 @@ int main(int argc, char** argv) {
       reporter.ratio("BM_IdlePass" + n, copy, 0.05);
       reporter.ratio("BM_PencilSegmentZoom1" + n, copy, 1.0);
       reporter.ratio("BM_PencilSegmentZoom4" + n, copy, 1.0);
-      reporter.ratio("BM_NewCapture" + n, copy, 2.0);
+      // With the canvas and the skeleton view drawing straight on the screen, then without.
+      reporter.ratio("BM_NewCapture" + n + "/1", copy, 2.0);
+      reporter.ratio("BM_NewCapture" + n + "/0", copy, 2.0);
     }
   }
   benchmark::Shutdown();

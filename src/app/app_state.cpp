@@ -1,8 +1,10 @@
 #include "app/app_state.h"
 
+#include "platform/screen.h"
 #include "skeleton/skeleton_module.h"
 
 RotopixState::~RotopixState() {
+  screen().beforeDrawingOutside = nullptr;
   releaseSkeletonModule(skeleton);
   document.canvasPanel = nullptr;  // the panel goes first
   releasePanels(panels);

@@ -222,8 +222,8 @@ void presentPanels(RotopixState& s) {
   const StepTimer timer = startStep(s.logTimes && !s.firstPictureShown);
   lockScreen();
   // The full pass is the reference the incremental screen is checked against.
-  if (s.fullPasses) clearScreen();
-  drawPanels(s.panels);
+  if (s.fullPasses) drawPanelsInFull(s.panels);
+  else drawPanels(s.panels);
   unlockScreen();
   logStep(timer, "first-picture");
   s.firstPictureShown = true;
@@ -305,6 +305,7 @@ bool runPass(RotopixState& s) {
   if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
     forgetComposedView(s.document);
+    s.skeleton.viewShown = {};
   }
   const int32_t historyBefore = s.document.historyPosition;
   const int32_t frameBefore = s.document.currentFrame;

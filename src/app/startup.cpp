@@ -146,6 +146,13 @@ bool startUp(RotopixState& s, const std::string& argument, const RunArguments& v
   setBackgroundColour(kKeyColour);
   createMainPanels(s.panels, s.input.screenWidth, s.input.screenHeight);
   s.document.canvasPanel = &s.panels.panels[kCanvasPanel];
+  // A prompt in the middle of a pass shows over the panels as this pass left them, in full
+  // passes too, so both show the same under it.
+  screen().beforeDrawingOutside = [&s] {
+    if (!panelsChangedSinceShown(s.panels)) return;
+    if (s.fullPasses) drawPanelsInFull(s.panels);
+    else drawPanels(s.panels);
+  };
 
   s.skeletonEnabled = !s.loadedAtStart && !s.animationChosen;
   // A frame-animation run has no use for the skeleton panels: the desktop shows there instead.

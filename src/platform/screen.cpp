@@ -81,7 +81,7 @@ void watchForClose() {
 }
 
 void dropFrames(Screen& s) {
-  giveBackScreenParts();
+  giveBackScreenPartsAsTheyAre();
   if (!s.imageLent) destroyImage(s.image);
   if (!s.shownLent) destroyImage(s.shown);
   s.image = s.shown = nullptr;
@@ -162,7 +162,7 @@ void unlockScreen() {
 void touchScreen() {
   // Drawing that should have given the lent parts back first: what it covered is lost.
   for (ScreenLease* lease : gScreen.leases) lease->lost = true;
-  giveBackScreenParts();
+  giveBackScreenPartsAsTheyAre();
   gScreen.dirty = true;
   gScreen.damage.add(wholeScreen());
   gScreen.drawnOutside.add(wholeScreen());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct Screen {
   bool imageLent = false, shownLent = false;
   WindowMask lentMask;  // the see-through area of the lent buffer
   std::vector<ScreenLease*> leases;  // parts of the framebuffer lent to panels' Images
+  // Asked before others draw on the screen (a prompt, a message) to show the panels as their
+  // producers left them (see giveBackScreenParts); set by whoever keeps the panels.
+  std::function<void()> beforeDrawingOutside;
+  bool showingBeforeOutside = false;
 };
 
 Screen& screen();

@@ -45,7 +45,18 @@ void giveBack(ScreenLease& lease) {
   leases.erase(std::remove(leases.begin(), leases.end(), &lease), leases.end());
 }
 
-void giveBackScreenParts() {
+void giveBackScreenPartsAsTheyAre() {
   std::vector<ScreenLease*>& leases = screen().leases;
   while (!leases.empty()) giveBack(*leases.back());
+}
+
+void giveBackScreenParts() {
+  Screen& s = screen();
+  // Showing the panels draws on the screen too, which would ask again.
+  if (s.beforeDrawingOutside && !s.showingBeforeOutside) {
+    s.showingBeforeOutside = true;
+    s.beforeDrawingOutside();
+    s.showingBeforeOutside = false;
+  }
+  giveBackScreenPartsAsTheyAre();
 }

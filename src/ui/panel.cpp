@@ -42,6 +42,8 @@ void finishResize(Panel& panel) {
   takeBackScreenLease(panel);
   destroyImage(panel.image);
   panel.image = fresh;
+  // What the producer noted of the old image this pass says nothing of the fresh one.
+  panel.keyFree.clear();
 }
 }  // namespace
 

@@ -122,6 +122,11 @@ void takeBackScreenLease(Panel& panel);
 // only where a panel changed, moved, or others drew on the screen. What it shows is what
 // clearing the screen and drawing every panel would show.
 void drawPanels(PanelSet& set);
+// The reference drawPanels is checked against: every lease taken back, the screen cleared
+// and every panel drawn back to front, using nothing known from earlier passes.
+void drawPanelsInFull(PanelSet& set);
+// Whether a panel changed since the screen last showed it (drawn on, moved, resized, ...).
+bool panelsChangedSinceShown(const PanelSet& set);
 void drawPanel(Panel& panel);
 // The panel as drawPanel draws it, onto any target, moved by (dx, dy).
 void drawPanelOn(Image* target, const Panel& panel, int dx, int dy);

@@ -155,3 +155,29 @@ void drawPanels(PanelSet& set) {
   else touchScreenRects(dirty);
   for (Panel& p : set.panels) p.keyFree.clear();
 }
+
+void drawPanelsInFull(PanelSet& set) {
+  for (Panel& p : set.panels) takeBackScreenLease(p);
+  Image* onScreen = screenImage();
+  if (!onScreen) return;
+  fillImage(onScreen, screen().background);
+  for (size_t depth = set.zOrder.size(); depth-- > 0;) {
+    Panel& p = set.panels[set.zOrder[depth]];
+    drawPanelOn(onScreen, p, 0, 0);
+    p.shown = shownNow(p, depth);
+  }
+  for (Panel& p : set.panels) {
+    p.damage.clear();
+    p.keyFree.clear();
+  }
+  takeScreenDrawnOutside();
+  touchScreen();
+}
+
+bool panelsChangedSinceShown(const PanelSet& set) {
+  for (size_t depth = 0; depth < set.zOrder.size(); ++depth) {
+    const Panel& p = set.panels[set.zOrder[depth]];
+    if (!p.damage.empty() || !(shownNow(p, depth) == p.shown)) return true;
+  }
+  return false;
+}

@@ -3,10 +3,13 @@
 // both ways and the window (its pixels and its shape) compared pass by pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "app/app_state.h"
 #include "app/exit_dialogue.h"
 #include "app/main_loop.h"
+#include "app/panel_layout.h"
 #include "app/startup.h"
 #include "platform/draw.h"
 #include "platform/key_mask.h"
@@ -25,7 +29,15 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int W = 1280, H = 720;  // the monitor's work area: the window and the panels on it
+// The monitor's work area: the window and the panels on it. The small one gets the fitted
+// layout; the large one the standard layout, where the canvas lies over the timeline's
+// title strip.
+struct Layout {
+  int width = 0, height = 0;
+  std::array<PanelRect, 6> panels;
+};
+Layout layoutOf(int width, int height) { return {width, height, mainPanelRects(width, height)}; }
+
 #if defined(NDEBUG)
 constexpr int kActions = 400;
 #else
@@ -42,12 +54,20 @@ struct Session {
 // frame, layer, zoom and colour keys, held keys, panel drags and resizes, clicks on the
 // widgets and the skeleton panels, keys for the skeleton editor, new video pictures, the
 // pointer moving with no button (hover, the pencil's cursor), selections followed by another
-// tool, clicks on the skeleton's frame strip, and idle passes between them. Where a panel has been moved a press may land elsewhere: it is input
-// all the same.
-Session randomSession(uint64_t seed) {
+// tool, clicks on the skeleton's frame strip, and idle passes between them. Places are picked
+// in the panels where the layout puts them; where a panel has been moved a press may land
+// elsewhere: it is input all the same.
+Session randomSession(uint64_t seed, const Layout& layout) {
   Session s;
   std::mt19937_64 random(seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const int W = layout.width, H = layout.height;
+  const PanelRect &canvas = layout.panels[0], &colour = layout.panels[1], &tools = layout.panels[2],
+                  &timeline = layout.panels[3], &skeletonTimeline = layout.panels[4], &skeletonView = layout.panels[5];
+  // A point inside a panel's content, `margin` pixels off its edges; on its title strip.
+  auto inX = [&](const PanelRect& r, int margin = 5) { return pick(r.x + margin, r.x + std::max(margin, r.width - margin)); };
+  auto inY = [&](const PanelRect& r, int margin = 5) { return pick(r.y + margin, r.y + std::max(margin, r.height - margin)); };
+  auto stripY = [](const PanelRect& r) { return r.y - 10; };
   std::string action;
   auto add = [&](ScriptedPass p) {
     s.passes.push_back(std::move(p));
@@ -71,6 +91,7 @@ Session randomSession(uint64_t seed) {
     for (int i = 0; i < moves; ++i) move(x += pick(-spread, spread), y += pick(-spread, spread));
     release(x, y, button);
   };
+  auto canvasToFront = [&] { click(inX(canvas, 10), stripY(canvas)); };
 
   action = "start-up";
   keys({"\r"});
@@ -92,41 +113,45 @@ Session randomSession(uint64_t seed) {
     const int roll = pick(0, 135);
     if (roll < 25) {
       action = "stroke on the canvas";
-      drag(pick(830, 1070), pick(30, 570), pick(0, 5), 10);
+      drag(inX(canvas), inY(canvas), pick(0, 5), 10);
     } else if (roll < 40) {
       action = "a key of the canvas";
-      if (pick(0, 1)) click(pick(830, 1070), 10);  // its title strip brings it to the front
+      if (pick(0, 1)) canvasToFront();  // its title strip brings it to the front
       keys({loopKeys[size_t(pick(0, int(loopKeys.size()) - 1))]});
     } else if (roll < 48) {
       action = "a click on the tools panel";
-      click(pick(1085, 1275), pick(325, 675));
+      click(inX(tools), inY(tools));
     } else if (roll < 54) {
       action = "a click or drag on the colour panel";
-      const int x = pick(1085, 1275), y = pick(25, 315);
+      const int x = inX(colour), y = inY(colour);
       // The middle button takes the second colour, once a left click brought the panel forward.
       const bool middle = pick(0, 2) == 0;
-      if (middle) click(pick(1085, 1275), pick(25, 315));
+      if (middle) click(inX(colour), inY(colour));
       drag(x, y, pick(0, 2), 10, middle ? 2 : 1);
     } else if (roll < 58) {
       action = "a click on the timeline";
-      click(pick(825, 1275), pick(585, 715));
+      click(inX(timeline), inY(timeline));
     } else if (roll < 66) {
       action = "a click or drag on a skeleton panel";
-      drag(pick(5, 815), pick(25, 715), pick(0, 3), 20);
+      // Not on the skeleton timeline's bottom rows, where its Quit button ends the session.
+      const bool view = pick(0, 1) == 1;
+      PanelRect skeleton = view ? skeletonView : skeletonTimeline;
+      if (!view) skeleton.height = std::min(skeleton.height, 250);
+      drag(inX(skeleton), inY(skeleton), pick(0, 3), 20);
     } else if (roll < 71) {
       action = "a key for whichever panel is in front";
       keys({anyKeys[size_t(pick(0, int(anyKeys.size()) - 1))]});
     } else if (roll < 76) {
       action = "a panel dragged by its title strip";
-      const int titles[][2] = {{900, 10}, {1150, 10}, {1150, 310}, {900, 570}, {300, 390}, {300, 10}};
-      const auto& t = titles[pick(0, 5)];
+      const PanelRect& r = layout.panels[size_t(pick(0, 5))];
+      const int t[2] = {inX(r, 10), stripY(r)};
       press(t[0], t[1]);
       move(t[0] + pick(-80, 80), t[1] + pick(-5, 80));
       release(t[0] + pick(-80, 80), t[1] + pick(-5, 80));
     } else if (roll < 80) {
       action = "a panel resized by its corner";
-      const int corners[][2] = {{1079, 579}, {1279, 719}, {819, 719}, {819, 499}};
-      const auto& c = corners[pick(0, 3)];
+      const PanelRect& r = layout.panels[size_t(pick(0, 5))];
+      const int c[2] = {r.x + r.width - 1, r.y + r.height - 1};
       press(c[0], c[1]);
       move(c[0] + pick(-60, 40), c[1] + pick(-60, 20));
       release(c[0] + pick(-60, 40), c[1] + pick(-60, 20));
@@ -146,40 +171,44 @@ Session randomSession(uint64_t seed) {
       action = "the pointer moved with no button held";
       // Over the drawing on the canvas in front, its tool's cursor follows; elsewhere widgets
       // show hover.
-      const bool canvas = pick(0, 1) == 1;
-      if (canvas) click(pick(830, 1070), 10);
-      if (canvas && pick(0, 1)) keys({"p"});
+      const bool overCanvas = pick(0, 1) == 1;
+      if (overCanvas) canvasToFront();
+      if (overCanvas && pick(0, 1)) keys({"p"});
       for (int i = pick(1, 6); i > 0; --i)
-        canvas ? move(pick(700, 820), pick(255, 325)) : move(pick(0, W - 1), pick(0, H - 1));
+        overCanvas ? move(pick(canvas.x + canvas.width / 2 - 100, canvas.x + canvas.width / 2 + 100),
+                      pick(canvas.y + canvas.height / 2 - 60, canvas.y + canvas.height / 2 + 60))
+               : move(pick(0, W - 1), pick(0, H - 1));
     } else if (roll < 112) {
       action = "a click on the skeleton's frame strip";
-      click(pick(2, 400), pick(459, 477));
+      // The strip's row of frames, above the panel's widgets.
+      click(pick(skeletonTimeline.x + 2, skeletonTimeline.x + 400), skeletonTimeline.y + pick(11, 29));
     } else if (roll >= 116 && roll < 120) {
       action = "a skeleton view option switched";
       // Bones, skin, pixel preview, mirrored reference, simple rotation, play: the timeline
       // panel's check boxes, with the panel brought forward by its title strip first.
-      const int boxes[][2] = {{573, 487}, {573, 507}, {573, 527}, {573, 547}, {573, 567}, {157, 595}};
-      click(pick(200, 700), 390);
+      const int boxes[][2] = {{573, 87}, {573, 107}, {573, 127}, {573, 147}, {573, 167}, {157, 195}};
+      click(inX(skeletonTimeline, 10), stripY(skeletonTimeline));
       const auto& b = boxes[pick(0, 5)];
-      click(b[0], b[1]);
+      click(skeletonTimeline.x + b[0], skeletonTimeline.y + b[1]);
     } else if (roll >= 120 && roll < 128) {
       action = "keys, aim or reference moves on the skeleton view";
       const std::vector<std::string> viewKeys = {"z", "x", "c", "v", "a", "s", "e", "r", "q", "w", "i", "j", "k", "l"};
-      click(pick(200, 700), 10);
+      click(inX(skeletonView, 10), stripY(skeletonView));
       for (int i = pick(1, 3); i > 0; --i) keys({viewKeys[size_t(pick(0, int(viewKeys.size()) - 1))]});
-      if (pick(0, 1)) drag(pick(100, 800), pick(40, 370), pick(1, 3), 30, pick(0, 1) ? 2 : 3);
+      if (pick(0, 1)) drag(inX(skeletonView, 20), inY(skeletonView, 20), pick(1, 3), 30, pick(0, 1) ? 2 : 3);
     } else if (roll >= 128) {
       action = "a skin part painted";
       // Near the middle of the canvas, where the part (the document's cell) lies, with the
       // pencil; now and then on another part first.
-      click(pick(830, 1070), 10);
+      canvasToFront();
       keys({pick(0, 2) ? "p" : pick(0, 1) ? "," : "."});
-      drag(pick(905, 995), pick(255, 345), pick(1, 4), 8);
+      const int mx = canvas.x + canvas.width / 2, my = canvas.y + canvas.height / 2;
+      drag(pick(mx - 45, mx + 45), pick(my - 45, my + 45), pick(1, 4), 8);
     } else {
       action = "a selection made on the canvas, then another tool";
-      click(pick(830, 1070), 10);
+      canvasToFront();
       keys({"s"});
-      drag(pick(830, 1070), pick(30, 570), pick(1, 3), 40);
+      drag(inX(canvas), inY(canvas), pick(1, 3), 40);
       const char* next[] = {"p", "l", "m", "\x04", "e"};
       keys({next[pick(0, 4)]});
     }
@@ -259,8 +288,9 @@ bool shapeMatchesPixels(const ScriptedBackend& b) {
 // Runs the whole program on the session in a working folder of its own; gives the window's
 // hash at the start of every pass, and counts the passes whose shape is not what the pixels
 // give. With `lent`, the window lends its buffer as the framebuffer, as the X11 window does.
-std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const std::string& name, int& wrongShapes,
-                                 bool lent = false) {
+std::vector<uint64_t> runSession(const Session& session, const Layout& layout, bool fullPasses, const std::string& name,
+                                 int& wrongShapes, int& firstWrongShape, bool lent) {
+  const int W = layout.width, H = layout.height;
   const fs::path original = fs::current_path();
   const fs::path work = fs::temp_directory_path() / ("rotopix_incremental_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(work);
@@ -289,7 +319,7 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
     backend.idlePassLimit = 20;
     backend.onPass = [&](int pass) {
       hashes.push_back(windowHash(backend));
-      if (!shapeMatchesPixels(backend)) ++wrongShapes;
+      if (!shapeMatchesPixels(backend) && wrongShapes++ == 0) firstWrongShape = pass;
       if (size_t(pass) < session.newVideoFrame.size() && session.newVideoFrame[size_t(pass)]) {
         Image* content = desktop.windowContent(video);
         const int x = pass % content->width, y = (pass * 7) % content->height;
@@ -317,23 +347,80 @@ std::vector<uint64_t> runSession(const Session& session, bool fullPasses, const 
   return hashes;
 }
 
-TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
-  // The second seed draws in the window's own buffer: the present then copies nothing.
-  for (const uint64_t seed : {1u, 3u}) {
-    const Session session = randomSession(seed);
-    int wrongShapes = 0;
-    const std::vector<uint64_t> incremental = runSession(session, false, "incremental", wrongShapes, seed == 3);
-    const std::vector<uint64_t> full = runSession(session, true, "full", wrongShapes);
-    EXPECT_EQ(wrongShapes, 0) << "seed " << seed << ": passes whose window shape is not what its pixels give";
-    ASSERT_GT(full.size(), session.passes.size() / 2) << "seed " << seed << ": the session ended early";
-    const size_t n = std::min(incremental.size(), full.size());
-    size_t first = n;
-    for (size_t i = 0; i < n && first == n; ++i)
-      if (incremental[i] != full[i]) first = i;
-    ASSERT_EQ(first, n) << "seed " << seed << ": the window differs at the start of pass " << first << ", after \""
-                        << (first > 0 && first - 1 < session.what.size() ? session.what[first - 1] : "?") << "\"";
-    EXPECT_EQ(incremental.size(), full.size()) << "seed " << seed;
+// Seeds and layouts from the environment, so a script can run many more than CI does:
+// ROTOPIX_EQUALITY_SEEDS="1-200" or "14,16,18", ROTOPIX_EQUALITY_LAYOUTS="1280x720,1920x1040".
+std::vector<uint64_t> seedsFromEnvironment(std::vector<uint64_t> fallback) {
+  const char* text = std::getenv("ROTOPIX_EQUALITY_SEEDS");
+  if (!text || !*text) return fallback;
+  std::vector<uint64_t> seeds;
+  std::stringstream list(text);
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    const size_t dash = item.find('-');
+    const uint64_t first = std::stoull(item.substr(0, dash));
+    const uint64_t last = dash == std::string::npos ? first : std::stoull(item.substr(dash + 1));
+    for (uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
   }
+  return seeds;
+}
+
+std::vector<Layout> layoutsFromEnvironment() {
+  const char* text = std::getenv("ROTOPIX_EQUALITY_LAYOUTS");
+  if (!text || !*text) return {layoutOf(1280, 720), layoutOf(1920, 1040)};
+  std::vector<Layout> layouts;
+  std::stringstream list(text);
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    const size_t x = item.find('x');
+    layouts.push_back(layoutOf(std::stoi(item.substr(0, x)), std::stoi(item.substr(x + 1))));
+  }
+  return layouts;
+}
+
+// Runs the session both ways; empty when they agree, else what differs.
+std::string compareRuns(uint64_t seed, const Layout& layout) {
+  const Session session = randomSession(seed, layout);
+  const std::string where = "seed " + std::to_string(seed) + " at " + std::to_string(layout.width) + "x" +
+                            std::to_string(layout.height);
+  // Odd seeds draw in the window's own buffer, as the X11 window lends it: the present then
+  // copies nothing, and panels may draw straight on the screen.
+  const bool lent = seed % 2 == 1;
+  int wrongShapes = 0, wrongFullShapes = 0, firstWrong = -1, firstWrongFull = -1;
+  const std::vector<uint64_t> incremental = runSession(session, layout, false, "incremental", wrongShapes, firstWrong, lent);
+  const std::vector<uint64_t> full = runSession(session, layout, true, "full", wrongFullShapes, firstWrongFull, false);
+  auto after = [&](int pass) {
+    return std::to_string(pass) + " (after \"" + (pass > 0 && size_t(pass - 1) < session.what.size() ? session.what[size_t(pass - 1)] : "?") + "\")";
+  };
+  if (wrongShapes != 0)
+    return where + (lent ? " (lent)" : "") + ": " + std::to_string(wrongShapes) +
+           " incremental passes whose window shape is not what its pixels give, the first at the start of pass " + after(firstWrong);
+  if (wrongFullShapes != 0)
+    return where + ": " + std::to_string(wrongFullShapes) +
+           " full passes whose window shape is not what its pixels give, the first at the start of pass " + after(firstWrongFull);
+  if (full.size() <= session.passes.size() / 2)
+    return where + ": the session ended early, after " + std::to_string(full.size()) + " of " +
+           std::to_string(session.passes.size()) + " passes, in \"" +
+           (full.size() < session.what.size() ? session.what[full.size()] : "?") + "\"";
+  // A session that leaves the screen alone proves nothing.
+  size_t changes = 0;
+  for (size_t i = 1; i < full.size(); ++i) changes += full[i] != full[i - 1];
+  if (changes < size_t(kActions / 10)) return where + ": only " + std::to_string(changes) + " passes changed the screen";
+  const size_t n = std::min(incremental.size(), full.size());
+  for (size_t i = 0; i < n; ++i)
+    if (incremental[i] != full[i])
+      return where + (lent ? " (lent)" : "") + ": the window differs at the start of pass " + after(int(i));
+  if (incremental.size() != full.size()) return where + ": the runs took different numbers of passes";
+  return {};
+}
+
+TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
+  // The quick set CI runs; scripts/equality_seeds.sh runs a long one through the environment.
+  const std::vector<uint64_t> seeds = seedsFromEnvironment({1, 14, 16});
+  for (const Layout& layout : layoutsFromEnvironment())
+    for (const uint64_t seed : seeds) {
+      const std::string problem = compareRuns(seed, layout);
+      EXPECT_EQ(problem, "");
+    }
 }
 
 }  // namespace
