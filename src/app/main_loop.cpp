@@ -181,6 +181,7 @@ void canvasViewKeys(RotopixState& s) {
   const std::string& key = canvasKey(s);
   if (key == kOnionTintKey) s.document.onionTinted = !s.document.onionTinted;
   if (key == kOnionKey) s.document.onion.on = !s.document.onion.on;
+  if (key == kGridKey) s.document.pixelGrid = !s.document.pixelGrid;
   if (key == kOnionRangeKey) s.document.onion.range = s.document.onion.range % OnionSkin::kMaxRange + 1;
   if (key == kDropSelectionKey) dropSelection(s.document);
 }

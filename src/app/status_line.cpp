@@ -60,6 +60,7 @@ std::string canvasStatusText(const Document& d, const CanvasStatus& s) {
     text += "  " + toolName(d);
   }
   text += "  zoom " + zoomText(d.zoom);
+  if (d.pixelGrid) text += "  grid";
   text += "  opacity " + std::to_string(d.drawingAlpha);
   if (s.onionRange > 0) {
     text += "  onion ";

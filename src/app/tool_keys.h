@@ -28,6 +28,8 @@ inline const std::string kOnionTintKey = "t";
 // "u" switches the onion skin on and off without a held key; "U" (Shift+U) shows 1, 2 or 3
 // frames on each side.
 inline const std::string kOnionKey = "u", kOnionRangeKey = "U";
+// Ctrl+G: the pixel grid on the canvas (from zoom 4 up) on and off.
+inline const std::string kGridKey(1, char(7));
 inline const std::string kDropSelectionKey(1, char(4));
 
 // Keeps the zoom above 0 for the canvas's pointer mapping: the lowest the buttons reach.

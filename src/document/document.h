@@ -37,6 +37,8 @@ struct Document {
   float zoom = 1.0f;
   int32_t panX = 0;
   int32_t panY = 0;
+  // Lines between the pixels on the canvas from zoom 4 up; never in the cells.
+  bool pixelGrid = false;
   int32_t drawingAlpha = 255;
   uint32_t primaryColor = 0;
   uint32_t secondaryColor = 0;

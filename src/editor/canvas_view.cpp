@@ -227,6 +227,71 @@ DamageRect drawViewIn(const Document& d, Panel& panel, const DamageRect& clip) {
   return part;
 }
 
+// The pixel grid: one line on the first column and row of every document pixel but the first,
+// where the view is drawn, half way to mid grey so it reads over dark and light alike (and is
+// never the key colour).
+constexpr float kGridFromZoom = 4.0f;
+bool gridShown(const Document& d) { return d.pixelGrid && usableZoom(d) && d.zoom >= kGridFromZoom; }
+
+// Where the view's texels change along one axis, as the view's own blit places them: a strip
+// of texel numbers of the document's width (or height), blitted with the same scale about the
+// same centre, gives the first panel column (row) of every document pixel.
+std::vector<int> texelStarts(int texels, double zoom, int centre, int panelSize, bool vertical) {
+  std::vector<int> starts;
+  // Two texels across: a picture one texel wide has no step to place.
+  Image* strip = vertical ? createImage(2, texels, 0) : createImage(texels, 2, 0);
+  const int across = 2 * int(std::ceil(zoom)) + 4;
+  Image* out = vertical ? createImage(across, panelSize, 0) : createImage(panelSize, across, 0);
+  if (strip && out) {
+    for (int k = 0; k < texels; ++k) {
+      const uint32_t number = 0xFF000000u | uint32_t(k + 1);
+      if (vertical) strip->row(k)[0] = strip->row(k)[1] = number;
+      else strip->row(0)[k] = strip->row(1)[k] = number;
+    }
+    const DamageRect all{0, 0, out->width, out->height};
+    scaleBlitClipped(out, all, vertical ? across / 2 : centre, vertical ? centre : across / 2, strip, float(zoom),
+                     float(zoom), false, false, false, 255);
+    // The middle line across holds the strip wherever it is drawn.
+    auto at = [&](int i) { return vertical ? out->row(i)[across / 2] : out->row(across / 2)[i]; };
+    for (int i = 1; i < panelSize; ++i)
+      if (at(i) != 0 && at(i - 1) != 0 && at(i) != at(i - 1)) starts.push_back(i);
+  }
+  destroyImage(strip);
+  destroyImage(out);
+  return starts;
+}
+
+void drawGridIn(const Document& d, Panel& panel, const DamageRect& clip) {
+  if (!gridShown(d) || !panel.image) return;
+  const DamageRect r = intersect(clip, {0, 0, panel.image->width, panel.image->height});
+  if (r.empty()) return;
+  const PanelPoint centre = viewCentre(d, panel.width, panel.height);
+  const std::vector<int> columns = texelStarts(d.width, d.zoom, centre.x, panel.image->width, false);
+  const std::vector<int> rows = texelStarts(d.height, d.zoom, centre.y, panel.image->height, true);
+  if (columns.empty() && rows.empty()) return;
+  // The lines run over the view only.
+  const PanelPoint first{columns.empty() ? r.x0 : columns.front() - int(std::ceil(d.zoom)) - 1,
+                         rows.empty() ? r.y0 : rows.front() - int(std::ceil(d.zoom)) - 1};
+  const PanelPoint last{columns.empty() ? r.x1 : columns.back() + int(std::ceil(d.zoom)) + 1,
+                        rows.empty() ? r.y1 : rows.back() + int(std::ceil(d.zoom)) + 1};
+  const int x0 = std::max(r.x0, first.x), x1 = std::min(r.x1, last.x);
+  const int y0 = std::max(r.y0, first.y), y1 = std::min(r.y1, last.y);
+  auto shade = [](uint32_t& p) { p = 0xFF000000u | (((p >> 1) & 0x7F7F7Fu) + 0x404040u); };
+  std::vector<bool> onColumn(size_t(panel.image->width), false);
+  for (int x : columns) {
+    onColumn[size_t(x)] = true;
+    if (x < x0 || x >= x1) continue;
+    for (int y = y0; y < y1; ++y) shade(panel.image->row(y)[x]);
+  }
+  for (int y : rows) {
+    if (y < y0 || y >= y1) continue;
+    uint32_t* row = panel.image->row(y);
+    // Where a column line crosses, it is shaded once only.
+    for (int x = x0; x < x1; ++x)
+      if (!onColumn[size_t(x)]) shade(row[x]);
+  }
+}
+
 // The reference (read as the capture it is) over the clear colour holds no key colour; the
 // drawing blended over it may.
 void noteKeyFree(Panel& panel, const DamageRect& drawn, const DamageRect& viewDrawn) {
@@ -255,7 +320,7 @@ std::vector<int64_t> canvasInputs(const Document& d, const Panel& panel, const O
   PanelInputKey key;
   key.addPointer(panel.image).add(panel.width).add(panel.height).addReal(d.zoom).add(centre.x).add(centre.y);
   key.add(std::clamp(d.drawingAlpha, 0, 255)).add(viewShown).addPointer(overlay.displayImage);
-  key.add(int64_t(overlay.pictureVersion)).addPointer(d.viewImage).add(d.width).add(d.height);
+  key.add(int64_t(overlay.pictureVersion)).addPointer(d.viewImage).add(d.width).add(d.height).add(gridShown(d));
   return std::move(key.values);
 }
 }  // namespace
@@ -288,6 +353,7 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
     const uint32_t clear = kPanelClearColour;
     drawReferenceIn(d, panel, overlay, part, &clear);
     noteKeyFree(panel, part, viewShown ? drawViewIn(d, panel, part) : DamageRect{});
+    if (viewShown) drawGridIn(d, panel, part);
     markPanelDirty(panel, part);
     return;
   }
@@ -296,6 +362,7 @@ void redrawCanvasPanel(const Document& d, Panel& panel, const OverlayWindow& ove
   clearPanelImage(panel);
   drawReferenceIn(d, panel, overlay, whole);
   noteKeyFree(panel, whole, viewShown ? drawViewIn(d, panel, whole) : DamageRect{});
+  if (viewShown) drawGridIn(d, panel, whole);
 }
 
 void drawReference(const Document& d, Panel& panel, const OverlayWindow& overlay) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/draw_internal.h"
+#include "platform/screen.h"
 
 bool imageSizeAcceptable(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
@@ -31,6 +32,13 @@ Image* createImage(int width, int height, uint32_t fill) {
 
 void destroyImage(Image* image) {
   if (!image) return;
+  // Pixels lent their place on the screen point into it, which is not theirs to free: they
+  // go back to the Image's own memory first.
+  for (ScreenLease* lease : screen().leases)
+    if (lease->image == image) {
+      giveBack(*lease);
+      break;
+    }
   std::free(image->pixels);
   delete image;
 }

@@ -217,7 +217,7 @@ Session randomSession(uint64_t seed, const Layout& layout) {
   // the onion skin),
   // after the rest so that the session before them stays as it was.
   const std::vector<std::string> viewKeys = {"{", "}", "}", "B", kKeyCtrlEquals, kKeyCtrlEquals, kKeyCtrlMinus,
-                                             "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t"};
+                                             "0", "\t", kKeyShiftTab, "p", "b", "e", "u", "U", "t", "\x07", "\x07"};
   for (int n = 0; n < kActions / 8; ++n) {
     const int roll = pick(0, 10);
     if (roll < 4) {

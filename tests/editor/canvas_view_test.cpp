@@ -360,3 +360,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasInactive,
                                                         std::numeric_limits<float>::quiet_NaN()}),
                          NamedByWhat());
 }  // namespace
+
+namespace {
+// The grid lies on the first column and row of every document pixel but the first, from
+// zoom 4 up, only on the canvas: the cells and the view stay as they were.
+TEST_F(CanvasTest, PixelGridLiesBetweenThePixelsFromZoomFour) {
+  for (int y = 0; y < kDocHeight; ++y)
+    for (int x = 0; x < kDocWidth; ++x) setPixel(cell(), x, y, (x + y) % 2 ? 0xFF000000 : 0xFFFFFFFF);
+  Image* cellBefore = copyImage(cell());
+  for (float zoom : {4.0f, 3.0f, 6.0f}) {
+    SCOPED_TRACE(zoom);
+    doc.zoom = zoom;
+    doc.pixelGrid = false;
+    pass();
+    Image* plain = copyImage(panel.image);
+    // Where one document pixel gives way to the next along row 40 and column 40.
+    std::set<int> columns, rows;
+    for (int x = 1; x < plain->width; ++x)
+      if (getPixel(plain, x, 40) != getPixel(plain, x - 1, 40)) columns.insert(x);
+    for (int y = 1; y < plain->height; ++y)
+      if (getPixel(plain, 40, y) != getPixel(plain, 40, y - 1)) rows.insert(y);
+    doc.pixelGrid = true;
+    pass();
+    std::set<int> gridColumns, gridRows;
+    for (int x = 0; x < plain->width; ++x)
+      if (getPixel(panel.image, x, 41) != getPixel(plain, x, 41) && getPixel(panel.image, x, 43) != getPixel(plain, x, 43))
+        gridColumns.insert(x);
+    for (int y = 0; y < plain->height; ++y)
+      if (getPixel(panel.image, 41, y) != getPixel(plain, 41, y) && getPixel(panel.image, 43, y) != getPixel(plain, 43, y))
+        gridRows.insert(y);
+    if (zoom < 4.0f) {
+      EXPECT_TRUE(differences(plain, panel.image).empty()) << "no grid below zoom 4";
+    } else {
+      // At these zooms the view is larger than the panel: every change is between two pixels.
+      EXPECT_EQ(gridColumns, columns);
+      EXPECT_EQ(gridRows, rows);
+    }
+    destroyImage(plain);
+  }
+  EXPECT_TRUE(differences(cellBefore, cell()).empty());
+  destroyImage(cellBefore);
+}
+}  // namespace
