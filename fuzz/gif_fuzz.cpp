@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (int64_t(w) * h * int64_t(frames.size()) <= 1 << 16 && buildGifPalette(frames, false, palette, why) &&
       palette.exact) {
     std::vector<unsigned char> gif;
-    fuzz::check(encodeGif(palette, planGifFrames(palette, w, h), w, h, 1, 12, gif, why), "cannot encode decoded frames");
+    fuzz::check(encodeGif(palette, planGifFrames(palette, w, h), w, h, 1, std::vector<int>(frames.size(), 8), gif, why), "cannot encode decoded frames");
     std::vector<Image*> back;
     fuzz::check(decodeGifBytes(gif.data(), gif.size(), "again.gif", back, why), "an exported GIF does not read back");
     fuzz::check(back.size() == frames.size(), "an exported GIF reads back with another frame count");

@@ -87,7 +87,7 @@ void checkWhole(const Document& d) {
 }
 
 // What is saved comes back: every pixel, the position, the pan, and the zoom as written.
-void checkSavedComesBack(const Document& d) {
+void checkSavedComesBack(Document& d) {
   const std::string dir = sandbox->path("again");
   std::string why;
   fuzz::check(saveProject(d, dir, "p", false, &why), "a loaded document cannot be saved");

@@ -10,6 +10,7 @@
 #include "cli/cli_main.h"
 #include "platform/picture_memory.h"
 #include "platform/screen.h"
+#include "platform/session.h"
 #ifdef _WIN32
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_desktop.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+#ifndef _WIN32
+  if (inWaylandSession()) std::fprintf(stderr, "rotopix: %s\n", waylandSessionNote().c_str());
+#endif
   const std::string share = findShareFolder(currentExecutablePath(argv[0]));
   // A clip is named relative to where the user stands, before the folder may change.
   WorkingFolderChoice where = chooseWorkingFolder(videoOptionsLast(given), share);

@@ -54,11 +54,19 @@ void keyedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int 
 
 // The same with the source's alpha scaled by opacity / 255 (a layer shown faded).
 void fadedRow(uint32_t* __restrict view, const uint32_t* __restrict source, int width, uint32_t opacity) {
-  for (int x = 0; x < width; ++x) {
-    const uint32_t s = source[x];
+  const auto fade = [opacity](uint32_t s) {
     const uint32_t a = ((s >> 24) * opacity + 127) / 255;
-    if (a) view[x] = blendPixel((a << 24) | (s & 0x00FFFFFFu), view[x]);
+    return (a << 24) | (s & 0x00FFFFFFu);
+  };
+  int x = 0;
+  // Runs of transparent pixels cost only their test, as in blendRow.
+  for (; x + kChunk <= width; x += kChunk) {
+    uint32_t alphas = 0;
+    for (int i = 0; i < kChunk; ++i) alphas |= source[x + i];
+    if ((alphas >> 24) == 0) continue;
+    for (int i = 0; i < kChunk; ++i) view[x + i] = blendPixel(fade(source[x + i]), view[x + i]);
   }
+  for (; x < width; ++x) view[x] = blendPixel(fade(source[x]), view[x]);
 }
 
 // A layer's cell as it goes into the view: hidden layers and those at opacity 0 are left out.

@@ -6,6 +6,7 @@
 #include "platform/draw.h"
 #include "platform/picture_pixels.h"
 #include "platform/screen.h"
+#include "platform/session.h"
 #include "raster/rotate_scale_blit.h"
 
 namespace {
@@ -128,13 +129,19 @@ WindowId findVideoWindow(const std::string& title) {
 
 void setUpOverlay(OverlayWindow& overlay, const std::string& title, InputState& input, const Image* reference) {
   if (referenceIsClip(overlay)) {
+    if (const std::optional<ClipFile> clip = overlay.source->clipFile()) {
+      std::printf("capture: none: the reference is the clip %s\n", clip->path.c_str());
+      std::fflush(stdout);
+    }
     runSetupScreen(overlay, input, reference);
     return;
   }
   overlay.videoWindow = findVideoWindow(title);
   Desktop* desktop = screen().desktop;
   if (overlay.videoWindow == kNoWindow) {
-    showPrompt(input, "Could not find window: " + title);
+    // A player drawing straight to Wayland has no X11 window to find.
+    showPrompt(input, "Could not find window: " + title +
+                          (inWaylandSession() ? " (only X11 windows can be found: mpv --vo=x11, or use --video)" : ""));
     waitForKeyPress();
   } else if (desktop) {
     desktop->prepareCapture(overlay.videoWindow);

@@ -65,6 +65,19 @@ case "$err" in
   *'cannot open the display ":9999"'*"$want") ;;
   *) fail "unexpected message: $err" ;;
 esac
+
+# SDL's Wayland driver cannot make the window: XWayland is used when there is one, and the
+# message says what to install when there is none.
+fail_context="SDL_VIDEODRIVER=wayland without XWayland"
+timeout 10 env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-9 "$rotopix" 2>"$work/err" >/dev/null
+rc=$?
+err=$(cat "$work/err")
+[ "$rc" = 1 ] || fail "exit status $rc, not 1 (stderr: $err)"
+grep -q "install XWayland" "$work/err" || fail "no word on what to install: $err"
+grep -q "a Wayland session" "$work/err" && fail "the session note before the window system was there: $err"
+fail_context="SDL_VIDEODRIVER=wayland with DISPLAY"
+timeout 10 env DISPLAY=:9999 SDL_VIDEODRIVER=wayland "$rotopix" 2>"$work/err" >/dev/null
+grep -q 'starting through XWayland on DISPLAY=:9999' "$work/err" || fail "no word of XWayland: $(cat "$work/err")"
 fail_context=
 
 [ "$failures" = 0 ] || exit 1

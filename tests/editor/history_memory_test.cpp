@@ -10,6 +10,13 @@
 #include "editor/history.h"
 #include "platform/draw.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ROTOPIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROTOPIX_ASAN 1
+#endif
+#endif
 #ifdef ROTOPIX_ASAN
 // Freed memory waits in the sanitizer's quarantine, which the resident size would count.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();

@@ -229,6 +229,8 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
   s.window = SDL_CreateWindow("rotopix", 0, 0, width, height, flags);
   if (!s.window) {
     s.error = SDL_GetError();
+    std::fprintf(stderr, "rotopix: SDL could not make the window (%s driver): %s\n", SDL_GetCurrentVideoDriver(),
+                 s.error.c_str());
     return false;
   }
   s.wantShape = shaped;
@@ -256,7 +258,11 @@ bool SdlBackend::openWindow(int width, int height, bool shaped, bool onTop) {
   s.presentInterval = 1000000 / hz;
   SDL_StartTextInput();
   SDL_RaiseWindow(s.window);
-  return s.frame.image() || SDL_GetWindowSurface(s.window) != nullptr;
+  if (s.frame.image() || SDL_GetWindowSurface(s.window)) return true;
+  s.error = SDL_GetError();
+  std::fprintf(stderr, "rotopix: SDL gave the window no surface to draw in (%s driver): %s\n",
+               SDL_GetCurrentVideoDriver(), s.error.c_str());
+  return false;
 }
 
 Image* SdlBackend::lendScreen(int width, int height) {
