@@ -1,11 +1,16 @@
-// The x6 export of 120 cells of 960 x 540 (on every core, as the exit save runs it) against
-// libpng at level 1 encoding the same 120 enlarged pictures on one thread. The file sizes are
-// set against libpng at level 6 on every tenth picture (level 6 is too slow to run on all).
-// One picture on one thread is set against libpng level 1 too, with its encode's scratch.
+// The x6 export of 120 cells of 960 x 540, in two figures kept apart:
+//   - per thread: our encoder on one thread against libpng at level 1 encoding the same 120
+//     enlarged pictures on one thread (libpng is given the enlarged pictures ready made);
+//   - all cores: the export on every core, as the exit save runs it, against the ideal of
+//     that one-thread time spread evenly over every core.
+// The file sizes are set against libpng at level 6 on every tenth picture (level 6 is too
+// slow to run on all). One picture on one thread is set against libpng level 1 too, with its
+// encode's scratch.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libpng_reference.h"
@@ -76,6 +81,21 @@ void exportScaled(benchmark::State& state) {
   state.counters["sampleBytes"] = sampleBytes;
 }
 
+// The same 120 pictures one after another on one thread.
+void exportOneThread(benchmark::State& state) {
+  std::vector<unsigned char> bytes;
+  for (auto _ : state) {
+    for (const Image* cell : cells().images) {
+      bytes.clear();
+      const bool ok = writeScaledPng(cell, kFactor, [&](const void* p, size_t size) {
+        bytes.insert(bytes.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + size);
+        return true;
+      });
+      if (!ok) state.SkipWithError("encode failed");
+    }
+  }
+}
+
 // One picture on one thread, with the most scratch memory its encode held at once.
 void onePicture(benchmark::State& state) {
   std::vector<unsigned char> bytes;
@@ -113,6 +133,7 @@ void libpngOneThread(benchmark::State& state, int level, int step) {
 }
 
 BENCHMARK(exportScaled)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(exportOneThread)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(onePicture)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(libpngOneThread, level1_one, 1, kCells)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(libpngOneThread, level1_all, 1, 1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -138,7 +159,14 @@ int main(int argc, char** argv) {
   SizeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n");
-  reporter.ratio("exportScaled/iterations:1/real_time", "libpngOneThread/level1_all/iterations:1/real_time", 0.2);
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::printf("per thread, 120 pictures:\n");
+  reporter.ratio("exportOneThread/iterations:1/real_time", "libpngOneThread/level1_all/iterations:1/real_time", 0);
+  const double all = reporter.times["exportScaled/iterations:1/real_time"];
+  const double one = reporter.times["exportOneThread/iterations:1/real_time"];
+  if (one > 0)
+    std::printf("all %d cores: %.2f s against the ideal %.2f s (one thread's %.2f s / %d) = %.2f (goal <= 1.3: %s)\n",
+                cores, all, one / cores, one, cores, all / (one / cores), all <= 1.3 * one / cores ? "met" : "missed");
   reporter.ratio("onePicture/repeats:3", "libpngOneThread/level1_one/repeats:3", 0);
   std::printf("most scratch memory held by one picture's encode: %.0f bytes\n",
               reporter.counters["onePicture/repeats:3.peakScratch"]);

@@ -251,9 +251,8 @@ bool buttonHeld(const MouseState& m) { return m.leftHeld || m.rightHeld || m.mid
 
 // Input, a held key or button, or a picture to copy: the pass has something new to work on.
 // Input held back for the next pass still waits, so that pass runs before the loop idles.
-bool passHasInput(RotopixState& s) {
-  return s.captureThisPass || inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse);
-}
+bool userInputWaits(RotopixState& s) { return inputWaiting() || anyKeyHeld() || buttonHeld(s.input.mouse); }
+bool passHasInput(RotopixState& s) { return s.captureThisPass || userInputWaits(s); }
 
 // Nothing new and the state settled: a full pass would show the same screen again. A pass
 // right after input runs in full twice, so that what the input set off (a released button,
@@ -302,7 +301,9 @@ bool runPass(RotopixState& s) {
     return !keyHeld(kScanEscape) && !s.skeleton.quitAsked;
   }
   passBegins(s.passLog);
-  s.settledPasses = hasInput ? 0 : s.settledPasses + 1;
+  // A new picture of the player sets nothing else off: shown in its own pass, it needs no
+  // passes after it to settle, so a playing clip costs one pass a frame.
+  s.settledPasses = userInputWaits(s) ? 0 : s.settledPasses + 1;
   if (s.fullPasses) {
     for (Panel& p : s.panels.panels) forgetPanelDrawing(p);
     forgetComposedView(s.document);

@@ -62,6 +62,27 @@ void fillRun(uint32_t* out, int n, uint32_t colour) {
   std::fill(out, out + n, colour);
 }
 
+// A block with a border: each pixel the border colour, clear or the tint by its bits.
+void mixedRun(uint32_t* out, int n, uint32_t border, uint32_t unsel, uint32_t tint) {
+#if defined(__SSE2__)
+  if (n == kBlock) {
+    const __m128i lanes = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i borderColour = _mm_set1_epi32(static_cast<int>(kSelectionBorder));
+    const __m128i tintColour = _mm_set1_epi32(static_cast<int>(tint));
+    __m128i* p = reinterpret_cast<__m128i*>(out);
+    for (int k = 0; k < kBlock / 4; ++k) {
+      // Four pixels' bits, one a lane, as all-ones or all-zero lanes.
+      const __m128i b = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int(border >> (4 * k) & 15u)), lanes), lanes);
+      const __m128i u = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int(unsel >> (4 * k) & 15u)), lanes), lanes);
+      const __m128i inside = _mm_andnot_si128(u, tintColour);
+      _mm_storeu_si128(p + k, _mm_or_si128(_mm_and_si128(b, borderColour), _mm_andnot_si128(b, inside)));
+    }
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) out[i] = (border >> i & 1u) ? kSelectionBorder : (unsel >> i & 1u) ? 0u : tint;
+}
+
 }  // namespace
 
 void updateSelectionOutline(const Image* mask, Image* outline, bool tinted) {
@@ -95,11 +116,11 @@ void updateSelectionOutline(const Image* mask, Image* outline, bool tinted) {
       const uint32_t right = sel >> 1 | (here[b + 1].selected & 1u) << (kBlock - 1);
       const uint32_t border = unsel & (left | right | above[b].selected | below[b].selected);
       const uint32_t all = n == kBlock ? ~0u : (1u << n) - 1;
-      if (border == 0 && ((unsel & all) == all || (unsel & all) == 0)) {
-        fillRun(out + x0, n, unsel & all ? 0u : tint);
+      // Without the tint every pixel but the border is clear, whatever the mask holds.
+      if (border == 0 && (tint == 0 || (unsel & all) == all || (unsel & all) == 0)) {
+        fillRun(out + x0, n, tint == 0 || (unsel & all) ? 0u : tint);
       } else {
-        for (int i = 0; i < n; ++i)
-          out[x0 + i] = (border >> i & 1u) ? kSelectionBorder : (unsel >> i & 1u) ? 0u : tint;
+        mixedRun(out + x0, n, border, unsel, tint);
       }
     }
   }
