@@ -307,7 +307,7 @@ bool cutSheetByJson(const std::string& path, const std::string& jsonPath, std::v
     why = jsonPath + ": no \"frames\" list or object";
     return false;
   }
-  const size_t count = list->kind == JsonValue::Kind::Array ? list->items.size() : list->members.size();
+  const size_t count = list->items.size();
   if (count == 0) {
     why = jsonPath + ": its \"frames\" are empty";
     return false;
@@ -322,11 +322,11 @@ bool cutSheetByJson(const std::string& path, const std::string& jsonPath, std::v
   int widest = 0, highest = 0;
   for (size_t i = 0; i < count; ++i) {
     const bool array = list->kind == JsonValue::Kind::Array;
-    const JsonValue& entry = array ? list->items[i] : list->members[i].second;
+    const JsonValue& entry = list->items[i];
     const JsonValue* filename = array ? entry.member("filename") : nullptr;
     const std::string name = array ? (filename && filename->kind == JsonValue::Kind::String ? filename->text
                                                                                                 : std::to_string(i))
-                                   : list->members[i].first;
+                                   : list->keys[i];
     if (!readJsonFrame(name, entry, cuts[i], problem)) {
       why = jsonPath + ": frame " + name + ": " + problem;
       return false;

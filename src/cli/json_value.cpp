@@ -122,8 +122,9 @@ struct Parser {
         space();
         if (at >= s.size() || s[at] != ':') return fail("a ':' is missing");
         ++at;
-        v.members.emplace_back(std::move(key), JsonValue{});
-        if (!value(v.members.back().second, depth + 1)) return false;
+        v.keys.push_back(std::move(key));
+        v.items.emplace_back();
+        if (!value(v.items.back(), depth + 1)) return false;
         space();
         if (at < s.size() && s[at] == ',') { ++at; continue; }
         if (at < s.size() && s[at] == '}') return ++at, true;
@@ -159,8 +160,9 @@ struct Parser {
 }  // namespace
 
 const JsonValue* JsonValue::member(const std::string& name) const {
-  for (const auto& [key, value] : members)
-    if (key == name) return &value;
+  if (kind != Kind::Object) return nullptr;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == name) return &items[i];
   return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 // A JSON document read into plain values, for the sheet JSON that import cuts a sheet by.
@@ -12,8 +11,9 @@ struct JsonValue {
   bool boolean = false;
   double number = 0;
   std::string text;
-  std::vector<JsonValue> items;                            // an array's
-  std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
+  std::vector<JsonValue> items;  // an array's; an object's values, in order
+  std::vector<std::string> keys;  // an object's keys, one for each of its items
+  // (Two lists rather than one of pairs: a pair cannot hold the type it is declared in.)
 
   // The member of that name, or null (also when this is not an object).
   const JsonValue* member(const std::string& name) const;

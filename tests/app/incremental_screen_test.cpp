@@ -414,8 +414,10 @@ std::string compareRuns(uint64_t seed, const Layout& layout) {
 }
 
 TEST(IncrementalScreen, EqualsTheFullRedrawAfterEveryPass) {
-  // The quick set CI runs; scripts/equality_seeds.sh runs a long one through the environment.
-  const std::vector<uint64_t> seeds = seedsFromEnvironment({1, 14, 16});
+  // The quick set CI runs (26 resizes the canvas over the timeline's title strip while its
+  // fresh image is all key colour); scripts/equality_seeds.sh runs a long one through the
+  // environment.
+  const std::vector<uint64_t> seeds = seedsFromEnvironment({1, 14, 16, 26});
   for (const Layout& layout : layoutsFromEnvironment())
     for (const uint64_t seed : seeds) {
       const std::string problem = compareRuns(seed, layout);

@@ -101,10 +101,10 @@ TEST(Json, ReadsWhatSheetsHoldInOrderAndRefusesTheRest) {
   ASSERT_TRUE(parseJson(R"( {"frames": {"b\u00e9": {"w": 12, "ok": true}, "a": [1, -2.5e1, null]}} )", v, why)) << why;
   const JsonValue* frames = v.member("frames");
   ASSERT_NE(frames, nullptr);
-  ASSERT_EQ(frames->members.size(), 2u);
-  EXPECT_EQ(frames->members[0].first, "b\xc3\xa9");  // the file's order, not sorted
-  EXPECT_EQ(frames->members[0].second.member("w")->number, 12);
-  EXPECT_EQ(frames->members[1].second.items[1].number, -25);
+  ASSERT_EQ(frames->keys.size(), 2u);
+  EXPECT_EQ(frames->keys[0], "b\xc3\xa9");  // the file's order, not sorted
+  EXPECT_EQ(frames->items[0].member("w")->number, 12);
+  EXPECT_EQ(frames->items[1].items[1].number, -25);
   for (const std::string& bad : std::vector<std::string>{"", "{", "{\"a\" 1}", "[1,]", "{\"a\": tru}", "\"cut", "[1] 2", "\"\\q\"",
                                 std::string(100, '[') + std::string(100, ']')}) {
     JsonValue out;
