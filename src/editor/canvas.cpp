@@ -1,6 +1,7 @@
 #include "editor/canvas.h"
 
 #include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "editor/canvas_mapping.h"
@@ -103,9 +104,19 @@ void drawCursorPreviews(CanvasPass& pass) {
   drawToolCursor(pass);
 }
 
+// Painting a skin, the frame is the part being painted: undo and redo change its pixels but
+// stay on the part and at the zoom that were showing.
 void handleHistoryKeys(Document& document, const std::string& key) {
-  if (key == kCtrlY) redo(document);
-  if (key == kCtrlZ) undo(document);
+  if (key != kCtrlY && key != kCtrlZ) return;
+  const int32_t frame = document.currentFrame, panX = document.panX, panY = document.panY;
+  const float zoom = document.zoom;
+  const bool changed = key == kCtrlY ? redo(document) : undo(document);
+  if (changed && document.externalCells) {
+    document.currentFrame = std::clamp(frame, 0, lastFrameIndex(document));
+    document.zoom = zoom;
+    document.panX = panX;
+    document.panY = panY;
+  }
 }
 }  // namespace
 

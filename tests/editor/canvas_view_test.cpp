@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "editor/canvas_view.h"
+#include "editor/document_edit.h"
+#include "editor/history.h"
 #include "raster/selection_outline.h"
 
 namespace {
@@ -401,4 +403,33 @@ TEST_F(CanvasTest, PixelGridLiesBetweenThePixelsFromZoomFour) {
   EXPECT_TRUE(differences(cellBefore, cell()).empty());
   destroyImage(cellBefore);
 }
+}  // namespace
+
+namespace {
+
+// Painting a skin, undo brings back the part's pixels but stays on the part and at the zoom
+// that were showing: the parts are the frames, and a snapshot holds the ones of its time.
+TEST_F(CanvasTest, UndoWhilePaintingASkinKeepsThePartAndZoomOnShow) {
+  std::vector<Image*> parts;
+  for (int i = 0; i < 3; ++i) parts.push_back(createImage(100, 100, kBlankPixel));
+  ASSERT_TRUE(attachImageList(doc, parts));
+  doc.currentFrame = 0;
+  setPixel(editedCell(doc), 5, 5, 0xFF000000);  // a stroke on part 1
+  recordHistory(doc);
+  doc.currentFrame = 2;  // part 3 shown, zoomed in
+  doc.zoom = 3.0f;
+  doc.panX = 7;
+  pass({}, "\x1a");  // Ctrl+Z
+  EXPECT_EQ(getPixel(parts[0], 5, 5), kBlankPixel) << "the stroke is undone";
+  EXPECT_EQ(doc.currentFrame, 2);
+  EXPECT_FLOAT_EQ(doc.zoom, 3.0f);
+  EXPECT_EQ(doc.panX, 7);
+  pass({}, "\x19");  // Ctrl+Y
+  EXPECT_EQ(getPixel(parts[0], 5, 5), 0xFF000000u);
+  EXPECT_EQ(doc.currentFrame, 2);
+  EXPECT_FLOAT_EQ(doc.zoom, 3.0f);
+  releaseCells(doc);  // the parts are the test's
+  for (Image* part : parts) destroyImage(part);
+}
+
 }  // namespace
