@@ -215,8 +215,11 @@ bool snapshotWritten(const Document& d, int32_t number) { return historySnapshot
 void reportFailedSnapshot(RotopixState& s, int32_t positionBefore) {
   const int32_t p = s.document.historyPosition;
   if (p <= positionBefore || snapshotWritten(s.document, p) || (p > 1 && !snapshotWritten(s.document, p - 1))) return;
+  // The save's own words come last: they end with the system's reason.
   tellUser(s.input, "Could not save an undo snapshot",
-           s.document.historyFolder + "/" + historySnapshotName(p) + " could not be written: undo cannot return to this change");
+           "undo cannot return to this change. " +
+               (s.document.historyFailure.empty() ? s.document.historyFolder + "/" + historySnapshotName(p) + " could not be written"
+                                                  : s.document.historyFailure));
 }
 
 void presentPanels(RotopixState& s) {

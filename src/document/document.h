@@ -65,6 +65,7 @@ struct Document {
   // through these files (the system's when null).
   std::string historyFolder = "temp";
   FileLayer* historyFiles = nullptr;
+  std::string historyFailure;  // why the latest snapshot could not be written, with the system's reason
   Panel* canvasPanel = nullptr;  // not owned
   bool externalCells = false;    // cells are lent by the skeleton module, never freed here
   // The revision of every cell's pixels: each edit marks the cells it touched.

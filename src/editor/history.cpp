@@ -26,7 +26,10 @@ bool recordHistory(Document& document) {
   SaveOptions snapshot;
   snapshot.snapshot = true;
   snapshot.files = document.historyFiles;
-  return saveProject(document, document.historyFolder, name, snapshot);
+  std::string why;
+  const bool saved = saveProject(document, document.historyFolder, name, snapshot, &why);
+  document.historyFailure = saved ? std::string() : why;
+  return saved;
 }
 
 bool historySnapshotWritten(const Document& document, int number) {

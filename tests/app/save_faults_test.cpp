@@ -1,5 +1,6 @@
 // The disk fills up during a session: Ctrl+S, the exit save and an undo snapshot each fail
 // part-way. Every time the user is told, and what was saved before still loads whole.
+#include <cerrno>
 #include <deque>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "editor/history.h"
 #include "storage/project_load.h"
 #include "storage/project_paths.h"
+#include "storage/system_reason.h"
 
 namespace {
 
@@ -157,6 +159,11 @@ TEST_F(SaveFaults, SnapshotOnAFullDiskTellsTheUserOnceAndUndoReturnsToTheLastOne
   EXPECT_FALSE(exists(snapshots + "/" + historySnapshotName(2) + ".rsc"));
   EXPECT_FALSE(drawnOn());
   EXPECT_EQ(state.document.historyPosition, 1);  // past the two snapshots never written
+  // What the message gave as the reason: the system's own words for the full disk, last.
+  const std::string reason = ": " + systemReasonText(EFBIG);
+  const std::string& told = state.document.historyFailure;
+  EXPECT_TRUE(told.size() > reason.size() && told.compare(told.size() - reason.size(), reason.size(), reason) == 0)
+      << told;
 }
 
 }  // namespace
