@@ -15,6 +15,9 @@ void drawToolCursor(CanvasPass& pass);  // shows in the view, never reaches the 
 // Shared by the freehand tools: the active tool's tip stamped along the event's segment, from
 // the position before it to the mouse, in `colour`.
 void stampStroke(CanvasPass& pass, uint32_t colour);
+// Shared by the freehand tools' cursors: the outline of the active tool's tip where the next
+// press would stamp it (the single pixel of a 1-pixel tip), in `colour`.
+void drawTipOutline(CanvasPass& pass, uint32_t colour);
 // Shared by the shape tools: the distance from the anchor to the mouse, in single precision.
 float gestureRadius(const CanvasPass& pass);
 // Shared by fill and recolour: the cell copied onto the stroke layer, clipped to the

@@ -70,6 +70,21 @@ void stampStroke(CanvasPass& pass, uint32_t colour) {
   stampLine(d.strokeLayer, pass.fromPixelX, pass.fromPixelY, pass.pixelX, pass.pixelY, tip, colour);
 }
 
+void drawTipOutline(CanvasPass& pass, uint32_t colour) {
+  Document& d = *pass.document;
+  const Tip tip = makeTip(tipSize(d, d.tool), tipSquare(d, d.tool));
+  const int32_t origin = tipOrigin(tip);
+  auto inTip = [&](int32_t col, int32_t row) {
+    return row >= 0 && row < tip.size && col >= tip.from[size_t(row)] && col <= tip.to[size_t(row)];
+  };
+  for (int32_t row = 0; row < tip.size; ++row) {
+    for (int32_t col = tip.from[size_t(row)]; col <= tip.to[size_t(row)]; ++col) {
+      const bool edge = !inTip(col - 1, row) || !inTip(col + 1, row) || !inTip(col, row - 1) || !inTip(col, row + 1);
+      if (edge) setPixel(d.strokeLayer, pass.pixelX + origin + col, pass.pixelY + origin + row, colour);
+    }
+  }
+}
+
 float gestureRadius(const CanvasPass& pass) {
   const Document& d = *pass.document;
   const double dx = double(d.anchorX) - pass.pixelX, dy = double(d.anchorY) - pass.pixelY;

@@ -310,3 +310,41 @@ TEST_F(CanvasTest, AltClickPicksFromTheReference) {
   EXPECT_EQ(cellAt(10, 20), kReference);
 }
 }  // namespace
+
+namespace {
+// Over the canvas with no button held, the freehand tools show where the next press would
+// paint: the outline of their tip, in the stroke layer only, never in the cell.
+TEST_F(CanvasTest, CursorShowsTheTipsOutline) {
+  auto outlineOf = [](const PixelSet& footprint) {
+    PixelSet ring;
+    for (auto [x, y] : footprint)
+      if (!footprint.count({x - 1, y}) || !footprint.count({x + 1, y}) || !footprint.count({x, y - 1}) ||
+          !footprint.count({x, y + 1}))
+        ring.insert({x, y});
+    return ring;
+  };
+  struct Case {
+    Tool tool;
+    int size;
+    bool square;
+    PixelSet footprint;
+    uint32_t colour;
+  } cases[] = {
+      {Pencil, 1, false, {{20, 20}}, kInk},
+      {Pencil, 5, true, rectangle(18, 18, 22, 22), kInk},
+      {Brush, 0, false, drawnOn(kDocWidth, kDocHeight, [](Image* i) { fillEllipse(i, 20, 20, 5.0, 0xFF000000); }), kInk},
+      {Eraser, 4, true, rectangle(19, 19, 22, 22), 0xFF808080},
+  };
+  for (const Case& c : cases) {
+    resetCanvas(kDocWidth, kDocHeight, 2 * kDocWidth, 2 * kDocHeight);
+    doc.tool = c.tool;
+    doc.primaryColor = kInk;
+    doc.toolSettings.tips[size_t(c.tool)] = {c.size, c.square};
+    pass({at(20, 20)});
+    const PixelSet ring = outlineOf(c.footprint);
+    EXPECT_EQ(pixelsNot(doc.strokeLayer, kKeyColour), ring) << c.tool << " size " << c.size;
+    EXPECT_EQ(getPixel(doc.strokeLayer, ring.begin()->first, ring.begin()->second), c.colour);
+    EXPECT_TRUE(pixelsNot(cell(), kBlankPixel).empty()) << "the cursor reached the cell";
+  }
+}
+}  // namespace
