@@ -372,6 +372,7 @@ bool decodeAseprite(const std::vector<unsigned char>& bytes, AsepriteAnimation& 
       }
       continue;
     }
+    if (cel.w == 0 || cel.h == 0) continue;  // a cel of no pixels draws nothing
     std::vector<unsigned char> rgba(size_t(cel.w) * size_t(cel.h) * 4);
     if (cel.raw) {
       if (cel.size < rgba.size()) {
