@@ -113,12 +113,7 @@ void panelOrderKeys(RotopixState& s) {
   if (key == "\t") {
     bringNextPanelForward(s.panels);
   } else {
-    const std::array<PanelRect, 6> rects = mainPanelRects(s.input.screenWidth, s.input.screenHeight);
-    for (size_t i = 0; i < rects.size() && i < s.panels.panels.size(); ++i)
-      placePanel(s.panels.panels[i], rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    for (size_t i = 0; i < s.panels.zOrder.size(); ++i) s.panels.zOrder[i] = int32_t(i);
-    for (Panel& p : s.panels.panels) p.front = 0;
-    s.panels.panels[size_t(s.panels.zOrder[0])].front = 1;
+    restoreMainPanels(s.panels, s.input.screenWidth, s.input.screenHeight);
   }
   for (Panel& p : s.panels.panels) p.lastKey.clear();
 }

@@ -78,3 +78,12 @@ void createMainPanels(PanelSet& panels, int W, int H) {
     p.drawsOnScreen = i == kCanvasPanel || i == kSkeletonViewPanel;
   }
 }
+
+void restoreMainPanels(PanelSet& panels, int W, int H) {
+  const std::array<PanelRect, 6> rects = mainPanelRects(W, H);
+  for (size_t i = 0; i < rects.size() && i < panels.panels.size(); ++i)
+    placePanel(panels.panels[i], rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  for (size_t i = 0; i < panels.zOrder.size(); ++i) panels.zOrder[i] = int32_t(i);
+  for (Panel& p : panels.panels) p.front = 0;
+  panels.panels[size_t(panels.zOrder[0])].front = 1;
+}

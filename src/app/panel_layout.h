@@ -20,3 +20,6 @@ int screenScaleFor(int width, int height);
 
 // Creates the six panels at mainPanelRects. Panel 0 is in front.
 void createMainPanels(PanelSet& panels, int width, int height);
+
+// Puts the six panels back at mainPanelRects, in their first order, panel 0 in front.
+void restoreMainPanels(PanelSet& panels, int width, int height);

@@ -11,16 +11,8 @@
 #include <functional>
 #include <random>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ROTOPIX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROTOPIX_ASAN 1
-#endif
-#endif
-#ifdef ROTOPIX_ASAN
-extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's own allocator
-#elif !defined(_WIN32)
+#include "../common/address_sanitizer.h"
+#if !defined(ROTOPIX_ASAN) && !defined(_WIN32)
 #include <malloc.h>
 #endif
 #ifndef _WIN32

@@ -10,17 +10,8 @@
 #include "editor/history.h"
 #include "platform/draw.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ROTOPIX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROTOPIX_ASAN 1
-#endif
-#endif
-#ifdef ROTOPIX_ASAN
-// Freed memory waits in the sanitizer's quarantine, which the resident size would count.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif !defined(_WIN32)
+#include "../common/address_sanitizer.h"
+#if !defined(ROTOPIX_ASAN) && !defined(_WIN32)
 #include <unistd.h>
 #endif
 
